@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+#include <string>
+
+class CFile;
+
+// The MD5 message digest of RFC 1321, fed in pieces of any size, rendered as 32 lower-case
+// hexadecimal digits. One object serves one message: construct, Update any number of times,
+// Final once.
+class CMD5Checksum {
+public:
+    CMD5Checksum() = default;
+    virtual ~CMD5Checksum() = default;
+
+    void Update(const std::uint8_t* input, std::uint32_t length);
+    [[nodiscard]] std::string Final();
+
+    // The checksum text of a file's bytes. Throws CFileException when the file cannot be opened
+    // or read; the file is closed again on every way out.
+    [[nodiscard]] static std::string ChecksumFile(const QString& path);
+    // The checksum text of the bytes from the file's position to its end.
+    [[nodiscard]] static std::string ChecksumOpenFile(CFile& file);
+
+private:
+    void Transform(const std::uint8_t* block);
+
+    std::uint8_t m_buffer[64] = {};
+    std::uint32_t m_bitCount[2] = {0, 0};
+    // RFC 1321, section 3.3: the initial chaining words A, B, C, D.
+    std::uint32_t m_state[4] = {0x67452301, 0xEFCDAB89, 0x98BADCFE, 0x10325476};
+};

@@ -1,0 +1,173 @@
+#include "platform/CFile.h"
+
+#include "platform/CFileException.h"
+#include "platform/FileSystemPath.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <utility>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// Closes a descriptor unless ownership was handed on, so that a refusal after open leaks nothing.
+class DescriptorGuard {
+public:
+    explicit DescriptorGuard(int fd) : m_fd(fd) {}
+    ~DescriptorGuard()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    DescriptorGuard(const DescriptorGuard&) = delete;
+    DescriptorGuard& operator=(const DescriptorGuard&) = delete;
+    [[nodiscard]] int get() const { return m_fd; }
+    int release() { return std::exchange(m_fd, -1); }
+
+private:
+    int m_fd;
+};
+
+void RefuseUnlessRegular(const struct stat& st, const QString& path)
+{
+    if (S_ISREG(st.st_mode))
+        return;
+    if (S_ISDIR(st.st_mode))
+        throw CFileException(CFileException::accessDenied, EISDIR, path);
+    throw CFileException(CFileException::invalidFile, -1, path);
+}
+
+} // namespace
+
+CFile::CFile(const QString& path, unsigned openFlags) : m_path(path)
+{
+    const QByteArray native = EncodeFileSystemPath(path);
+
+    // Asking stat first keeps us from opening a device at all: opening some has side effects.
+    struct stat st {};
+    if (::stat(native.constData(), &st) != 0)
+        CFileException::ThrowOsError(errno, path);
+    RefuseUnlessRegular(st, path);
+
+    // O_NONBLOCK: should the path have become a pipe since the stat, the open must not wait for
+    // a writer.
+    DescriptorGuard fd(::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    if (fd.get() < 0)
+        CFileException::ThrowOsError(errno, path);
+    if (::fstat(fd.get(), &st) != 0)
+        CFileException::ThrowOsError(errno, path);
+    RefuseUnlessRegular(st, path);
+
+    if (openFlags & shareDenyWrite) {
+        int rc;
+        do {
+            rc = ::flock(fd.get(), LOCK_SH | LOCK_NB);
+        } while (rc != 0 && errno == EINTR);
+        if (rc != 0)
+            CFileException::ThrowOsError(errno, path);
+    }
+
+    const int flags = ::fcntl(fd.get(), F_GETFL);
+    if (flags >= 0)
+        ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK);
+    ::posix_fadvise(fd.get(), 0, 0, POSIX_FADV_SEQUENTIAL);
+
+    m_fd = fd.release();
+}
+
+CFile::~CFile()
+{
+    Close();
+}
+
+void CFile::Close()
+{
+    if (m_fd >= 0) {
+        ::close(m_fd);
+        m_fd = -1;
+    }
+    m_buffer.reset();
+    m_begin = m_end = 0;
+}
+
+long CFile::ReadFromSystem(int fd, void* buffer, std::size_t count)
+{
+    return ::read(fd, buffer, count);
+}
+
+void CFile::ThrowReadError(int osError) const
+{
+    throw CFileException(CFileException::OsErrorToCause(osError), osError,
+                         QFileInfo(m_path).absoluteFilePath());
+}
+
+std::size_t CFile::ReadSome(std::byte* out, std::size_t count)
+{
+    for (;;) {
+        const long n = ReadFromSystem(m_fd, out, count);
+        if (n >= 0)
+            return static_cast<std::size_t>(n);
+        if (errno != EINTR)
+            ThrowReadError(errno);
+    }
+}
+
+unsigned CFile::Read(void* buffer, unsigned count)
+{
+    if (m_fd < 0)
+        throw CFileException(CFileException::invalidFile, EBADF, m_path);
+
+    auto* out = static_cast<std::byte*>(buffer);
+    std::size_t done = 0;
+    while (done < count) {
+        if (m_begin == m_end) {
+            if (m_atEnd)
+                break;
+            const std::size_t wanted = count - done;
+            if (wanted >= kReadAheadSize) {
+                // A large request goes straight into the caller's buffer.
+                const std::size_t n = ReadSome(out + done, wanted);
+                if (n == 0)
+                    m_atEnd = true;
+                done += n;
+                continue;
+            }
+            if (!m_buffer)
+                m_buffer = std::make_unique_for_overwrite<std::byte[]>(kReadAheadSize);
+            m_begin = 0;
+            m_end = ReadSome(m_buffer.get(), kReadAheadSize);
+            if (m_end == 0) {
+                m_atEnd = true;
+                break;
+            }
+        }
+        const std::size_t n = std::min(m_end - m_begin, count - done);
+        std::memcpy(out + done, m_buffer.get() + m_begin, n);
+        m_begin += n;
+        done += n;
+    }
+    return static_cast<unsigned>(done);
+}
+
+bool CFile::GetStatus(const QString& path, CFileStatus& status)
+{
+    QByteArray native;
+    try {
+        native = EncodeFileSystemPath(path);
+    } catch (const CFileException&) {
+        return false; // a path that cannot name a file has no status; callers treat it as gone
+    }
+    struct stat st {};
+    if (::stat(native.constData(), &st) != 0)
+        return false;
+    status.m_mtime = CTime(static_cast<std::int64_t>(st.st_mtim.tv_sec));
+    status.m_size = static_cast<std::uint64_t>(st.st_size);
+    return true;
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "platform/CFileStatus.h"
+
+#include <QString>
+
+#include <cstddef>
+#include <memory>
+
+// A regular file opened for reading. The constructor opens it or throws CFileException; the
+// destructor closes it, so the file is closed on every way out. Reads are served from a large
+// read-ahead buffer, since one system call per small piece would cost as much as hashing it.
+class CFile {
+public:
+    enum OpenFlags : unsigned {
+        modeRead = 0x0000,
+        shareDenyWrite = 0x0020,
+        typeBinary = 0x8000,
+    };
+
+    static constexpr std::size_t kReadAheadSize = 256 * 1024;
+
+    // Opens for reading. With shareDenyWrite the file is held under a shared advisory lock, so a
+    // file that another program holds under an exclusive lock is refused (sharingViolation).
+    // Only regular files are opened (after following symbolic links): a directory is refused with
+    // accessDenied, a pipe, socket or device with invalidFile, without ever blocking.
+    CFile(const QString& path, unsigned openFlags);
+    virtual ~CFile();
+
+    CFile(const CFile&) = delete;
+    CFile& operator=(const CFile&) = delete;
+
+    // Copies up to count bytes into buffer; returns how many, 0 at the end of the file.
+    [[nodiscard]] unsigned Read(void* buffer, unsigned count);
+    void Close();
+
+    [[nodiscard]] bool IsOpen() const { return m_fd >= 0; }
+    [[nodiscard]] const QString& GetFilePath() const { return m_path; }
+
+    // Last-write time and size of an existing file or directory; false (status untouched) when the
+    // path is too long or names nothing.
+    [[nodiscard]] static bool GetStatus(const QString& path, CFileStatus& status);
+
+protected:
+    // The single place that asks the system for bytes (read(2) semantics: -1 with errno set on
+    // error). Tests stand a failing source in here.
+    virtual long ReadFromSystem(int fd, void* buffer, std::size_t count);
+
+private:
+    std::size_t ReadSome(std::byte* out, std::size_t count);
+    [[noreturn]] void ThrowReadError(int osError) const;
+
+    int m_fd = -1;
+    QString m_path;
+    std::unique_ptr<std::byte[]> m_buffer;
+    std::size_t m_begin = 0;
+    std::size_t m_end = 0;
+    bool m_atEnd = false;
+};

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QString>
+
+#include <exception>
+#include <string>
+
+// A file error, thrown by value and caught by reference. It carries the cause, the operating
+// system's error code (-1 where the refusal did not come from the system) and the path as given.
+class CFileException : public std::exception {
+public:
+    enum {
+        none,
+        genericException,
+        fileNotFound,
+        badPath,
+        tooManyOpenFiles,
+        accessDenied,
+        invalidFile,
+        removeCurrentDir,
+        directoryFull,
+        badSeek,
+        hardIO,
+        sharingViolation,
+        lockViolation,
+        diskFull,
+        endOfFile,
+    };
+
+    CFileException(int cause, long osError, QString fileName);
+
+    // The cause that an errno value stands for.
+    [[nodiscard]] static int OsErrorToCause(long osError);
+    [[noreturn]] static void ThrowOsError(long osError, const QString& fileName);
+
+    [[nodiscard]] const char* what() const noexcept override;
+
+    int m_cause;
+    long m_lOsError;
+    QString m_strFileName;
+
+private:
+    std::string m_what;
+};

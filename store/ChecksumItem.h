@@ -1,0 +1,37 @@
+#pragma once
+
+#include "platform/CTime.h"
+
+#include <QString>
+
+#include <cstdint>
+
+// One listed file: its path, its MD5 text, its last-write time and size at the last status
+// refresh, and when the checksum was last computed.
+class ChecksumItem {
+public:
+    ChecksumItem() = default;
+    // A record that carries only its path, as the settings file's load makes it.
+    explicit ChecksumItem(QString path);
+
+    // Stores the path, refreshes the status, then the checksum. Throws CFileException.
+    void SetPath(const QString& path);
+    // Last-write time and size; both 0 when the status cannot be read.
+    void RefreshStatus();
+    // Recomputes the checksum text and stamps the calculation time. Throws CFileException, in
+    // which case neither changes.
+    void RefreshChecksum();
+
+    [[nodiscard]] QString GetPath() const { return m_path; }
+    [[nodiscard]] QString GetChecksumText() const { return m_checksumText; }
+    [[nodiscard]] CTime GetModifiedTime() const { return m_modifiedTime; }
+    [[nodiscard]] CTime GetCalculatedTime() const { return m_calculatedTime; }
+    [[nodiscard]] std::uint64_t GetSize() const { return m_size; }
+
+private:
+    QString m_path;
+    QString m_checksumText;
+    CTime m_modifiedTime;
+    CTime m_calculatedTime;
+    std::uint64_t m_size = 0;
+};
