@@ -1,5 +1,6 @@
 #include "engine/CMD5Checksum.h"
 
+#include "engine/HexText.h"
 #include "engine/Md5Rounds.h"
 
 #include <cstring>
@@ -66,11 +67,5 @@ std::string CMD5Checksum::Final()
     std::uint8_t digest[16];
     EncodeLittleEndian(digest, m_state, 4);
 
-    static constexpr char kHex[] = "0123456789abcdef";
-    std::string text(32, '0');
-    for (int i = 0; i < 16; ++i) {
-        text[2 * i] = kHex[digest[i] >> 4];
-        text[2 * i + 1] = kHex[digest[i] & 0x0F];
-    }
-    return text;
+    return md5::RenderHex(digest);
 }

@@ -6,7 +6,7 @@
 
 // A point in time: signed seconds since 1970-01-01 00:00:00 UTC. The calendar getters convert to
 // local time and give fixed fallbacks where the conversion is not defined (negative values and
-// values after 3000-12-31 23:59:59 UTC).
+// values after 3001-01-01 07:59:59 UTC).
 class CTime {
 public:
     static constexpr std::int64_t kMaxConvertible = 32535244799;
