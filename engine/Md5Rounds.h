@@ -14,6 +14,9 @@
 #include <cstring>
 
 namespace md5 {
+// Internal linkage: the steps must inline into the one function that uses them, never be called
+// through the procedure linkage table.
+namespace {
 
 // RFC 1321, section 3.4: the block as 16 little-endian words, whatever the host's byte order.
 inline void DecodeBlock(const std::uint8_t* block, std::uint32_t* x)
@@ -51,8 +54,11 @@ inline void StepG(std::uint32_t& a, std::uint32_t b, std::uint32_t c, std::uint3
     a += x + T;
     KeepOffCriticalPath(a);
     a += c & ~d;
-    KeepOffCriticalPath(a);
-    a += b & d;
+    // Copy d, not b: the register copy then happens before b is ready instead of after it.
+    std::uint32_t bd = d;
+    KeepOffCriticalPath(bd);
+    bd &= b;
+    a += bd;
     a = std::rotl(a, S) + b;
 }
 
@@ -157,4 +163,5 @@ inline void Compress(std::uint32_t* state, const std::uint32_t* x)
     state[3] += d;
 }
 
+} // namespace
 } // namespace md5
