@@ -4,11 +4,14 @@
 
 // What more than one part needs to know of the running process.
 struct AppEnvironment {
-    QString m_exeDir;     // the executable's directory, absolute, without a trailing '/'
+    // The executable's directory, absolute, without a trailing '/'. The root directory is the
+    // empty text, so that m_exeDir + "/Quillet.ini" always names the settings file exactly.
+    QString m_exeDir;
     int m_debugMode = 0;  // 1 when the diagnostic switch was given
 };
 
-// The one record of the process, created empty on first use.
+// The one record of the process, created empty on first use. User-interface thread only.
 [[nodiscard]] AppEnvironment* GetAppEnvironment();
-// Destroys the record, if any; a later GetAppEnvironment() makes a fresh, empty one.
+// Destroys the record, if any; a later GetAppEnvironment() makes a fresh, empty one. Release it
+// only after the last save of the settings file, whose path comes from m_exeDir.
 void ReleaseAppEnvironment();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/ConsoleCtrlHandler.h"  // SetConsoleMainWindow
+
 #include <QString>
 #include <QStringList>
 
@@ -9,20 +11,27 @@ class MainWindowCloser;
 // The outcome of reading the command line, without touching the process.
 struct CommandLineResult {
     int switchCount = 0;   // how many arguments equal "-Q406" exactly
-    QString exeDir;        // absolute directory of the executable
+    QString exeDir;        // absolute directory of the executable; empty for the root directory
 };
 
-// Pure: counts the diagnostic switch and derives the executable's directory from the first
-// argument, made absolute against startDir; a first argument without '/' gives
-// runningExecutableDir.
+// The process's arguments as text, the file system's encoding decoded. Take them from main()'s argv
+// before the application object removes its own options from it.
+[[nodiscard]] QStringList DecodeArguments(int argc, const char* const* argv);
+
+// Pure: counts the diagnostic switch (whole, case-sensitive, at any index including 0) and derives
+// the executable's directory from the first argument: the part before its last '/', made absolute
+// against startDir and cleaned. A first argument without '/' (the program was found through PATH)
+// gives runningExecutableDir instead. The root directory comes out as the empty text, like every
+// other directory without its trailing '/'.
 [[nodiscard]] CommandLineResult ParseCommandLine(const QStringList& arguments, const QString& startDir,
                                                  const QString& runningExecutableDir);
 
-// The start-up pass: remembers the main window for the console handler, sets the diagnostic flag
-// and the executable's directory in the environment, binds standard output and input to the
-// terminal or to /dev/null, writes the diagnostic lines, installs the signal handling in
-// diagnostic mode and makes the directory current. Always returns 1.
+// The start-up pass, once, after the application object exists and before the checksum list is
+// created (the list's settings file lies in the directory set here). In this order: remembers the
+// main window for the console handler; for each diagnostic switch sets m_debugMode and writes
+// "DEBUGMODE ON" to standard output as inherited; in diagnostic mode binds standard output and
+// input to the controlling terminal (if any) and installs the signal handling, otherwise binds both
+// to /dev/null; writes the start lines; stores the executable's directory in the environment, makes
+// it the current directory and writes it. arguments are DecodeArguments(argc, argv); the directory is
+// resolved against the current directory at the time of the call. Always returns 1.
 int ProcessCommandLine(AppEnvironment* environment, MainWindowCloser* mainWindow, const QStringList& arguments);
-
-// Registers the window that a shut-down signal asks to close; nullptr clears it.
-void SetConsoleMainWindow(MainWindowCloser* mainWindow);

@@ -1,0 +1,186 @@
+#include "app/CQuilletApp.h"
+
+#include "app/AppEnvironment.h"
+#include "app/CommandLine.h"
+#include "app/MainWindowCloser.h"
+#include "platform/CFileException.h"
+#include "store/ChecksumList.h"
+
+#include <QDialog>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstring>
+#include <optional>
+#include <utility>
+
+namespace {
+
+CQuilletApp::MessageBoxHandler& MessageBoxHandlerSlot()
+{
+    static CQuilletApp::MessageBoxHandler handler;
+    return handler;
+}
+
+// A path with a line break would read back from the settings file as another path, or as none.
+bool HoldsLineBreak(const QString& path)
+{
+    return path.contains(u'\n') || path.contains(u'\r');
+}
+
+QString SystemReason(long osError)
+{
+    if (osError < 0)
+        return {};
+    return QString::fromLocal8Bit(std::strerror(static_cast<int>(osError)));
+}
+
+}  // namespace
+
+CQuilletApp::CQuilletApp(int& argc, char** argv, MainWindowFactory mainWindowFactory)
+    : CQuilletApp(DecodeArguments(argc, argv), argc, argv, std::move(mainWindowFactory))
+{
+}
+
+CQuilletApp::CQuilletApp(QStringList originalArguments, int& argc, char** argv, MainWindowFactory mainWindowFactory)
+    : QApplication(argc, argv),
+      m_originalArguments(std::move(originalArguments)),
+      m_mainWindowFactory(std::move(mainWindowFactory))
+{
+}
+
+CQuilletApp::~CQuilletApp() = default;
+
+int CQuilletApp::InitInstance()
+{
+    // The window object exists before the command line pass, which hands it to the console
+    // handler; its window is only made when the modal run shows it, after the list is complete.
+    std::unique_ptr<QDialog> mainWindow = m_mainWindowFactory();
+
+    AppEnvironment* environment = GetAppEnvironment();
+    ProcessCommandLine(environment, dynamic_cast<MainWindowCloser*>(mainWindow.get()), m_originalArguments);
+
+    // The settings file lies in the directory the pass has just set; it is asked for at every load
+    // and save, so the save at exit still finds it while the environment record lives.
+    ChecksumList::SetSettingsDirectorySource([] { return GetAppEnvironment()->m_exeDir; });
+
+    // Loaded and refreshed before the window shows. Files that could not be read stay listed with
+    // their paths; the user hears of them once, and the window opens all the same.
+    const std::vector<CFileException> unreadable = ChecksumList::GetInstance()->TakeUnreadableAtLoad();
+    if (!unreadable.empty())
+        ShowMessageBox(QMessageBox::Critical, UnreadableAtLoadText(unreadable));
+
+    mainWindow->exec();
+
+    // The save needs the environment's directory, so the list goes first.
+    if (const std::optional<CFileException> saveError = ChecksumList::ReleaseInstance())
+        ShowMessageBox(QMessageBox::Critical, SaveFailureText(*saveError));
+    ReleaseAppEnvironment();
+    mainWindow.reset();
+    return 0;
+}
+
+bool CQuilletApp::notify(QObject* receiver, QEvent* event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const CFileException& error) {
+        ReportFileError(error);
+        return true;
+    }
+}
+
+void CQuilletApp::ShowMessageBox(QMessageBox::Icon icon, const QString& text)
+{
+    const QString caption = Caption();
+    if (const MessageBoxHandler& handler = MessageBoxHandlerSlot()) {
+        handler(icon, caption, text);
+        return;
+    }
+    QMessageBox box(icon, caption, text, QMessageBox::Ok, activeWindow());
+    box.exec();
+}
+
+void CQuilletApp::ReportFileError(const CFileException& error)
+{
+    ShowMessageBox(QMessageBox::Critical, FileErrorText(error));
+}
+
+QString CQuilletApp::Caption()
+{
+    return QFileInfo(applicationFilePath()).completeBaseName();
+}
+
+QString CQuilletApp::FileErrorText(const CFileException& error)
+{
+    const QString& file = error.m_strFileName;
+    switch (error.m_cause) {
+    case CFileException::fileNotFound:
+        return QStringLiteral("ファイル %1 が見つかりません。").arg(file);
+    case CFileException::badPath:
+        if (HoldsLineBreak(file))
+            return QStringLiteral("パス「%1」は改行を含むため、一覧に保存できません。").arg(file);
+        return QStringLiteral("パス %1 は無効です。").arg(file);
+    case CFileException::tooManyOpenFiles:
+        return QStringLiteral("開いているファイルが多すぎるため、%1 を開けません。").arg(file);
+    case CFileException::accessDenied:
+        if (error.m_lOsError == EISDIR)
+            return QStringLiteral("%1 はフォルダーのため、チェックサムを計算できません。").arg(file);
+        return QStringLiteral("ファイル %1 へのアクセスが拒否されました。").arg(file);
+    case CFileException::invalidFile:
+        return QStringLiteral("%1 は通常のファイルではありません。").arg(file);
+    case CFileException::removeCurrentDir:
+        return QStringLiteral("現在のフォルダー %1 は削除できません。").arg(file);
+    case CFileException::directoryFull:
+        return QStringLiteral("フォルダーに空きがないため、%1 を作成できません。").arg(file);
+    case CFileException::badSeek:
+        return QStringLiteral("ファイル %1 の読み書き位置を移動できません。").arg(file);
+    case CFileException::hardIO:
+        return QStringLiteral("ファイル %1 の読み書き中にハードウェアのエラーが発生しました。").arg(file);
+    case CFileException::sharingViolation:
+        return QStringLiteral("ファイル %1 は他のプログラムが使用中のため、開けません。").arg(file);
+    case CFileException::lockViolation:
+        return QStringLiteral("ファイル %1 はロックされているため、アクセスできません。").arg(file);
+    case CFileException::diskFull:
+        return QStringLiteral("ディスクに空きがないため、ファイル %1 を書き込めません。").arg(file);
+    case CFileException::endOfFile:
+        return QStringLiteral("ファイル %1 の終わりを越えて読み込もうとしました。").arg(file);
+    default: {
+        const QString reason = SystemReason(error.m_lOsError);
+        if (reason.isEmpty())
+            return QStringLiteral("ファイル %1 でエラーが発生しました。").arg(file);
+        return QStringLiteral("ファイル %1 でエラーが発生しました (%2)。").arg(file, reason);
+    }
+    }
+}
+
+QString CQuilletApp::UnreadableAtLoadText(const std::vector<CFileException>& errors)
+{
+    // The settings file's own error means an empty list, not a listed file left without checksum.
+    const QString settingsFile = ChecksumList::SettingsFilePath();
+    QString settingsLine;
+    QString fileLines;
+    for (const CFileException& error : errors) {
+        if (error.m_strFileName == settingsFile)
+            settingsLine = QStringLiteral("設定ファイルを読み込めないため、一覧は空で始まります。\n") + FileErrorText(error);
+        else
+            fileLines += u'\n' + FileErrorText(error);
+    }
+    QString text = settingsLine;
+    if (!fileLines.isEmpty()) {
+        if (!text.isEmpty())
+            text += QStringLiteral("\n\n");
+        text += QStringLiteral("次のファイルを読み込めませんでした。チェックサムは空のまま、一覧に残してあります。") + fileLines;
+    }
+    return text;
+}
+
+QString CQuilletApp::SaveFailureText(const CFileException& error)
+{
+    return QStringLiteral("一覧を保存できませんでした。\n") + FileErrorText(error);
+}
+
+void CQuilletApp::SetMessageBoxHandlerForTesting(MessageBoxHandler handler)
+{
+    MessageBoxHandlerSlot() = std::move(handler);
+}

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class CFileException;
+class QDialog;
+
+// The application object. Its InitInstance runs the program's whole life in a fixed order: main
+// window object, command line, shared list (loaded and refreshed), the window's modal run, then the
+// save and the tear-down. A file error that escapes an event handler is reported here, and the
+// window runs on.
+class CQuilletApp : public QApplication {
+public:
+    // Makes the main window object. When it also implements MainWindowCloser, the console's
+    // shut-down request reaches it.
+    using MainWindowFactory = std::function<std::unique_ptr<QDialog>()>;
+    // Shows one message box: icon, caption, text, OK button.
+    using MessageBoxHandler = std::function<void(QMessageBox::Icon icon, const QString& caption, const QString& text)>;
+
+    // The arguments are read before Qt takes its own options out of argv: the command line pass
+    // needs them as the process received them.
+    CQuilletApp(int& argc, char** argv, MainWindowFactory mainWindowFactory);
+    ~CQuilletApp() override;
+
+    CQuilletApp(const CQuilletApp&) = delete;
+    CQuilletApp& operator=(const CQuilletApp&) = delete;
+
+    // Start-up, modal run and tear-down; returns the process's exit code.
+    int InitInstance();
+
+    // Reports a CFileException that escaped the receiver's event handling; the event counts as
+    // handled.
+    bool notify(QObject* receiver, QEvent* event) override;
+
+    // A modal message box with an OK button and the executable's name as caption.
+    static void ShowMessageBox(QMessageBox::Icon icon, const QString& text);
+    // The stop-icon box for a file error.
+    static void ReportFileError(const CFileException& error);
+
+    // Caption of every message box: the executable's file name without its extension.
+    [[nodiscard]] static QString Caption();
+    // What went wrong with which file, in Japanese.
+    [[nodiscard]] static QString FileErrorText(const CFileException& error);
+    // The one message for the listed files that could not be read at start-up.
+    [[nodiscard]] static QString UnreadableAtLoadText(const std::vector<CFileException>& errors);
+    // The message for a list that could not be saved at exit.
+    [[nodiscard]] static QString SaveFailureText(const CFileException& error);
+
+    // Tests only: message boxes go to the handler instead of the screen, so nothing waits for a
+    // click. An empty handler restores the real boxes.
+    static void SetMessageBoxHandlerForTesting(MessageBoxHandler handler);
+
+private:
+    CQuilletApp(QStringList originalArguments, int& argc, char** argv, MainWindowFactory mainWindowFactory);
+
+    QStringList m_originalArguments;
+    MainWindowFactory m_mainWindowFactory;
+};

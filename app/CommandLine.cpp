@@ -1,0 +1,103 @@
+#include "app/CommandLine.h"
+
+#include "app/AppEnvironment.h"
+#include "app/ConsoleCtrlHandler.h"
+#include "app/StandardStreams.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+
+#include <cstdio>
+
+namespace {
+
+const QString kDiagnosticSwitch = QStringLiteral("-Q406");
+
+// Lines stay in order with anything the program writes later, also when standard output is a pipe
+// or a file and so fully buffered.
+void PrintLine(const char* line)
+{
+    std::fputs(line, stdout);
+    std::fflush(stdout);
+}
+
+// A directory in the form the environment keeps: absolute, cleaned, without a trailing '/'.
+QString NormalisedDirectory(const QString& directory, const QString& startDir)
+{
+    const QString absolute = QDir::isAbsolutePath(directory) ? directory : startDir + u'/' + directory;
+    const QString cleaned = QDir::cleanPath(absolute);
+    return cleaned == QStringLiteral("/") ? QString() : cleaned;
+}
+
+// The directory to enter for a directory as the environment keeps it.
+QString EnterableDirectory(const QString& exeDir)
+{
+    return exeDir.isEmpty() ? QStringLiteral("/") : exeDir;
+}
+
+}  // namespace
+
+QStringList DecodeArguments(int argc, const char* const* argv)
+{
+    QStringList arguments;
+    arguments.reserve(argc);
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QFile::decodeName(argv[i]));
+    return arguments;
+}
+
+CommandLineResult ParseCommandLine(const QStringList& arguments, const QString& startDir,
+                                   const QString& runningExecutableDir)
+{
+    CommandLineResult result;
+    result.switchCount = static_cast<int>(arguments.count(kDiagnosticSwitch));
+
+    const QString first = arguments.value(0);
+    const qsizetype lastSeparator = first.lastIndexOf(u'/');
+    if (lastSeparator < 0) {
+        result.exeDir = NormalisedDirectory(runningExecutableDir, startDir);
+    } else {
+        // "/quillet" leaves nothing before the separator: the executable is in the root directory.
+        const QString directory = lastSeparator == 0 ? QStringLiteral("/") : first.left(lastSeparator);
+        result.exeDir = NormalisedDirectory(directory, startDir);
+    }
+    return result;
+}
+
+int ProcessCommandLine(AppEnvironment* environment, MainWindowCloser* mainWindow, const QStringList& arguments)
+{
+    SetConsoleMainWindow(mainWindow);
+
+    const CommandLineResult commandLine =
+        ParseCommandLine(arguments, QDir::currentPath(), QCoreApplication::applicationDirPath());
+
+    // Written before the streams are bound: only a parent that gave the program a standard output
+    // (a redirection, a pipe) ever sees these lines.
+    for (int i = 0; i < commandLine.switchCount; ++i) {
+        environment->m_debugMode = 1;
+        PrintLine("DEBUGMODE ON\n");
+    }
+
+    // Failures to bind are not acted upon: the diagnostic lines then go wherever the streams already
+    // led, which harms nothing.
+    if (environment->m_debugMode == 1) {
+        BindStandardStreamsToTerminal();
+        InstallConsoleCtrlHandler();
+    } else {
+        BindStandardStreamsToNullDevice();
+    }
+
+    PrintLine("********** Start DEBUG MODE  *******\n");
+    PrintLine("PORTABLE VERSION START\n");
+
+    environment->m_exeDir = commandLine.exeDir;
+    const QString currentDir = EnterableDirectory(environment->m_exeDir);
+    // A directory that cannot be entered leaves the start directory current; the settings file does
+    // not depend on it, as its path is formed from m_exeDir.
+    QDir::setCurrent(currentDir);
+
+    std::printf("CurrentDir=%s\n", currentDir.toUtf8().constData());
+    std::fflush(stdout);
+    return 1;
+}

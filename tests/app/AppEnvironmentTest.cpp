@@ -1,0 +1,57 @@
+#include "app/AppEnvironment.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class AppEnvironmentTest : public ::testing::Test {
+protected:
+    void TearDown() override { ReleaseAppEnvironment(); }
+};
+
+TEST_F(AppEnvironmentTest, FirstUseCreatesAnEmptyRecord)
+{
+    const AppEnvironment* environment = GetAppEnvironment();
+    ASSERT_NE(environment, nullptr);
+    EXPECT_TRUE(environment->m_exeDir.isEmpty());
+    EXPECT_EQ(environment->m_debugMode, 0);
+}
+
+TEST_F(AppEnvironmentTest, EveryCallReachesTheSameRecord)
+{
+    AppEnvironment* first = GetAppEnvironment();
+    first->m_exeDir = QStringLiteral("/opt/quillet");
+    first->m_debugMode = 1;
+
+    const AppEnvironment* second = GetAppEnvironment();
+    EXPECT_EQ(second, first);
+    EXPECT_EQ(second->m_exeDir, QStringLiteral("/opt/quillet"));
+    EXPECT_EQ(second->m_debugMode, 1);
+}
+
+TEST_F(AppEnvironmentTest, ReleaseMakesTheNextUseStartEmpty)
+{
+    AppEnvironment* environment = GetAppEnvironment();
+    environment->m_exeDir = QStringLiteral("/opt/quillet");
+    environment->m_debugMode = 1;
+
+    ReleaseAppEnvironment();
+
+    const AppEnvironment* fresh = GetAppEnvironment();
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_TRUE(fresh->m_exeDir.isEmpty());
+    EXPECT_EQ(fresh->m_debugMode, 0);
+}
+
+TEST_F(AppEnvironmentTest, ReleaseWithoutRecordLeavesNothingBehind)
+{
+    ReleaseAppEnvironment();
+    ReleaseAppEnvironment();
+
+    const AppEnvironment* environment = GetAppEnvironment();
+    ASSERT_NE(environment, nullptr);
+    EXPECT_TRUE(environment->m_exeDir.isEmpty());
+    EXPECT_EQ(environment->m_debugMode, 0);
+}
+
+}  // namespace

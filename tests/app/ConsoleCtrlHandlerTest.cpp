@@ -1,0 +1,95 @@
+#include "app/ConsoleCtrlHandler.h"
+
+#include "app/MainWindowCloser.h"
+
+#include <QCoreApplication>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+namespace {
+
+// Counts close requests in a counter that outlives the window, so that a request reaching a
+// destroyed window would still be seen.
+class CountingWindow : public MainWindowCloser {
+public:
+    explicit CountingWindow(int& closeRequests) : m_closeRequests(closeRequests) {}
+    ~CountingWindow() override { SetConsoleMainWindow(nullptr); }
+    void RequestClose() override { ++m_closeRequests; }
+
+private:
+    int& m_closeRequests;
+};
+
+class ConsoleCtrlHandlerTest : public ::testing::Test {
+protected:
+    void TearDown() override { SetConsoleMainWindow(nullptr); }
+};
+
+TEST_F(ConsoleCtrlHandlerTest, TerminationAsksTheRegisteredWindowToClose)
+{
+    int closeRequests = 0;
+    CountingWindow window(closeRequests);
+    SetConsoleMainWindow(&window);
+
+    ConsoleCtrlHandler(SIGTERM);
+
+    EXPECT_EQ(closeRequests, 1);
+}
+
+TEST_F(ConsoleCtrlHandlerTest, InterruptAndQuitAreConsumedWithoutClosing)
+{
+    int closeRequests = 0;
+    CountingWindow window(closeRequests);
+    SetConsoleMainWindow(&window);
+
+    ConsoleCtrlHandler(SIGINT);
+    ConsoleCtrlHandler(SIGQUIT);
+
+    EXPECT_EQ(closeRequests, 0);
+}
+
+TEST_F(ConsoleCtrlHandlerTest, OnlyTheLatestRegisteredWindowIsAsked)
+{
+    int firstRequests = 0;
+    int secondRequests = 0;
+    CountingWindow first(firstRequests);
+    CountingWindow second(secondRequests);
+    SetConsoleMainWindow(&first);
+    SetConsoleMainWindow(&second);
+
+    ConsoleCtrlHandler(SIGTERM);
+
+    EXPECT_EQ(firstRequests, 0);
+    EXPECT_EQ(secondRequests, 1);
+}
+
+TEST_F(ConsoleCtrlHandlerTest, DestroyedWindowIsNeverReached)
+{
+    int closeRequests = 0;
+    {
+        CountingWindow window(closeRequests);
+        SetConsoleMainWindow(&window);
+    }
+
+    ConsoleCtrlHandler(SIGTERM);
+
+    EXPECT_EQ(closeRequests, 0);
+}
+
+TEST(InstallConsoleCtrlHandlerTest, RefusesWithoutApplicationObject)
+{
+    // Without an application object nothing could ever read the signals, so none may be taken over.
+    ASSERT_EQ(QCoreApplication::instance(), nullptr);
+    struct sigaction before = {};
+    ASSERT_EQ(::sigaction(SIGINT, nullptr, &before), 0);
+
+    EXPECT_FALSE(InstallConsoleCtrlHandler());
+
+    struct sigaction after = {};
+    ASSERT_EQ(::sigaction(SIGINT, nullptr, &after), 0);
+    EXPECT_EQ(after.sa_handler, before.sa_handler);
+}
+
+}  // namespace

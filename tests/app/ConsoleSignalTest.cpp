@@ -1,0 +1,83 @@
+// Signals sent to a running program, in a child process: which ones it survives, which one closes
+// its main window through the event loop, and which keep their default action.
+
+#include "ProbeProcess.h"
+#include "QtPrinters.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+namespace {
+
+constexpr int kClosedExitCode = 42;  // the probe's exit code after its window was asked to close
+
+class ConsoleSignalTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { s_application = new ApplicationScope; }
+    static void TearDownTestSuite()
+    {
+        delete s_application;
+        s_application = nullptr;
+    }
+
+    void SetUp() override { ASSERT_TRUE(m_probe.IsValid()); }
+
+    PlacedProbe m_probe;
+
+private:
+    static inline ApplicationScope* s_application = nullptr;
+};
+
+TEST_F(ConsoleSignalTest, InterruptAndQuitAreSurvivedAndTerminationClosesTheWindow)
+{
+    ProbeProcess process(m_probe.StartDir());
+    ASSERT_TRUE(process.Start(m_probe.Executable(), {"-Q406"}));
+    ASSERT_TRUE(process.WaitForReady()) << process.StandardError().constData();
+
+    process.SendSignal(SIGINT);
+    process.SendSignal(SIGQUIT);
+    process.SendSignal(SIGTERM);
+    ASSERT_TRUE(process.WaitForFinished());
+
+    EXPECT_EQ(process.ExitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.ExitCode(), kClosedExitCode) << process.StandardError().constData();
+    EXPECT_TRUE(process.ErrorHasLine("close requested on the main thread")) << process.StandardError().constData();
+}
+
+struct DefaultActionCase {
+    const char* name;
+    QStringList arguments;
+    int signalNumber;
+};
+
+void PrintTo(const DefaultActionCase& testCase, std::ostream* os)
+{
+    *os << testCase.name;
+}
+
+class DefaultActionTest : public ConsoleSignalTest, public ::testing::WithParamInterface<DefaultActionCase> {};
+
+TEST_P(DefaultActionTest, SignalEndsTheProcessWithoutClosingTheWindow)
+{
+    const DefaultActionCase& testCase = GetParam();
+    ProbeProcess process(m_probe.StartDir());
+    ASSERT_TRUE(process.Start(m_probe.Executable(), testCase.arguments));
+    ASSERT_TRUE(process.WaitForReady()) << process.StandardError().constData();
+
+    process.SendSignal(testCase.signalNumber);
+    ASSERT_TRUE(process.WaitForFinished());
+
+    EXPECT_EQ(process.ExitStatus(), QProcess::CrashExit);
+    EXPECT_EQ(process.ExitCode(), testCase.signalNumber);
+    EXPECT_FALSE(process.ErrorHasLine("close requested on the main thread"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Signals, DefaultActionTest,
+    ::testing::Values(DefaultActionCase{"termination_without_switch", {}, SIGTERM},
+                      DefaultActionCase{"interrupt_without_switch", {}, SIGINT},
+                      DefaultActionCase{"hang_up_with_switch", {"-Q406"}, SIGHUP}),
+    [](const ::testing::TestParamInfo<DefaultActionCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
