@@ -40,8 +40,9 @@ public:
     // is freed either way.
     [[nodiscard]] static std::optional<CFileException> ReleaseInstance();
 
-    // The errors of the files that were listed but unreadable when the shared list was created;
-    // empty after the first call.
+    // The errors of the files that were listed but unreadable when the shared list was created,
+    // and that of the settings file itself if it existed but could not be read (the list then
+    // starts empty); empty after the first call.
     [[nodiscard]] std::vector<CFileException> TakeUnreadableAtLoad();
 
     // Where the settings file lies: the directory that the source gives when asked, followed by
@@ -50,6 +51,10 @@ public:
     [[nodiscard]] static QString SettingsFilePath();
 
 private:
+    // Refresh's pass. With a sink, a file that exists but cannot be read is kept with its path
+    // alone and its error goes to the sink, and the pass goes on; without one, the error stops it.
+    void RefreshRecords(std::vector<CFileException>* unreadable);
+
     std::vector<ChecksumItem> m_items;
     std::vector<CFileException> m_unreadableAtLoad;
 };

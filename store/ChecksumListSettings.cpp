@@ -1,0 +1,121 @@
+#include "store/ChecksumList.h"
+
+#include "platform/IniFile.h"
+#include "platform/IniFileIo.h"
+
+#include <QStringView>
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace {
+
+std::function<QString()>& DirectorySource()
+{
+    static std::function<QString()> source;
+    return source;
+}
+
+QString SystemSection()
+{
+    return QStringLiteral("SYSTEM");
+}
+
+QString CountKey()
+{
+    return QStringLiteral("ITEMCOUNT");
+}
+
+QString PathKey()
+{
+    return QStringLiteral("FILEPATH");
+}
+
+QString ItemSection(int index)
+{
+    return QStringLiteral("ITEM") + QString::number(index);
+}
+
+// The number i for which "ITEM%d" names this section, if there is one. A hand-written number may
+// lie far beyond any list's size; only the sections that exist become records.
+std::optional<std::uint64_t> ItemIndex(QStringView name)
+{
+    constexpr qsizetype kPrefix = 4;
+    if (name.size() <= kPrefix || !name.startsWith(u"ITEM", Qt::CaseInsensitive))
+        return std::nullopt;
+    const QStringView digits = name.sliced(kPrefix);
+    if (digits.size() > 1 && digits.front() == u'0')
+        return std::nullopt;
+    constexpr std::uint64_t kMax = std::numeric_limits<std::uint64_t>::max();
+    std::uint64_t index = 0;
+    for (const QChar c : digits) {
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+        const std::uint64_t digit = c.unicode() - u'0';
+        if (index > (kMax - digit) / 10)
+            return std::nullopt;
+        index = index * 10 + digit;
+    }
+    return index;
+}
+
+// The paths of the "ITEM%d" sections that the count covers, in ascending order of their number.
+// A number below the count without a section would give a record with an empty path, which the
+// refresh after every load drops; leaving it out gives the same list, and a count of billions
+// written by hand costs nothing.
+std::vector<QString> StoredPaths(const IniFile& ini, std::uint64_t count)
+{
+    std::vector<std::pair<std::uint64_t, QString>> found;
+    for (auto& [name, path] : ini.SectionsWithValueOf(PathKey())) {
+        const std::optional<std::uint64_t> index = ItemIndex(name);
+        if (index && *index < count)
+            found.emplace_back(*index, std::move(path).value_or(QString()));
+    }
+    std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<QString> paths;
+    paths.reserve(found.size());
+    for (auto& entry : found)
+        paths.push_back(std::move(entry.second));
+    return paths;
+}
+
+} // namespace
+
+void ChecksumList::SetSettingsDirectorySource(std::function<QString()> source)
+{
+    DirectorySource() = std::move(source);
+}
+
+QString ChecksumList::SettingsFilePath()
+{
+    const std::function<QString()>& source = DirectorySource();
+    return (source ? source() : QString()) + QStringLiteral("/Quillet.ini");
+}
+
+void ChecksumList::LoadSettings()
+{
+    const IniFile ini = ReadIniFile(SettingsFilePath());
+    const std::uint64_t count = ini.GetUnsigned(SystemSection(), CountKey(), 0);
+    const std::vector<QString> paths = StoredPaths(ini, count);
+
+    // Room first, so that the list either gains every record or none.
+    m_items.reserve(m_items.size() + paths.size());
+    for (const QString& path : paths)
+        m_items.emplace_back(path);
+}
+
+void ChecksumList::SaveSettings() const
+{
+    // The file is read again rather than kept from the load, so that lines written by anyone
+    // else in the meantime survive, and so does the content of a file this list never loaded.
+    const QString path = SettingsFilePath();
+    IniFile ini = ReadIniFile(path);
+    ini.SetValue(SystemSection(), CountKey(), QString::number(GetCount()));
+    for (int i = 0; i < GetCount(); ++i)
+        ini.SetValue(ItemSection(i), PathKey(), m_items[static_cast<std::size_t>(i)].GetPath());
+    WriteIniFile(path, ini);
+}

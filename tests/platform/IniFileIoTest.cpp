@@ -1,0 +1,186 @@
+#include "platform/CFileException.h"
+#include "platform/IniFileIo.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cerrno>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+QByteArray ReadBytes(const QString& path)
+{
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+    return file.readAll();
+}
+
+void WriteBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+    ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+class IniFileIoTest : public testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(m_dir.isValid()); }
+    [[nodiscard]] QString PathOf(const QString& name) const { return m_dir.filePath(name); }
+
+    QTemporaryDir m_dir;
+};
+
+TEST_F(IniFileIoTest, shouldReadAMissingFileAsAnEmptyDocument)
+{
+    const IniFile ini = ReadIniFile(PathOf("Quillet.ini"));
+    EXPECT_TRUE(ini.SectionNames().isEmpty());
+    EXPECT_TRUE(ini.Serialize().isEmpty());
+}
+
+TEST_F(IniFileIoTest, shouldReadAMissingDirectoryAsAnEmptyDocument)
+{
+    const IniFile ini = ReadIniFile(PathOf("absent/Quillet.ini"));
+    EXPECT_TRUE(ini.SectionNames().isEmpty());
+}
+
+TEST_F(IniFileIoTest, shouldReadTheWholeFile)
+{
+    QByteArray bytes = "[SYSTEM]\r\nITEMCOUNT=3000\r\n";
+    for (int i = 0; i < 3000; ++i)
+        bytes += "[ITEM" + QByteArray::number(i) + "]\r\nFILEPATH=/data/" + QByteArray(600, 'x') + "\r\n";
+    WriteBytes(PathOf("Quillet.ini"), bytes);
+
+    const IniFile ini = ReadIniFile(PathOf("Quillet.ini"));
+
+    EXPECT_EQ(ini.Serialize(), bytes);
+    EXPECT_EQ(ini.GetValue("ITEM2999", "FILEPATH"), QString("/data/" + QString(600, 'x')));
+}
+
+TEST_F(IniFileIoTest, shouldReportAFileThatCannotBeReadInsteadOfReadingItAsEmpty)
+{
+    const QString path = PathOf("Quillet.ini");
+    ASSERT_TRUE(QDir().mkdir(path));
+    try {
+        static_cast<void>(ReadIniFile(path));
+        FAIL() << "a directory was read as a settings file";
+    } catch (const CFileException& error) {
+        EXPECT_EQ(error.m_cause, CFileException::accessDenied);
+        EXPECT_EQ(error.m_strFileName, path);
+    }
+}
+
+TEST_F(IniFileIoTest, shouldWriteTheSerialisedDocumentAndLeaveNoOtherFile)
+{
+    const QString path = PathOf("Quillet.ini");
+    WriteBytes(path, "; kept\r\n[SYSTEM]\r\nITEMCOUNT=9\r\n");
+    IniFile ini = ReadIniFile(path);
+    ini.SetValue("SYSTEM", "ITEMCOUNT", "1");
+    ini.SetValue("ITEM0", "FILEPATH", "/a");
+
+    WriteIniFile(path, ini);
+
+    EXPECT_EQ(ReadBytes(path), QByteArray("; kept\r\n[SYSTEM]\r\nITEMCOUNT=1\r\n[ITEM0]\r\nFILEPATH=/a\r\n"));
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList({"Quillet.ini"}));
+}
+
+TEST_F(IniFileIoTest, shouldKeepThePermissionsOfTheFileItReplaces)
+{
+    const QString path = PathOf("Quillet.ini");
+    WriteBytes(path, "[SYSTEM]\r\nITEMCOUNT=1\r\n");
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0640), 0);
+    IniFile ini = ReadIniFile(path);
+    ini.SetValue("SYSTEM", "ITEMCOUNT", "0");
+
+    WriteIniFile(path, ini);
+
+    struct stat status {};
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0640U);
+    EXPECT_EQ(ReadBytes(path), QByteArray("[SYSTEM]\r\nITEMCOUNT=0\r\n"));
+}
+
+TEST_F(IniFileIoTest, shouldReportAFileWhoseDirectoryDoesNotExist)
+{
+    const QString path = PathOf("absent/Quillet.ini");
+    IniFile ini;
+    ini.SetValue("SYSTEM", "ITEMCOUNT", "0");
+    try {
+        WriteIniFile(path, ini);
+        FAIL() << "writing into a missing directory succeeded";
+    } catch (const CFileException& error) {
+        EXPECT_EQ(error.m_cause, CFileException::fileNotFound);
+        EXPECT_EQ(error.m_lOsError, ENOENT);
+        EXPECT_EQ(error.m_strFileName, path);
+    }
+    EXPECT_FALSE(QFile::exists(path));
+}
+
+TEST_F(IniFileIoTest, shouldReportAPathThatIsADirectory)
+{
+    const QString path = PathOf("Quillet.ini");
+    ASSERT_TRUE(QDir().mkdir(path));
+    IniFile ini;
+    ini.SetValue("SYSTEM", "ITEMCOUNT", "0");
+    try {
+        WriteIniFile(path, ini);
+        FAIL() << "a directory was written as a settings file";
+    } catch (const CFileException& error) {
+        EXPECT_EQ(error.m_cause, CFileException::accessDenied);
+        EXPECT_EQ(error.m_strFileName, path);
+    }
+    EXPECT_TRUE(QFileInfo(path).isDir());
+}
+
+// Permissions do not stop the superuser, so these run only for an ordinary user.
+class IniFileIoPermissionTest : public IniFileIoTest {
+protected:
+    void SetUp() override
+    {
+        if (::geteuid() == 0)
+            GTEST_SKIP() << "permissions do not apply to the superuser";
+        IniFileIoTest::SetUp();
+    }
+    void TearDown() override { ::chmod(QFile::encodeName(m_dir.path()).constData(), 0700); }
+};
+
+TEST_F(IniFileIoPermissionTest, shouldWriteInPlaceWhereTheDirectoryTakesNoNewFile)
+{
+    const QString path = PathOf("Quillet.ini");
+    WriteBytes(path, "[SYSTEM]\r\nITEMCOUNT=5\r\n");
+    ASSERT_EQ(::chmod(QFile::encodeName(m_dir.path()).constData(), 0500), 0);
+    IniFile ini = ReadIniFile(path);
+    ini.SetValue("SYSTEM", "ITEMCOUNT", "0");
+
+    WriteIniFile(path, ini);
+
+    EXPECT_EQ(ReadBytes(path), QByteArray("[SYSTEM]\r\nITEMCOUNT=0\r\n"));
+}
+
+TEST_F(IniFileIoPermissionTest, shouldReportAReadOnlyFileInAReadOnlyDirectory)
+{
+    const QString path = PathOf("Quillet.ini");
+    const QByteArray before = "[SYSTEM]\r\nITEMCOUNT=5\r\n";
+    WriteBytes(path, before);
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0400), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(m_dir.path()).constData(), 0500), 0);
+    IniFile ini = ReadIniFile(path);
+    ini.SetValue("SYSTEM", "ITEMCOUNT", "0");
+
+    try {
+        WriteIniFile(path, ini);
+        FAIL() << "a read-only file was written";
+    } catch (const CFileException& error) {
+        EXPECT_EQ(error.m_cause, CFileException::accessDenied);
+        EXPECT_EQ(error.m_strFileName, path);
+    }
+    EXPECT_EQ(ReadBytes(path), before);
+}
+
+} // namespace

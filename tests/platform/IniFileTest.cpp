@@ -1,0 +1,280 @@
+#include "platform/IniFile.h"
+
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+QByteArray Utf16LeWithMark(const QString& text)
+{
+    QByteArray bytes("\xFF\xFE", 2);
+    for (const QChar c : text) {
+        bytes.append(static_cast<char>(c.unicode() & 0xFF));
+        bytes.append(static_cast<char>(c.unicode() >> 8));
+    }
+    return bytes;
+}
+
+struct LookupCase {
+    const char* name;
+    QByteArray file;
+    const char* section;
+    const char* key;
+    std::optional<QString> expected;
+};
+
+class IniFileLookupTest : public testing::TestWithParam<LookupCase> {};
+
+TEST_P(IniFileLookupTest, shouldFindTheValueAsTheProfileFunctionsRead)
+{
+    const LookupCase& row = GetParam();
+    const IniFile ini = IniFile::Parse(row.file);
+    EXPECT_EQ(ini.GetValue(QString::fromUtf8(row.section), QString::fromUtf8(row.key)), row.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, IniFileLookupTest,
+    testing::Values(
+        LookupCase{"plain", "[A]\r\nk=v\r\n", "A", "k", QString("v")},
+        LookupCase{"namesIgnoreCase", "[system]\r\nitemcount=3\r\n", "SYSTEM", "ITEMCOUNT", QString("3")},
+        LookupCase{"blanksAroundNamesAndValue", "[ A ]\r\n \t k \t=  v w \t\r\n", "A", "k", QString("v w")},
+        LookupCase{"onePairOfQuotesRemoved", "[A]\r\nk=\"\"x\"\"\r\n", "A", "k", QString("\"x\"")},
+        LookupCase{"quotesInsideBlanks", "[A]\r\nk =  \" a \"  \r\n", "A", "k", QString(" a ")},
+        LookupCase{"unpairedQuoteKept", "[A]\r\nk=\"x\r\n", "A", "k", QString("\"x")},
+        LookupCase{"emptyValue", "[A]\r\nk=\r\n", "A", "k", QString("")},
+        LookupCase{"equalsInValue", "[A]\r\nk=a=b\r\n", "A", "k", QString("a=b")},
+        LookupCase{"missingKey", "[A]\r\nk=v\r\n", "A", "other", std::nullopt},
+        LookupCase{"missingSection", "[A]\r\nk=v\r\n", "B", "k", std::nullopt},
+        LookupCase{"keyBeforeAnySectionBelongsToNone", "k=v\r\n[A]\r\n", "A", "k", std::nullopt},
+        LookupCase{"keyOfNextSectionNotSeen", "[A]\r\n[B]\r\nk=1\r\n", "A", "k", std::nullopt},
+        LookupCase{"firstOfTwoEqualSections", "[A]\r\nk=1\r\n[a]\r\nk=2\r\n", "A", "k", QString("1")},
+        LookupCase{"keyOnlyInSecondEqualSectionNotSeen", "[A]\r\n[a]\r\nk=2\r\n", "A", "k", std::nullopt},
+        LookupCase{"firstOfTwoEqualKeys", "[A]\r\nk=1\r\nK=2\r\n", "A", "k", QString("1")},
+        LookupCase{"commentIsNoKey", "[A]\r\n;k=1\r\n#k=2\r\nk=3\r\n", "A", "k", QString("3")},
+        LookupCase{"headerWithTrailingText", "[A] ; note\r\nk=v\r\n", "A", "k", QString("v")},
+        LookupCase{"lineFeedsOnly", "[A]\nk=v\nj=w\n", "A", "j", QString("w")},
+        LookupCase{"loneCarriageReturns", "[A]\rk=v\rj=w\r", "A", "j", QString("w")},
+        LookupCase{"lastLineWithoutEnd", "[A]\r\nk=v", "A", "k", QString("v")},
+        LookupCase{"utf8ByteOrderMark", "\xEF\xBB\xBF[A]\r\nk=v\r\n", "A", "k", QString("v")},
+        LookupCase{"japaneseUtf8", "[A]\r\nk=/home/ユーザー/データ.txt\r\n", "A", "k",
+                   QString::fromUtf8("/home/ユーザー/データ.txt")},
+        LookupCase{"utf16LittleEndian", Utf16LeWithMark(QString::fromUtf8("[A]\r\nk=日本語\r\n")), "A", "k",
+                   QString::fromUtf8("日本語")}),
+    [](const testing::TestParamInfo<LookupCase>& info) { return std::string(info.param.name); });
+
+struct NumberCase {
+    const char* name;
+    const char* value;
+    std::uint64_t expected;
+};
+
+class IniFileNumberTest : public testing::TestWithParam<NumberCase> {};
+
+TEST_P(IniFileNumberTest, shouldReadTheLeadingDecimalDigits)
+{
+    const IniFile ini = IniFile::Parse(QByteArray("[S]\r\nN=") + GetParam().value + "\r\n");
+    EXPECT_EQ(ini.GetUnsigned("S", "N", 17), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, IniFileNumberTest,
+    testing::Values(NumberCase{"plain", "3", 3}, NumberCase{"leadingZeros", "007", 7},
+                    NumberCase{"digitsThenText", "12abc", 12}, NumberCase{"text", "abc", 0},
+                    NumberCase{"empty", "", 0}, NumberCase{"negative", "-5", 0},
+                    NumberCase{"plusSign", "+5", 0}, NumberCase{"blanks", "  42  ", 42},
+                    NumberCase{"quoted", "\"42\"", 42}, NumberCase{"aboveInt", "4000000000", 4000000000ULL},
+                    NumberCase{"saturates", "99999999999999999999999",
+                               std::numeric_limits<std::uint64_t>::max()}),
+    [](const testing::TestParamInfo<NumberCase>& info) { return std::string(info.param.name); });
+
+TEST(IniFileNumber, shouldGiveTheDefaultWhenTheKeyOrSectionIsMissing)
+{
+    const IniFile ini = IniFile::Parse("[S]\r\nN=5\r\n");
+    EXPECT_EQ(ini.GetUnsigned("S", "M", 17), 17U);
+    EXPECT_EQ(ini.GetUnsigned("T", "N", 17), 17U);
+}
+
+struct Assignment {
+    const char* section;
+    const char* key;
+    QString value;
+};
+
+struct EditCase {
+    const char* name;
+    QByteArray before;
+    std::vector<Assignment> assignments;
+    QByteArray after;
+};
+
+class IniFileEditTest : public testing::TestWithParam<EditCase> {};
+
+TEST_P(IniFileEditTest, shouldChangeOnlyWhatIsSet)
+{
+    const EditCase& row = GetParam();
+    IniFile ini = IniFile::Parse(row.before);
+    for (const Assignment& a : row.assignments)
+        ini.SetValue(a.section, a.key, a.value);
+    EXPECT_EQ(ini.Serialize(), row.after);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, IniFileEditTest,
+    testing::Values(
+        EditCase{"newFile",
+                 "",
+                 {{"SYSTEM", "ITEMCOUNT", "2"}, {"ITEM0", "FILEPATH", "/a"}, {"ITEM1", "FILEPATH", "/b"}},
+                 "[SYSTEM]\r\nITEMCOUNT=2\r\n[ITEM0]\r\nFILEPATH=/a\r\n[ITEM1]\r\nFILEPATH=/b\r\n"},
+        EditCase{"replaceKeepsKeySpellingAndOtherKeys",
+                 "[system]\r\nitemcount=5\r\nOther=x\r\n",
+                 {{"SYSTEM", "ITEMCOUNT", "2"}},
+                 "[system]\r\nitemcount=2\r\nOther=x\r\n"},
+        EditCase{"newKeyAfterLastKeyOfItsSection",
+                 "[A]\r\nx=1\r\n\r\n[B]\r\ny=2\r\n",
+                 {{"A", "k", "v"}},
+                 "[A]\r\nx=1\r\nk=v\r\n\r\n[B]\r\ny=2\r\n"},
+        EditCase{"newKeyRightAfterHeaderWhenSectionHasNoKey",
+                 "[A]\r\n; note\r\n[B]\r\n",
+                 {{"A", "k", "v"}},
+                 "[A]\r\nk=v\r\n; note\r\n[B]\r\n"},
+        EditCase{"newSectionAtTheEnd",
+                 "; top\r\n[A]\r\nx=1\r\n; tail\r\n",
+                 {{"C", "k", "v"}},
+                 "; top\r\n[A]\r\nx=1\r\n; tail\r\n[C]\r\nk=v\r\n"},
+        EditCase{"sameValueLeavesTheLineAsWritten",
+                 "[A]\r\n  k =  \"v\"  \r\n",
+                 {{"a", "K", "v"}},
+                 "[A]\r\n  k =  \"v\"  \r\n"},
+        EditCase{"onlyTheFirstOfEqualSectionsChanges",
+                 "[A]\r\nk=1\r\n[A]\r\nk=2\r\n",
+                 {{"A", "k", "3"}},
+                 "[A]\r\nk=3\r\n[A]\r\nk=2\r\n"},
+        EditCase{"lineFeedsBecomeCrLf",
+                 "[A]\nx=1\n\n; c\n",
+                 {{"A", "x", "2"}},
+                 "[A]\r\nx=2\r\n\r\n; c\r\n"},
+        EditCase{"untouchedLineKeepsItsBytes",
+                 "[A]\r\nx=caf\xE9\r\n",
+                 {{"A", "k", "v"}},
+                 "[A]\r\nx=caf\xE9\r\nk=v\r\n"},
+        EditCase{"utf8MarkDropped",
+                 "\xEF\xBB\xBF[A]\r\nx=1\r\n",
+                 {{"A", "x", "1"}},
+                 "[A]\r\nx=1\r\n"},
+        EditCase{"newSectionAfterPreambleOnly",
+                 "; only a comment\r\n",
+                 {{"A", "k", "v"}},
+                 "; only a comment\r\n[A]\r\nk=v\r\n"},
+        EditCase{"keysAddedToAnEarlierSectionStayInOrder",
+                 "",
+                 {{"A", "k", "1"}, {"B", "k", "2"}, {"A", "j", "3"}, {"A", "i", "4"}, {"a", "J", "5"}},
+                 "[A]\r\nk=1\r\nj=5\r\ni=4\r\n[B]\r\nk=2\r\n"},
+        EditCase{"keyAddedBeforeTrailingBlankLinesOfTheLastSection",
+                 "[A]\r\nx=1\r\n\r\n; end\r\n",
+                 {{"A", "k", "v"}, {"A", "j", "w"}, {"B", "k", "u"}},
+                 "[A]\r\nx=1\r\nk=v\r\nj=w\r\n\r\n; end\r\n[B]\r\nk=u\r\n"},
+        EditCase{"blanksAndQuotesWrittenQuoted",
+                 "",
+                 {{"A", "a", " lead"}, {"A", "b", "trail "}, {"A", "c", "\"q\""}, {"A", "d", "mid dle"},
+                  {"A", "e", "\"open"}},
+                 "[A]\r\na=\" lead\"\r\nb=\"trail \"\r\nc=\"\"q\"\"\r\nd=mid dle\r\ne=\"open\r\n"}),
+    [](const testing::TestParamInfo<EditCase>& info) { return std::string(info.param.name); });
+
+class IniFileValueRoundTripTest : public testing::TestWithParam<QString> {};
+
+TEST_P(IniFileValueRoundTripTest, shouldReadBackWhatWasWritten)
+{
+    IniFile ini;
+    ini.SetValue("S", "K", GetParam());
+    ini.SetValue("S", "After", "x");
+    const IniFile reread = IniFile::Parse(ini.Serialize());
+    EXPECT_EQ(reread.GetValue("S", "K"), GetParam());
+    EXPECT_EQ(reread.GetValue("S", "After"), QString("x"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, IniFileValueRoundTripTest,
+                         testing::Values(QString(""), QString(" "), QString("\t"), QString("a"), QString(" a"),
+                                         QString("a "), QString(" a\t"), QString("\""), QString("\"\""),
+                                         QString("\"a\""), QString("\"a"), QString("a\""), QString(" \"a\" "),
+                                         QString("a=b"), QString("; not a comment"), QString("[x]"),
+                                         QString("a\"b"), QString::fromUtf8("日本語 "),
+                                         QString::fromUtf8("/home/ユーザー/写真 2024/\"x\".jpg")));
+
+TEST(IniFileEdit, shouldRefuseTextThatALineCannotHoldAndStayUnchanged)
+{
+    const QByteArray original = "[A]\r\nk=v\r\n";
+    IniFile ini = IniFile::Parse(original);
+    EXPECT_THROW(ini.SetValue("A", "k", "x\ny"), std::invalid_argument);
+    EXPECT_THROW(ini.SetValue("A", "k", "x\ry"), std::invalid_argument);
+    EXPECT_THROW(ini.SetValue("A]", "k", "v"), std::invalid_argument);
+    EXPECT_THROW(ini.SetValue("", "k", "v"), std::invalid_argument);
+    EXPECT_THROW(ini.SetValue(" A", "k", "v"), std::invalid_argument);
+    EXPECT_THROW(ini.SetValue("A", "k=j", "v"), std::invalid_argument);
+    EXPECT_THROW(ini.SetValue("A", ";k", "v"), std::invalid_argument);
+    EXPECT_THROW(ini.SetValue("A", "", "v"), std::invalid_argument);
+    EXPECT_EQ(ini.Serialize(), original);
+}
+
+TEST(IniFileEncoding, shouldWriteUtf16LittleEndianBackWithItsMark)
+{
+    const QString text = QString::fromUtf8("[SYSTEM]\r\nITEMCOUNT=1\r\n[ITEM0]\r\nFILEPATH=/データ/a.txt\r\n");
+    IniFile ini = IniFile::Parse(Utf16LeWithMark(text));
+    ASSERT_EQ(ini.GetEncoding(), IniFile::Encoding::Utf16LE);
+
+    ini.SetValue("ITEM1", "FILEPATH", QString::fromUtf8("/写真/b.jpg"));
+
+    EXPECT_EQ(ini.Serialize(), Utf16LeWithMark(text + QString::fromUtf8("[ITEM1]\r\nFILEPATH=/写真/b.jpg\r\n")));
+}
+
+TEST(IniFileEncoding, shouldWriteUtf8WithoutMark)
+{
+    IniFile ini = IniFile::Parse("\xEF\xBB\xBF[A]\r\n");
+    EXPECT_EQ(ini.GetEncoding(), IniFile::Encoding::Utf8);
+    ini.SetValue("A", "k", QString::fromUtf8("日本"));
+    EXPECT_EQ(ini.Serialize(), QByteArray("[A]\r\nk=日本\r\n"));
+}
+
+TEST(IniFileSections, shouldListDistinctNamesInFileOrderAsFirstWritten)
+{
+    const IniFile ini = IniFile::Parse("k=v\r\n[B]\r\n[a]\r\n[ A ]\r\n[c]\r\n[b]\r\n");
+    EXPECT_EQ(ini.SectionNames(), QStringList({"B", "a", "c"}));
+    EXPECT_TRUE(ini.HasSection("C"));
+    EXPECT_FALSE(ini.HasSection("k"));
+}
+
+TEST(IniFileSections, shouldGiveEachDistinctSectionWithItsValueOfAKey)
+{
+    const IniFile ini = IniFile::Parse("[B]\r\nK= \"x\" \r\n[a]\r\nother=1\r\n[A]\r\nk=shadowed\r\n[c]\r\nk=\r\n");
+    using Entry = std::pair<QString, std::optional<QString>>;
+    EXPECT_EQ(ini.SectionsWithValueOf("k"),
+              (std::vector<Entry>{{"B", QString("x")}, {"a", std::nullopt}, {"c", QString("")}}));
+}
+
+TEST(IniFileSections, shouldKeepEverySectionApartWhenThereAreMany)
+{
+    IniFile ini;
+    constexpr int kCount = 5000;
+    for (int i = 0; i < kCount; ++i)
+        ini.SetValue(QStringLiteral("ITEM%1").arg(i), "FILEPATH", QStringLiteral("/p/%1").arg(i));
+    for (int i = kCount; i-- > 0;)
+        ini.SetValue(QStringLiteral("item%1").arg(i), "Extra", QString::number(i));
+
+    const IniFile reread = IniFile::Parse(ini.Serialize());
+    ASSERT_EQ(reread.SectionNames().size(), kCount);
+    for (int i = 0; i < kCount; ++i) {
+        EXPECT_EQ(reread.GetValue(QStringLiteral("Item%1").arg(i), "filepath"), QStringLiteral("/p/%1").arg(i));
+        EXPECT_EQ(reread.GetValue(QStringLiteral("ITEM%1").arg(i), "EXTRA"), QString::number(i));
+    }
+}
+
+} // namespace

@@ -1,0 +1,135 @@
+#include "store/ChecksumItem.h"
+
+#include "StoreTestSupport.h"
+#include "platform/CFileException.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cerrno>
+
+namespace {
+
+using namespace storetest;
+
+class ChecksumItemTest : public testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(m_dir.isValid()); }
+    [[nodiscard]] QString PathOf(const QString& name) const { return m_dir.filePath(name); }
+
+    QTemporaryDir m_dir;
+};
+
+TEST_F(ChecksumItemTest, shouldCarryOnlyItsPathWhenMadeFromTheSettingsFile)
+{
+    const QString path = PathOf("a.txt");
+    WriteBytes(path, "abc");
+
+    const ChecksumItem item(path);
+
+    EXPECT_EQ(item.GetPath(), path);
+    EXPECT_TRUE(item.GetChecksumText().isEmpty());
+    EXPECT_EQ(item.GetModifiedTime(), CTime(0));
+    EXPECT_EQ(item.GetCalculatedTime(), CTime(0));
+    EXPECT_EQ(item.GetSize(), 0U);
+}
+
+TEST_F(ChecksumItemTest, shouldFillEveryFieldFromTheFile)
+{
+    const QString path = PathOf("digest.txt");
+    WriteBytes(path, "message digest");
+    SetModifiedTime(path, 1600000000);
+
+    ChecksumItem item;
+    const CTime before = CTime::GetCurrentTime();
+    item.SetPath(path);
+    const CTime after = CTime::GetCurrentTime();
+
+    EXPECT_EQ(item.GetPath(), path);
+    EXPECT_EQ(item.GetChecksumText(), kMd5OfMessageDigest);
+    EXPECT_EQ(item.GetModifiedTime(), CTime(1600000000));
+    EXPECT_EQ(item.GetSize(), 14U);
+    EXPECT_GE(item.GetCalculatedTime().GetTime(), before.GetTime());
+    EXPECT_LE(item.GetCalculatedTime().GetTime(), after.GetTime());
+}
+
+TEST_F(ChecksumItemTest, shouldKeepThePathAndZeroStatusWhenTheFileIsMissing)
+{
+    const QString path = PathOf("missing.txt");
+    ChecksumItem item;
+    try {
+        item.SetPath(path);
+        FAIL() << "a missing file gave a checksum";
+    } catch (const CFileException& error) {
+        EXPECT_EQ(error.m_cause, CFileException::fileNotFound);
+        EXPECT_EQ(error.m_lOsError, ENOENT);
+        EXPECT_EQ(error.m_strFileName, path);
+    }
+    EXPECT_EQ(item.GetPath(), path);
+    EXPECT_TRUE(item.GetChecksumText().isEmpty());
+    EXPECT_EQ(item.GetCalculatedTime(), CTime(0));
+    EXPECT_EQ(item.GetModifiedTime(), CTime(0));
+}
+
+TEST_F(ChecksumItemTest, shouldZeroTimeAndSizeWhenTheStatusCannotBeRead)
+{
+    const QString path = PathOf("gone.txt");
+    WriteBytes(path, "abc");
+    SetModifiedTime(path, 1600000000);
+    ChecksumItem item;
+    item.SetPath(path);
+    ASSERT_EQ(item.GetSize(), 3U);
+    ASSERT_TRUE(QFile::remove(path));
+
+    item.RefreshStatus();
+
+    EXPECT_EQ(item.GetModifiedTime(), CTime(0));
+    EXPECT_EQ(item.GetSize(), 0U);
+    EXPECT_EQ(item.GetChecksumText(), kMd5OfAbc);
+}
+
+TEST_F(ChecksumItemTest, shouldRecomputeTheChecksumWithoutTouchingTheStatus)
+{
+    const QString path = PathOf("changing.txt");
+    WriteBytes(path, "abc");
+    SetModifiedTime(path, 1600000000);
+    ChecksumItem item;
+    item.SetPath(path);
+    WriteBytes(path, "a");
+    SetModifiedTime(path, 1700000000);
+
+    item.RefreshChecksum();
+
+    EXPECT_EQ(item.GetChecksumText(), kMd5OfA);
+    EXPECT_EQ(item.GetSize(), 3U);
+    EXPECT_EQ(item.GetModifiedTime(), CTime(1600000000));
+
+    item.RefreshStatus();
+    EXPECT_EQ(item.GetSize(), 1U);
+    EXPECT_EQ(item.GetModifiedTime(), CTime(1700000000));
+}
+
+TEST_F(ChecksumItemTest, shouldChangeNeitherChecksumNorItsTimeWhenTheFileCannotBeRead)
+{
+    const QString path = PathOf("locked.txt");
+    WriteBytes(path, "abc");
+    ChecksumItem item;
+    item.SetPath(path);
+    const ChecksumItem before = item;
+    WriteBytes(path, "a");
+    const ExclusiveLock lock(path);
+
+    try {
+        item.RefreshChecksum();
+        FAIL() << "a file under an exclusive lock was read";
+    } catch (const CFileException& error) {
+        EXPECT_EQ(error.m_cause, CFileException::sharingViolation);
+        EXPECT_EQ(error.m_strFileName, path);
+    }
+    EXPECT_EQ(item.GetChecksumText(), before.GetChecksumText());
+    EXPECT_EQ(item.GetCalculatedTime(), before.GetCalculatedTime());
+}
+
+} // namespace

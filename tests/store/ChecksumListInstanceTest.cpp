@@ -1,0 +1,183 @@
+#include "store/ChecksumList.h"
+
+#include "StoreTestSupport.h"
+#include "platform/CFileException.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <cerrno>
+#include <optional>
+
+namespace {
+
+using namespace storetest;
+
+class ChecksumListInstanceTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        ChecksumList::SetSettingsDirectorySource([this] { return m_settingsDirectory; });
+        m_settingsDirectory = m_dir.path();
+    }
+    void TearDown() override
+    {
+        // Leaves no shared list behind for the next test; what this save does is not under test.
+        static_cast<void>(ChecksumList::ReleaseInstance());
+        ChecksumList::SetSettingsDirectorySource(nullptr);
+    }
+
+    [[nodiscard]] QString IniPath() const { return m_dir.filePath("Quillet.ini"); }
+    [[nodiscard]] QString PathOf(const QString& name) const { return m_dir.filePath(name); }
+
+    QTemporaryDir m_dir;
+    QString m_settingsDirectory;
+};
+
+TEST_F(ChecksumListInstanceTest, shouldCreateOneEmptyListWithoutAFileAndWriteItOnRelease)
+{
+    ChecksumList* list = ChecksumList::GetInstance();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->GetCount(), 0);
+    EXPECT_EQ(ChecksumList::GetInstance(), list);
+    EXPECT_TRUE(list->TakeUnreadableAtLoad().empty());
+    EXPECT_FALSE(QFile::exists(IniPath()));
+
+    EXPECT_EQ(ChecksumList::ReleaseInstance(), std::nullopt);
+
+    EXPECT_EQ(ReadBytes(IniPath()), QByteArray("[SYSTEM]\r\nITEMCOUNT=0\r\n"));
+}
+
+TEST_F(ChecksumListInstanceTest, shouldKeepUnreadableFilesListedAndReportThem)
+{
+    const QString a = PathOf("a");
+    const QString gone = PathOf("gone");
+    const QString folder = PathOf("folder");
+    const QString locked = PathOf("locked");
+    const QString e = PathOf("e");
+    WriteBytes(a, "abc");
+    SetModifiedTime(a, 1600000000);
+    ASSERT_TRUE(QDir(m_dir.path()).mkdir("folder"));
+    WriteBytes(locked, "abc");
+    WriteBytes(e, "a");
+    WriteBytes(IniPath(), Crlf({"[SYSTEM]", "ITEMCOUNT=5", "[ITEM0]", "FILEPATH=" + a, "[ITEM1]", "FILEPATH=" + gone,
+                                "[ITEM2]", "FILEPATH=" + folder, "[ITEM3]", "FILEPATH=" + locked, "[ITEM4]",
+                                "FILEPATH=" + e}));
+    ChecksumList* list = nullptr;
+    {
+        const ExclusiveLock lock(locked);
+        list = ChecksumList::GetInstance();
+    }
+
+    ASSERT_EQ(PathsOf(*list), QStringList({a, folder, locked, e}));
+    EXPECT_EQ(list->GetAt(0).GetChecksumText(), kMd5OfAbc);
+    EXPECT_EQ(list->GetAt(0).GetModifiedTime(), CTime(1600000000));
+    EXPECT_EQ(list->GetAt(3).GetChecksumText(), kMd5OfA);
+    for (const int kept : {1, 2}) {
+        const ChecksumItem& item = list->GetAt(kept);
+        EXPECT_TRUE(item.GetChecksumText().isEmpty()) << kept;
+        EXPECT_EQ(item.GetModifiedTime(), CTime(0)) << kept;
+        EXPECT_EQ(item.GetCalculatedTime(), CTime(0)) << kept;
+        EXPECT_EQ(item.GetSize(), 0U) << kept;
+    }
+
+    const std::vector<CFileException> unreadable = list->TakeUnreadableAtLoad();
+    ASSERT_EQ(unreadable.size(), 2U);
+    EXPECT_EQ(unreadable[0].m_strFileName, folder);
+    EXPECT_EQ(unreadable[0].m_cause, CFileException::accessDenied);
+    EXPECT_EQ(unreadable[1].m_strFileName, locked);
+    EXPECT_EQ(unreadable[1].m_cause, CFileException::sharingViolation);
+    EXPECT_TRUE(list->TakeUnreadableAtLoad().empty());
+
+    EXPECT_EQ(ChecksumList::ReleaseInstance(), std::nullopt);
+    EXPECT_EQ(ReadBytes(IniPath()),
+              Crlf({"[SYSTEM]", "ITEMCOUNT=4", "[ITEM0]", "FILEPATH=" + a, "[ITEM1]", "FILEPATH=" + folder, "[ITEM2]",
+                    "FILEPATH=" + locked, "[ITEM3]", "FILEPATH=" + e, "[ITEM4]", "FILEPATH=" + e}));
+}
+
+TEST_F(ChecksumListInstanceTest, shouldLetALaterRefreshStopAtAFileStillUnreadable)
+{
+    const QString a = PathOf("a");
+    const QString folder = PathOf("folder");
+    WriteBytes(a, "abc");
+    ASSERT_TRUE(QDir(m_dir.path()).mkdir("folder"));
+    WriteBytes(IniPath(), Crlf({"[SYSTEM]", "ITEMCOUNT=2", "[ITEM0]", "FILEPATH=" + a, "[ITEM1]", "FILEPATH=" + folder}));
+    ChecksumList* list = ChecksumList::GetInstance();
+    ASSERT_EQ(list->GetCount(), 2);
+    WriteBytes(a, "a");
+
+    EXPECT_THROW(list->Refresh(), CFileException);
+
+    EXPECT_EQ(list->GetAt(0).GetChecksumText(), kMd5OfA);
+    EXPECT_EQ(list->GetAt(1).GetPath(), folder);
+}
+
+TEST_F(ChecksumListInstanceTest, shouldWriteNothingWhenReleasedWithoutAList)
+{
+    EXPECT_EQ(ChecksumList::ReleaseInstance(), std::nullopt);
+    EXPECT_FALSE(QFile::exists(IniPath()));
+
+    const QByteArray bytes = "[SYSTEM]\nITEMCOUNT=7\n";
+    WriteBytes(IniPath(), bytes);
+    EXPECT_EQ(ChecksumList::ReleaseInstance(), std::nullopt);
+    EXPECT_EQ(ReadBytes(IniPath()), bytes);
+}
+
+TEST_F(ChecksumListInstanceTest, shouldReturnTheSaveFailureAndFreeTheListAnyway)
+{
+    m_settingsDirectory = PathOf("absent");
+    const QString a = PathOf("a");
+    WriteBytes(a, "a");
+    ChecksumList::GetInstance()->AddPath(a);
+
+    const std::optional<CFileException> failure = ChecksumList::ReleaseInstance();
+
+    ASSERT_TRUE(failure.has_value());
+    EXPECT_EQ(failure->m_cause, CFileException::fileNotFound);
+    EXPECT_EQ(failure->m_lOsError, ENOENT);
+    EXPECT_EQ(failure->m_strFileName, PathOf("absent/Quillet.ini"));
+    m_settingsDirectory = m_dir.path();
+    EXPECT_EQ(ChecksumList::GetInstance()->GetCount(), 0);
+}
+
+TEST_F(ChecksumListInstanceTest, shouldReadTheFileAgainForTheNextList)
+{
+    const QString a = PathOf("a");
+    const QString b = PathOf("b");
+    WriteBytes(a, "a");
+    WriteBytes(b, "abc");
+    ChecksumList::GetInstance()->AddPath(a);
+    ASSERT_EQ(ChecksumList::ReleaseInstance(), std::nullopt);
+    ASSERT_EQ(ReadBytes(IniPath()), Crlf({"[SYSTEM]", "ITEMCOUNT=1", "[ITEM0]", "FILEPATH=" + a}));
+    WriteBytes(IniPath(), Crlf({"[SYSTEM]", "ITEMCOUNT=2", "[ITEM0]", "FILEPATH=" + b, "[ITEM1]", "FILEPATH=" + a}));
+
+    const ChecksumList* list = ChecksumList::GetInstance();
+
+    EXPECT_EQ(PathsOf(*list), QStringList({b, a}));
+    EXPECT_EQ(list->GetAt(0).GetChecksumText(), kMd5OfAbc);
+}
+
+TEST_F(ChecksumListInstanceTest, shouldReportAnUnreadableSettingsFileAndNeverWriteOverIt)
+{
+    ASSERT_TRUE(QDir(m_dir.path()).mkdir("Quillet.ini"));
+
+    ChecksumList* list = ChecksumList::GetInstance();
+
+    EXPECT_EQ(list->GetCount(), 0);
+    const std::vector<CFileException> unreadable = list->TakeUnreadableAtLoad();
+    ASSERT_EQ(unreadable.size(), 1U);
+    EXPECT_EQ(unreadable[0].m_strFileName, IniPath());
+    EXPECT_EQ(unreadable[0].m_cause, CFileException::accessDenied);
+
+    const std::optional<CFileException> failure = ChecksumList::ReleaseInstance();
+    ASSERT_TRUE(failure.has_value());
+    EXPECT_EQ(failure->m_strFileName, IniPath());
+    EXPECT_TRUE(QFileInfo(IniPath()).isDir());
+}
+
+} // namespace

@@ -1,0 +1,381 @@
+#include "store/ChecksumList.h"
+
+#include "StoreTestSupport.h"
+#include "platform/CFileException.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QMap>
+#include <QTemporaryDir>
+
+#include <cerrno>
+#include <string>
+
+namespace {
+
+using namespace storetest;
+
+class ChecksumListSettingsTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        ASSERT_TRUE(QDir(m_dir.path()).mkdir("files"));
+    }
+
+    [[nodiscard]] QString IniPath() const { return m_dir.filePath("Quillet.ini"); }
+    [[nodiscard]] QString FilePath(const QString& name) const { return m_dir.filePath("files/" + name); }
+
+    QString MakeFile(const QString& name, const QByteArray& content)
+    {
+        const QString path = FilePath(name);
+        WriteBytes(path, content);
+        return path;
+    }
+
+    // A fresh list read from the settings file, as the shared list is made.
+    [[nodiscard]] static QStringList LoadAndRefresh()
+    {
+        ChecksumList list;
+        list.LoadSettings();
+        list.Refresh();
+        return PathsOf(list);
+    }
+
+    QTemporaryDir m_dir;
+    SettingsDirectory m_settings{m_dir.path()};
+};
+
+TEST_F(ChecksumListSettingsTest, shouldWriteThreeRecordsAsCountAndOneSectionEach)
+{
+    const QString setup = MakeFile("setup.exe", "a");
+    const QString photos = MakeFile("photos.zip", "abc");
+    const QString report = MakeFile("report.pdf", "");
+    ChecksumList list;
+    list.AddPath(setup);
+    list.AddPath(photos);
+    list.AddPath(report);
+
+    list.SaveSettings();
+
+    EXPECT_EQ(ReadBytes(IniPath()), Crlf({"[SYSTEM]", "ITEMCOUNT=3", "[ITEM0]", "FILEPATH=" + setup, "[ITEM1]",
+                                          "FILEPATH=" + photos, "[ITEM2]", "FILEPATH=" + report}));
+}
+
+TEST_F(ChecksumListSettingsTest, shouldLeaveTheSectionsBeyondTheCountAfterARemoval)
+{
+    const QString setup = MakeFile("setup.exe", "a");
+    const QString photos = MakeFile("photos.zip", "abc");
+    const QString report = MakeFile("report.pdf", "");
+    WriteBytes(IniPath(), Crlf({"[SYSTEM]", "ITEMCOUNT=3", "[ITEM0]", "FILEPATH=" + setup, "[ITEM1]",
+                                "FILEPATH=" + photos, "[ITEM2]", "FILEPATH=" + report}));
+    ChecksumList list;
+    list.LoadSettings();
+    list.Refresh();
+    list.RemoveAt(1);
+
+    list.SaveSettings();
+
+    EXPECT_EQ(ReadBytes(IniPath()), Crlf({"[SYSTEM]", "ITEMCOUNT=2", "[ITEM0]", "FILEPATH=" + setup, "[ITEM1]",
+                                          "FILEPATH=" + report, "[ITEM2]", "FILEPATH=" + report}));
+    EXPECT_EQ(LoadAndRefresh(), QStringList({setup, report}));
+}
+
+TEST_F(ChecksumListSettingsTest, shouldSaveAnEmptyListAsACountOfZeroAlone)
+{
+    const ChecksumList list;
+    list.SaveSettings();
+    EXPECT_EQ(ReadBytes(IniPath()), QByteArray("[SYSTEM]\r\nITEMCOUNT=0\r\n"));
+}
+
+TEST_F(ChecksumListSettingsTest, shouldStartEmptyWithoutASettingsFile)
+{
+    EXPECT_TRUE(LoadAndRefresh().isEmpty());
+    EXPECT_FALSE(QFile::exists(IniPath()));
+}
+
+TEST_F(ChecksumListSettingsTest, shouldWriteTheSameFileAgainAfterALoadWithoutChanges)
+{
+    const QString a = MakeFile("a", "a");
+    const QString b = MakeFile("b", "b");
+    const QByteArray original = Crlf({"; written by hand", "", "[SYSTEM]", "ITEMCOUNT=3", "Theme=dark", "",
+                                      "[ITEM0]", "FILEPATH=" + a, "[Window]", "Left=10", "[ITEM1]",
+                                      "FILEPATH=" + b, "Note=keep", "[ITEM2]", "FILEPATH=" + a});
+    WriteBytes(IniPath(), original);
+    ChecksumList list;
+    list.LoadSettings();
+    list.Refresh();
+    ASSERT_EQ(list.GetCount(), 3);
+
+    list.SaveSettings();
+
+    EXPECT_EQ(ReadBytes(IniPath()), original);
+}
+
+TEST_F(ChecksumListSettingsTest, shouldKeepForeignLinesAndAddNewSectionsAtTheEnd)
+{
+    const QString a = MakeFile("a", "a");
+    const QString b = MakeFile("b", "b");
+    const QString c = MakeFile("c", "c");
+    WriteBytes(IniPath(), Crlf({"; comment", "[Window]", "Left=10", "", "[system]", "Theme=dark", "", "[ITEM0]",
+                                "Note=first", "", "[ITEM7]", "FILEPATH=/stale", "; tail"}));
+    ChecksumList list;
+    list.AddPath(a);
+    list.AddPath(b);
+    list.AddPath(c);
+
+    list.SaveSettings();
+
+    EXPECT_EQ(ReadBytes(IniPath()),
+              Crlf({"; comment", "[Window]", "Left=10", "", "[system]", "Theme=dark", "ITEMCOUNT=3", "", "[ITEM0]",
+                    "Note=first", "FILEPATH=" + a, "", "[ITEM7]", "FILEPATH=/stale", "; tail", "[ITEM1]",
+                    "FILEPATH=" + b, "[ITEM2]", "FILEPATH=" + c}));
+}
+
+struct LoadCase {
+    const char* name;
+    // "{a}", "{b}" and "{c}" stand for the paths of three existing files.
+    QStringList lines;
+    QStringList expected;
+    const char* lineEnd = "\r\n";
+    const char* start = "";
+};
+
+class ChecksumListLoadTest : public ChecksumListSettingsTest, public testing::WithParamInterface<LoadCase> {};
+
+TEST_P(ChecksumListLoadTest, shouldListTheStoredPathsThatTheCountCovers)
+{
+    const QMap<QString, QString> files = {
+        {"{a}", MakeFile("a.txt", "a")}, {"{b}", MakeFile("b.txt", "b")}, {"{c}", MakeFile("c.txt", "c")}};
+    QByteArray bytes = GetParam().start;
+    for (QString line : GetParam().lines) {
+        for (auto it = files.cbegin(); it != files.cend(); ++it)
+            line.replace(it.key(), it.value());
+        bytes += line.toUtf8() + GetParam().lineEnd;
+    }
+    WriteBytes(IniPath(), bytes);
+    QStringList expected;
+    for (const QString& key : GetParam().expected)
+        expected.append(files.value(key));
+
+    EXPECT_EQ(LoadAndRefresh(), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, ChecksumListLoadTest,
+    testing::Values(
+        LoadCase{"lowerCaseCountKey",
+                 {"[SYSTEM]", "itemcount=2", "[ITEM0]", "FILEPATH={a}", "[ITEM1]", "FILEPATH={b}"},
+                 {"{a}", "{b}"}},
+        LoadCase{"namesInAnyCase",
+                 {"[system]", "ItemCount=2", "[item0]", "filepath={a}", "[Item1]", "FilePath={b}"},
+                 {"{a}", "{b}"}},
+        LoadCase{"countAboveTheSections",
+                 {"[SYSTEM]", "ITEMCOUNT=5", "[ITEM0]", "FILEPATH={a}", "[ITEM1]", "FILEPATH={b}"},
+                 {"{a}", "{b}"}},
+        LoadCase{"gapInTheSections",
+                 {"[SYSTEM]", "ITEMCOUNT=3", "[ITEM0]", "FILEPATH={a}", "[ITEM2]", "FILEPATH={c}"},
+                 {"{a}", "{c}"}},
+        LoadCase{"sectionsBeyondTheCountUnread",
+                 {"[SYSTEM]", "ITEMCOUNT=1", "[ITEM0]", "FILEPATH={a}", "[ITEM1]", "FILEPATH={b}"},
+                 {"{a}"}},
+        LoadCase{"sectionsInAnyOrder",
+                 {"[ITEM2]", "FILEPATH={c}", "[SYSTEM]", "ITEMCOUNT=3", "[ITEM0]", "FILEPATH={a}", "[ITEM1]",
+                  "FILEPATH={b}"},
+                 {"{a}", "{b}", "{c}"}},
+        LoadCase{"countNotANumber", {"[SYSTEM]", "ITEMCOUNT=many", "[ITEM0]", "FILEPATH={a}"}, {}},
+        LoadCase{"countEmpty", {"[SYSTEM]", "ITEMCOUNT=", "[ITEM0]", "FILEPATH={a}"}, {}},
+        LoadCase{"countNegative", {"[SYSTEM]", "ITEMCOUNT=-2", "[ITEM0]", "FILEPATH={a}"}, {}},
+        LoadCase{"countWithTrailingText",
+                 {"[SYSTEM]", "ITEMCOUNT=2 items", "[ITEM0]", "FILEPATH={a}", "[ITEM1]", "FILEPATH={b}"},
+                 {"{a}", "{b}"}},
+        LoadCase{"countQuotedAndPadded",
+                 {"[SYSTEM]", "ITEMCOUNT = \"2\" ", "[ITEM0]", "FILEPATH={a}", "[ITEM1]", "FILEPATH={b}"},
+                 {"{a}", "{b}"}},
+        LoadCase{"noCountKey", {"[SYSTEM]", "[ITEM0]", "FILEPATH={a}"}, {}},
+        LoadCase{"noSystemSection", {"[ITEM0]", "FILEPATH={a}"}, {}},
+        LoadCase{"zeroPaddedNumberIsAnotherSection",
+                 {"[SYSTEM]", "ITEMCOUNT=2", "[ITEM0]", "FILEPATH={a}", "[ITEM01]", "FILEPATH={b}"},
+                 {"{a}"}},
+        LoadCase{"firstOfTwoEqualSections",
+                 {"[SYSTEM]", "ITEMCOUNT=1", "[ITEM0]", "FILEPATH={a}", "[item0]", "FILEPATH={b}"},
+                 {"{a}"}},
+        LoadCase{"sectionWithoutPath",
+                 {"[SYSTEM]", "ITEMCOUNT=2", "[ITEM0]", "OTHER={a}", "[ITEM1]", "FILEPATH={b}"},
+                 {"{b}"}},
+        LoadCase{"quotedAndPaddedPath",
+                 {"[SYSTEM]", "ITEMCOUNT=2", "[ITEM0]", "FILEPATH = \"{a}\" ", "[ITEM1]", "  FILEPATH={b}\t"},
+                 {"{a}", "{b}"}},
+        LoadCase{"samePathTwice",
+                 {"[SYSTEM]", "ITEMCOUNT=2", "[ITEM0]", "FILEPATH={a}", "[ITEM1]", "FILEPATH={a}"},
+                 {"{a}", "{a}"}},
+        LoadCase{"lineFeedsAndByteOrderMark",
+                 {"[SYSTEM]", "ITEMCOUNT=2", "[ITEM0]", "FILEPATH={a}", "[ITEM1]", "FILEPATH={b}"},
+                 {"{a}", "{b}"},
+                 "\n",
+                 "\xEF\xBB\xBF"}),
+    [](const testing::TestParamInfo<LoadCase>& info) { return std::string(info.param.name); });
+
+TEST_F(ChecksumListSettingsTest, shouldReadAHugeCountOnlyAsFarAsSectionsExist)
+{
+    const QString a = MakeFile("a", "a");
+    const QString b = MakeFile("b", "b");
+    const QString c = MakeFile("c", "c");
+    const QString d = MakeFile("d", "d");
+    WriteBytes(IniPath(), Crlf({"[SYSTEM]", "ITEMCOUNT=4000000000", "[ITEM0]", "FILEPATH=" + a, "[ITEM3999999999]",
+                                "FILEPATH=" + c, "[ITEM4000000000]", "FILEPATH=" + d, "[ITEM1]", "FILEPATH=" + b}));
+
+    EXPECT_EQ(LoadAndRefresh(), QStringList({a, b, c}));
+}
+
+TEST_F(ChecksumListSettingsTest, shouldKeepTwoRecordsOfTheSamePathAsTwoSections)
+{
+    const QString a = MakeFile("a", "a");
+    ChecksumList list;
+    list.AddPath(a);
+    list.AddPath(a);
+
+    list.SaveSettings();
+
+    EXPECT_EQ(ReadBytes(IniPath()),
+              Crlf({"[SYSTEM]", "ITEMCOUNT=2", "[ITEM0]", "FILEPATH=" + a, "[ITEM1]", "FILEPATH=" + a}));
+    EXPECT_EQ(LoadAndRefresh(), QStringList({a, a}));
+}
+
+TEST_F(ChecksumListSettingsTest, shouldRoundTripJapanesePathsInUtf8)
+{
+    ASSERT_TRUE(QDir(FilePath("")).mkdir(QString::fromUtf8("写真")));
+    const QString photo = MakeFile(QString::fromUtf8("写真/夏休み 2024.jpg"), "abc");
+    const QString memo = MakeFile(QString::fromUtf8("メモ.txt"), "a");
+    ChecksumList list;
+    list.AddPath(photo);
+    list.AddPath(memo);
+
+    list.SaveSettings();
+
+    const QByteArray bytes = ReadBytes(IniPath());
+    EXPECT_FALSE(bytes.startsWith("\xEF\xBB\xBF"));
+    EXPECT_EQ(bytes, Crlf({"[SYSTEM]", "ITEMCOUNT=2", "[ITEM0]", "FILEPATH=" + photo, "[ITEM1]", "FILEPATH=" + memo}));
+    EXPECT_EQ(LoadAndRefresh(), QStringList({photo, memo}));
+}
+
+TEST_F(ChecksumListSettingsTest, shouldKeepAUtf16FileInUtf16)
+{
+    const QString photo = MakeFile(QString::fromUtf8("写真.jpg"), "abc");
+    const QString memo = MakeFile(QString::fromUtf8("メモ.txt"), "a");
+    const auto utf16 = [](const QString& text) {
+        QByteArray bytes("\xFF\xFE", 2);
+        for (const QChar c : text) {
+            bytes.append(static_cast<char>(c.unicode() & 0xFF));
+            bytes.append(static_cast<char>(c.unicode() >> 8));
+        }
+        return bytes;
+    };
+    const QString comment = QString::fromUtf8("; 設定\r\n");
+    WriteBytes(IniPath(), utf16(comment + "[SYSTEM]\r\nITEMCOUNT=1\r\n[ITEM0]\r\nFILEPATH=" + photo + "\r\n"));
+    ChecksumList list;
+    list.LoadSettings();
+    list.Refresh();
+    ASSERT_EQ(PathsOf(list), QStringList({photo}));
+    EXPECT_EQ(list.GetAt(0).GetChecksumText(), kMd5OfAbc);
+    list.AddPath(memo);
+
+    list.SaveSettings();
+
+    EXPECT_EQ(ReadBytes(IniPath()), utf16(comment + "[SYSTEM]\r\nITEMCOUNT=2\r\n[ITEM0]\r\nFILEPATH=" + photo
+                                          + "\r\n[ITEM1]\r\nFILEPATH=" + memo + "\r\n"));
+    EXPECT_EQ(LoadAndRefresh(), QStringList({photo, memo}));
+}
+
+TEST_F(ChecksumListSettingsTest, shouldReadBackPathsWithBlanksAndQuotesAtTheirEnds)
+{
+    const QStringList names = {" lead.txt", "trail.txt ", "\"quoted.txt\"", " \"both\" ", "mid\"dle.txt"};
+    for (const QString& name : names)
+        MakeFile(name, name.toUtf8());
+    // Relative paths are the only ones that can begin with a blank or a quote.
+    const CurrentDirectory current(FilePath(""));
+    ChecksumList list;
+    for (const QString& name : names)
+        list.AddPath(name);
+
+    list.SaveSettings();
+
+    EXPECT_EQ(ReadBytes(IniPath()), Crlf({"[SYSTEM]", "ITEMCOUNT=5", "[ITEM0]", "FILEPATH=\" lead.txt\"", "[ITEM1]",
+                           "FILEPATH=\"trail.txt \"", "[ITEM2]", "FILEPATH=\"\"quoted.txt\"\"", "[ITEM3]",
+                           "FILEPATH=\" \"both\" \"", "[ITEM4]", "FILEPATH=mid\"dle.txt"}));
+    EXPECT_EQ(LoadAndRefresh(), names);
+}
+
+TEST_F(ChecksumListSettingsTest, shouldStoreLongPathsWhole)
+{
+    QString directory = FilePath("");
+    for (int level = 0; level < 6; ++level)
+        directory += QString(200, QChar(u'a' + level)) + "/";
+    ASSERT_TRUE(QDir().mkpath(directory));
+    const QString path = directory + QString(200, 'z') + ".txt";
+    ASSERT_GT(path.size(), 1024);
+    WriteBytes(path, "abc");
+    ChecksumList list;
+    list.AddPath(path);
+
+    list.SaveSettings();
+
+    EXPECT_EQ(LoadAndRefresh(), QStringList({path}));
+}
+
+TEST(ChecksumListSettingsPath, shouldFollowTheRegisteredDirectory)
+{
+    ChecksumList::SetSettingsDirectorySource(nullptr);
+    EXPECT_EQ(ChecksumList::SettingsFilePath(), QString("/Quillet.ini"));
+
+    QString directory = "/first";
+    ChecksumList::SetSettingsDirectorySource([&directory] { return directory; });
+    EXPECT_EQ(ChecksumList::SettingsFilePath(), QString("/first/Quillet.ini"));
+    directory = "";
+    EXPECT_EQ(ChecksumList::SettingsFilePath(), QString("/Quillet.ini"));
+    directory = QString::fromUtf8("/ツール");
+    EXPECT_EQ(ChecksumList::SettingsFilePath(), QString::fromUtf8("/ツール/Quillet.ini"));
+    ChecksumList::SetSettingsDirectorySource(nullptr);
+}
+
+TEST_F(ChecksumListSettingsTest, shouldReportASaveIntoAMissingDirectory)
+{
+    const SettingsDirectory missing(m_dir.filePath("absent"));
+    ChecksumList list;
+    list.AddPath(MakeFile("a", "a"));
+    try {
+        list.SaveSettings();
+        FAIL() << "the save succeeded";
+    } catch (const CFileException& error) {
+        EXPECT_EQ(error.m_cause, CFileException::fileNotFound);
+        EXPECT_EQ(error.m_lOsError, ENOENT);
+        EXPECT_EQ(error.m_strFileName, m_dir.filePath("absent/Quillet.ini"));
+    }
+    EXPECT_FALSE(QFile::exists(m_dir.filePath("absent")));
+}
+
+TEST_F(ChecksumListSettingsTest, shouldReportASettingsPathThatIsADirectoryOnSaveAndOnLoad)
+{
+    ASSERT_TRUE(QDir(m_dir.path()).mkdir("Quillet.ini"));
+    ChecksumList list;
+    list.AddPath(MakeFile("a", "a"));
+
+    for (const bool saving : {true, false}) {
+        try {
+            if (saving)
+                list.SaveSettings();
+            else
+                list.LoadSettings();
+            FAIL() << (saving ? "saved" : "loaded");
+        } catch (const CFileException& error) {
+            EXPECT_EQ(error.m_cause, CFileException::accessDenied);
+            EXPECT_EQ(error.m_strFileName, IniPath());
+        }
+    }
+    EXPECT_EQ(list.GetCount(), 1);
+    EXPECT_TRUE(QFileInfo(IniPath()).isDir());
+}
+
+} // namespace

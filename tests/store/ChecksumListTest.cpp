@@ -1,0 +1,318 @@
+#include "store/ChecksumList.h"
+
+#include "StoreTestSupport.h"
+#include "platform/CFileException.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cerrno>
+#include <climits>
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <string>
+
+namespace {
+
+using namespace storetest;
+
+class ChecksumListTest : public testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(m_dir.isValid()); }
+
+    [[nodiscard]] QString PathOf(const QString& name) const { return m_dir.filePath(name); }
+
+    // A file with the given content and a known last-write time.
+    QString MakeFile(const QString& name, const QByteArray& content, std::int64_t modified = 1600000000)
+    {
+        const QString path = PathOf(name);
+        WriteBytes(path, content);
+        SetModifiedTime(path, modified);
+        return path;
+    }
+
+    QTemporaryDir m_dir;
+};
+
+TEST_F(ChecksumListTest, shouldAppendRecordsInTheOrderAdded)
+{
+    const QString a = MakeFile("a.txt", "abc");
+    const QString b = MakeFile("b.txt", "", 1500000000);
+    ChecksumList list;
+
+    list.AddPath(a);
+    list.AddPath(b);
+
+    ASSERT_EQ(list.GetCount(), 2);
+    EXPECT_EQ(PathsOf(list), QStringList({a, b}));
+    EXPECT_EQ(list.GetAt(0).GetChecksumText(), kMd5OfAbc);
+    EXPECT_EQ(list.GetAt(0).GetSize(), 3U);
+    EXPECT_EQ(list.GetAt(1).GetChecksumText(), kMd5OfEmpty);
+    EXPECT_EQ(list.GetAt(1).GetModifiedTime(), CTime(1500000000));
+}
+
+TEST_F(ChecksumListTest, shouldKeepTheSamePathTwiceAsTwoRecordsOfTheirOwn)
+{
+    const QString path = MakeFile("twice.txt", "abc");
+    ChecksumList list;
+
+    list.AddPath(path);
+    WriteBytes(path, "a");
+    list.AddPath(path);
+
+    ASSERT_EQ(list.GetCount(), 2);
+    EXPECT_EQ(list.GetAt(0).GetPath(), path);
+    EXPECT_EQ(list.GetAt(1).GetPath(), path);
+    EXPECT_EQ(list.GetAt(0).GetChecksumText(), kMd5OfAbc);
+    EXPECT_EQ(list.GetAt(1).GetChecksumText(), kMd5OfA);
+}
+
+struct RefusedAddCase {
+    const char* name;
+    // Prepares the path in the given directory and returns it.
+    std::function<QString(const QDir&)> prepare;
+    bool lockExclusively;
+    int cause;
+    long osError;
+};
+
+class ChecksumListRefusedAddTest : public testing::TestWithParam<RefusedAddCase> {};
+
+TEST_P(ChecksumListRefusedAddTest, shouldLeaveTheListUnchangedAndPassTheErrorOn)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString kept = dir.filePath("kept.txt");
+    WriteBytes(kept, "abc");
+    ChecksumList list;
+    list.AddPath(kept);
+    const QString path = GetParam().prepare(QDir(dir.path()));
+    std::unique_ptr<ExclusiveLock> lock;
+    if (GetParam().lockExclusively)
+        lock = std::make_unique<ExclusiveLock>(path);
+
+    try {
+        list.AddPath(path);
+        FAIL() << "the path was added";
+    } catch (const CFileException& error) {
+        EXPECT_EQ(error.m_cause, GetParam().cause);
+        EXPECT_EQ(error.m_lOsError, GetParam().osError);
+        EXPECT_EQ(error.m_strFileName, path);
+    }
+    ASSERT_EQ(list.GetCount(), 1);
+    EXPECT_EQ(list.GetAt(0).GetPath(), kept);
+    EXPECT_EQ(list.GetAt(0).GetChecksumText(), kMd5OfAbc);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, ChecksumListRefusedAddTest,
+    testing::Values(
+        RefusedAddCase{"missingFile", [](const QDir& dir) { return dir.filePath("missing.txt"); }, false,
+                       CFileException::fileNotFound, ENOENT},
+        RefusedAddCase{"directory",
+                       [](const QDir& dir) {
+                           dir.mkdir("folder");
+                           return dir.filePath("folder");
+                       },
+                       false,
+                       CFileException::accessDenied, EISDIR},
+        RefusedAddCase{"lockedFile",
+                       [](const QDir& dir) {
+                           WriteBytes(dir.filePath("locked.txt"), "abc");
+                           return dir.filePath("locked.txt");
+                       },
+                       true,
+                       CFileException::sharingViolation, EWOULDBLOCK},
+        RefusedAddCase{"pathTooLongForTheSystem",
+                       [](const QDir& dir) { return dir.filePath(QString(PATH_MAX, 'x')); }, false,
+                       CFileException::badPath, -1},
+        // The files exist: the refusal comes from the line break alone.
+        RefusedAddCase{"lineFeed",
+                       [](const QDir& dir) {
+                           WriteBytes(dir.filePath("two\nlines.txt"), "abc");
+                           return dir.filePath("two\nlines.txt");
+                       },
+                       false,
+                       CFileException::badPath, -1},
+        RefusedAddCase{"carriageReturn",
+                       [](const QDir& dir) {
+                           WriteBytes(dir.filePath("two\rlines.txt"), "abc");
+                           return dir.filePath("two\rlines.txt");
+                       },
+                       false,
+                       CFileException::badPath, -1}),
+    [](const testing::TestParamInfo<RefusedAddCase>& info) { return std::string(info.param.name); });
+
+class ChecksumListRemoveOutsideTest : public ChecksumListTest, public testing::WithParamInterface<int> {};
+
+TEST_P(ChecksumListRemoveOutsideTest, shouldChangeNothing)
+{
+    const QString a = MakeFile("a.txt", "a");
+    const QString b = MakeFile("b.txt", "abc");
+    const QString c = MakeFile("c.txt", "");
+    ChecksumList list;
+    list.AddPath(a);
+    list.AddPath(b);
+    list.AddPath(c);
+
+    list.RemoveAt(GetParam());
+
+    EXPECT_EQ(PathsOf(list), QStringList({a, b, c}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Indexes, ChecksumListRemoveOutsideTest, testing::Values(-1, INT_MIN, 3, 4, INT_MAX));
+
+TEST_F(ChecksumListTest, shouldMoveTheFollowingRecordsUpOnRemoval)
+{
+    const QString a = MakeFile("a.txt", "a");
+    const QString b = MakeFile("b.txt", "abc");
+    const QString c = MakeFile("c.txt", "");
+    ChecksumList list;
+    list.AddPath(a);
+    list.AddPath(b);
+    list.AddPath(c);
+
+    list.RemoveAt(1);
+    ASSERT_EQ(PathsOf(list), QStringList({a, c}));
+    EXPECT_EQ(list.GetAt(1).GetChecksumText(), kMd5OfEmpty);
+
+    list.RemoveAt(0);
+    list.RemoveAt(0);
+    EXPECT_EQ(list.GetCount(), 0);
+}
+
+TEST_F(ChecksumListTest, shouldRecomputeEveryRecordOnRefresh)
+{
+    const QString a = MakeFile("a.txt", "abc");
+    const QString b = MakeFile("b.txt", "a");
+    ChecksumList list;
+    list.AddPath(a);
+    list.AddPath(b);
+    MakeFile("a.txt", "message digest", 1700000000);
+
+    const CTime before = CTime::GetCurrentTime();
+    list.Refresh();
+
+    ASSERT_EQ(PathsOf(list), QStringList({a, b}));
+    EXPECT_EQ(list.GetAt(0).GetChecksumText(), kMd5OfMessageDigest);
+    EXPECT_EQ(list.GetAt(0).GetSize(), 14U);
+    EXPECT_EQ(list.GetAt(0).GetModifiedTime(), CTime(1700000000));
+    EXPECT_EQ(list.GetAt(1).GetChecksumText(), kMd5OfA);
+    EXPECT_GE(list.GetAt(1).GetCalculatedTime().GetTime(), before.GetTime());
+}
+
+TEST_F(ChecksumListTest, shouldDropVanishedFilesOnRefreshAndKeepTheOrder)
+{
+    const QStringList names = {"a", "b", "c", "d", "e"};
+    QStringList paths;
+    ChecksumList list;
+    for (const QString& name : names) {
+        paths.append(MakeFile(name, name.toUtf8()));
+        list.AddPath(paths.last());
+    }
+    ASSERT_TRUE(QFile::remove(paths[0]));
+    ASSERT_TRUE(QFile::remove(paths[2]));
+    ASSERT_TRUE(QFile::remove(paths[3]));
+
+    list.Refresh();
+
+    EXPECT_EQ(PathsOf(list), QStringList({paths[1], paths[4]}));
+    EXPECT_EQ(list.GetAt(1).GetSize(), 1U);
+}
+
+TEST_F(ChecksumListTest, shouldRefreshToAnEmptyListWhenEveryFileIsGone)
+{
+    ChecksumList list;
+    list.AddPath(MakeFile("a.txt", "a"));
+    list.AddPath(MakeFile("b.txt", "b"));
+    ASSERT_TRUE(QFile::remove(PathOf("a.txt")));
+    ASSERT_TRUE(QFile::remove(PathOf("b.txt")));
+
+    list.Refresh();
+    EXPECT_EQ(list.GetCount(), 0);
+
+    list.Refresh();
+    EXPECT_EQ(list.GetCount(), 0);
+}
+
+TEST_F(ChecksumListTest, shouldDropEmptyAndOverlongStoredPathsOnRefresh)
+{
+    const QString a = MakeFile("a.txt", "a");
+    const QString b = MakeFile("b.txt", "abc");
+    const QString overlong = PathOf(QString(PATH_MAX, 'x'));
+    WriteBytes(PathOf("Quillet.ini"), Crlf({"[SYSTEM]", "ITEMCOUNT=5", "[ITEM0]", "FILEPATH=", "[ITEM1]",
+                                           "FILEPATH=" + a, "[ITEM2]", "FILEPATH=" + overlong, "[ITEM3]",
+                                           "[ITEM4]", "FILEPATH=" + b}));
+    const SettingsDirectory settings(m_dir.path());
+    ChecksumList list;
+    list.LoadSettings();
+
+    list.Refresh();
+
+    EXPECT_EQ(PathsOf(list), QStringList({a, b}));
+    EXPECT_EQ(list.GetAt(1).GetChecksumText(), kMd5OfAbc);
+}
+
+enum class Unreadable { lockedFile, directory };
+
+void PrintTo(Unreadable kind, std::ostream* out)
+{
+    *out << (kind == Unreadable::lockedFile ? "lockedFile" : "directory");
+}
+
+class ChecksumListUnreadableRefreshTest : public ChecksumListTest, public testing::WithParamInterface<Unreadable> {};
+
+TEST_P(ChecksumListUnreadableRefreshTest, shouldStopThereWithEarlierRecordsRefreshedAndLaterOnesUntouched)
+{
+    ChecksumList list;
+    for (const char* name : {"a", "b", "c", "d", "e"})
+        list.AddPath(MakeFile(name, "abc"));
+    const ChecksumItem oldC = list.GetAt(2);
+    const ChecksumItem oldD = list.GetAt(3);
+    MakeFile("a", "a", 1700000000);
+    ASSERT_TRUE(QFile::remove(PathOf("b")));
+    MakeFile("d", "a", 1700000000);
+    ASSERT_TRUE(QFile::remove(PathOf("e")));
+
+    std::unique_ptr<ExclusiveLock> lock;
+    if (GetParam() == Unreadable::lockedFile) {
+        MakeFile("c", "a", 1700000000);
+        lock = std::make_unique<ExclusiveLock>(PathOf("c"));
+    } else {
+        ASSERT_TRUE(QFile::remove(PathOf("c")));
+        ASSERT_TRUE(QDir(m_dir.path()).mkdir("c"));
+    }
+
+    try {
+        list.Refresh();
+        FAIL() << "the refresh read an unreadable file";
+    } catch (const CFileException& error) {
+        EXPECT_EQ(error.m_cause, GetParam() == Unreadable::lockedFile ? CFileException::sharingViolation
+                                                                      : CFileException::accessDenied);
+        EXPECT_EQ(error.m_strFileName, PathOf("c"));
+    }
+
+    ASSERT_EQ(PathsOf(list), QStringList({PathOf("a"), PathOf("c"), PathOf("d"), PathOf("e")}));
+    EXPECT_EQ(list.GetAt(0).GetChecksumText(), kMd5OfA);
+    EXPECT_EQ(list.GetAt(0).GetModifiedTime(), CTime(1700000000));
+    for (const auto& [index, old] : {std::pair{1, oldC}, std::pair{2, oldD}}) {
+        const ChecksumItem& now = list.GetAt(index);
+        EXPECT_EQ(now.GetChecksumText(), kMd5OfAbc) << index;
+        EXPECT_EQ(now.GetModifiedTime(), old.GetModifiedTime()) << index;
+        EXPECT_EQ(now.GetCalculatedTime(), old.GetCalculatedTime()) << index;
+        EXPECT_EQ(now.GetSize(), old.GetSize()) << index;
+    }
+    EXPECT_EQ(list.GetAt(3).GetChecksumText(), kMd5OfAbc);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, ChecksumListUnreadableRefreshTest,
+                         testing::Values(Unreadable::lockedFile, Unreadable::directory),
+                         [](const testing::TestParamInfo<Unreadable>& info) {
+                             return std::string(info.param == Unreadable::lockedFile ? "lockedFile" : "directory");
+                         });
+
+} // namespace

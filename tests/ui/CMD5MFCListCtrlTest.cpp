@@ -1,0 +1,203 @@
+#include "tests/ui/UiTestFixture.h"
+
+#include "store/ChecksumList.h"
+#include "ui/CControlDlg.h"
+#include "ui/CMD5MFCListCtrl.h"
+#include "ui/CQuilletDlg.h"
+
+#include <QAbstractItemModelTester>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+using Rows = std::vector<int>;
+
+class CMD5MFCListCtrlTest : public UiTestFixture {
+protected:
+    void SetUp() override
+    {
+        UiTestFixture::SetUp();
+        m_a = MakeFile(QStringLiteral("a.txt"), "alpha");
+        m_b = MakeFile(QStringLiteral("b.txt"), "bravo");
+        m_c = MakeFile(QStringLiteral("c.txt"), "charlie");
+    }
+
+    QString m_a;
+    QString m_b;
+    QString m_c;
+};
+
+TEST_F(CMD5MFCListCtrlTest, shouldAddThreeDroppedFilesInOrderWithOneRebuild)
+{
+    AddToList({m_a});
+    ShowWindow();
+    ClickRow(0);
+    const QString d = MakeFile(QStringLiteral("d.txt"), "delta");
+    QSignalSpy resets(ListControl().model(), &QAbstractItemModel::modelReset);
+
+    EXPECT_TRUE(DragAndDropOnList({m_c, d, m_b}));
+
+    EXPECT_EQ(RecordPaths(), QStringList({m_a, m_c, d, m_b}));
+    EXPECT_EQ(RowPaths(), RecordPaths());
+    EXPECT_EQ(resets.count(), 1);
+    EXPECT_EQ(SelectedRows(), Rows({0}));
+    EXPECT_EQ(ListControl().GetSelectionMark(), 0);
+    EXPECT_TRUE(m_messages.empty());
+}
+
+TEST_F(CMD5MFCListCtrlTest, shouldAddAFileThatIsListedAlreadyOnceMore)
+{
+    AddToList({m_a, m_b});
+    ShowWindow();
+
+    EXPECT_TRUE(DragAndDropOnList({m_a}));
+
+    EXPECT_EQ(RowPaths(), QStringList({m_a, m_b, m_a}));
+    EXPECT_EQ(List().GetAt(2).GetChecksumText(), List().GetAt(0).GetChecksumText());
+}
+
+TEST_F(CMD5MFCListCtrlTest, shouldStopAtADroppedFolderReportItAndRebuildTheRows)
+{
+    AddToList({m_a});
+    ShowWindow();
+    ClickRow(0);
+    const QString folder = MakeDirectory(QStringLiteral("folder"));
+    QSignalSpy resets(ListControl().model(), &QAbstractItemModel::modelReset);
+
+    EXPECT_TRUE(DragAndDropOnList({m_b, folder, m_c}));
+
+    EXPECT_EQ(RecordPaths(), QStringList({m_a, m_b}));
+    EXPECT_EQ(RowPaths(), RecordPaths());
+    EXPECT_EQ(resets.count(), 1);
+    EXPECT_EQ(SelectedRows(), Rows({0}));
+    ASSERT_EQ(m_messages.size(), 1U);
+    EXPECT_EQ(m_messages[0].icon, QMessageBox::Critical);
+    EXPECT_TRUE(m_messages[0].text.contains(folder));
+}
+
+TEST_F(CMD5MFCListCtrlTest, shouldRefuseDropsOutsideTheList)
+{
+    AddToList({m_a});
+    ShowWindow();
+    const QList<QUrl> urls = {QUrl::fromLocalFile(m_b)};
+    QPushButton& button = Button("addFileButton");
+    CControlDlg& pane = Pane();
+    // The pane's corner lies inside its edge but outside every control.
+    const QPoint paneBlank(pane.frameWidth() + 1, pane.height() - pane.frameWidth() - 2);
+    ASSERT_EQ(pane.childAt(paneBlank), nullptr);
+    const QPoint windowBlank(2, Window().height() - 2);
+    ASSERT_EQ(Window().childAt(windowBlank), nullptr);
+
+    EXPECT_FALSE(DragAndDrop(button, button.rect().center(), urls));
+    EXPECT_FALSE(DragAndDrop(pane, paneBlank, urls));
+    EXPECT_FALSE(DragAndDrop(Window(), windowBlank, urls));
+    EXPECT_EQ(RecordPaths(), QStringList({m_a}));
+}
+
+TEST_F(CMD5MFCListCtrlTest, shouldRefuseADragWithoutLocalFiles)
+{
+    ShowWindow();
+    CMD5MFCListCtrl& list = ListControl();
+
+    EXPECT_FALSE(DragAndDrop(*list.viewport(), list.viewport()->rect().center(),
+                             {QUrl(QStringLiteral("https://example.org/a.txt"))}));
+    EXPECT_EQ(List().GetCount(), 0);
+}
+
+TEST_F(CMD5MFCListCtrlTest, shouldAnswerAMoveWithACopySoTheSourceKeepsItsFiles)
+{
+    ShowWindow();
+    CMD5MFCListCtrl& list = ListControl();
+
+    EXPECT_TRUE(DragAndDrop(*list.viewport(), list.viewport()->rect().center(), {QUrl::fromLocalFile(m_a)},
+                            Qt::MoveAction | Qt::CopyAction));
+    EXPECT_FALSE(DragAndDrop(*list.viewport(), list.viewport()->rect().center(), {QUrl::fromLocalFile(m_b)},
+                             Qt::MoveAction));
+    EXPECT_EQ(RecordPaths(), QStringList({m_a}));
+    EXPECT_TRUE(QFile::exists(m_a));
+}
+
+TEST_F(CMD5MFCListCtrlTest, shouldTakeOnlyTheLocalFilesOfADropInTheirOrder)
+{
+    QMimeData mimeData;
+    mimeData.setUrls({QUrl::fromLocalFile(m_c), QUrl(QStringLiteral("https://example.org/x")), QUrl::fromLocalFile(m_a)});
+
+    EXPECT_EQ(CMD5MFCListCtrl::DroppedFilePaths(mimeData), QStringList({m_c, m_a}));
+}
+
+// Where the selection mark goes for each way of selecting.
+TEST_F(CMD5MFCListCtrlTest, shouldKeepTheSelectionMarkAsTheUserMovesIt)
+{
+    const QString d = MakeFile(QStringLiteral("d.txt"), "delta");
+    AddToList({m_a, m_b, m_c, d});
+    ShowWindow();
+    CMD5MFCListCtrl& list = ListControl();
+
+    ClickRow(1);
+    EXPECT_EQ(list.GetSelectionMark(), 1);
+    ClickRow(3, Qt::ShiftModifier);
+    EXPECT_EQ(list.GetSelectionMark(), 1);
+    EXPECT_EQ(SelectedRows(), Rows({1, 2, 3}));
+    ClickRow(0, Qt::ControlModifier);
+    EXPECT_EQ(list.GetSelectionMark(), 0);
+    EXPECT_EQ(SelectedRows(), Rows({0, 1, 2, 3}));
+
+    ClickRow(2);
+    PressKey(Qt::Key_Down);
+    EXPECT_EQ(list.GetSelectionMark(), 3);
+    EXPECT_EQ(SelectedRows(), Rows({3}));
+    PressKey(Qt::Key_Up, Qt::ShiftModifier);
+    PressKey(Qt::Key_Up, Qt::ShiftModifier);
+    EXPECT_EQ(list.GetSelectionMark(), 3);
+    EXPECT_EQ(SelectedRows(), Rows({1, 2, 3}));
+    PressKey(Qt::Key_PageUp);
+    EXPECT_EQ(list.GetSelectionMark(), 0);
+    EXPECT_EQ(SelectedRows(), Rows({0}));
+}
+
+TEST_F(CMD5MFCListCtrlTest, shouldForgetTheSelectionMarkWhenTheRowsAreReloaded)
+{
+    AddToList({m_a, m_b});
+    ShowWindow();
+    ClickRow(1);
+
+    ListControl().ReloadRows(List());
+
+    EXPECT_EQ(ListControl().GetSelectionMark(), -1);
+    EXPECT_TRUE(SelectedRows().empty());
+    EXPECT_EQ(CurrentRow(), -1);
+}
+
+TEST_F(CMD5MFCListCtrlTest, shouldNeitherEditNorSortTheRows)
+{
+    AddToList({m_c, m_a, m_b});
+    ShowWindow();
+    ClickRow(0);
+    PressKey(Qt::Key_F2);
+    QTest::mouseDClick(ListControl().viewport(), Qt::LeftButton, Qt::NoModifier,
+                       ListControl().visualRect(ListControl().model()->index(0, 0)).center());
+
+    EXPECT_EQ(ListControl().viewport()->findChild<QLineEdit*>(), nullptr);
+    EXPECT_FALSE(ListControl().isSortingEnabled());
+    EXPECT_EQ(RowPaths(), QStringList({m_c, m_a, m_b}));
+}
+
+TEST_F(CMD5MFCListCtrlTest, shouldKeepTheModelConsistentThroughDropsAndCommands)
+{
+    AddToList({m_a});
+    ShowWindow();
+    QAbstractItemModelTester tester(ListControl().model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+
+    EXPECT_TRUE(DragAndDropOnList({m_b, m_c}));
+    ClickRow(1);
+    ClickButton("clearLineButton");
+    ClickButton("recalculateButton");
+
+    EXPECT_EQ(RowPaths(), QStringList({m_a, m_c}));
+}
+
+}  // namespace

@@ -1,0 +1,159 @@
+#include "tests/ui/UiTestFixture.h"
+
+#include "app/CQuilletApp.h"
+#include "platform/CFileException.h"
+#include "store/ChecksumList.h"
+#include "ui/OpenFileDialog.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QObject>
+
+#include <cerrno>
+#include <cstring>
+#include <ostream>
+
+namespace {
+
+// A receiver whose event handling fails with a file error, as a command meeting an unreadable file
+// does.
+class FailingReceiver : public QObject {
+public:
+    bool event(QEvent* event) override
+    {
+        if (event->type() == QEvent::User)
+            throw CFileException(CFileException::fileNotFound, ENOENT, QStringLiteral("/nowhere/gone.txt"));
+        return QObject::event(event);
+    }
+};
+
+class CQuilletAppTest : public UiTestFixture {};
+
+TEST_F(CQuilletAppTest, shouldReportAFileErrorEscapingAnEventHandler)
+{
+    FailingReceiver receiver;
+    QEvent event(QEvent::User);
+
+    EXPECT_TRUE(QCoreApplication::sendEvent(&receiver, &event));
+
+    ASSERT_EQ(m_messages.size(), 1U);
+    EXPECT_EQ(m_messages[0].icon, QMessageBox::Critical);
+    EXPECT_EQ(m_messages[0].caption, QStringLiteral("ui_tests"));
+    EXPECT_EQ(m_messages[0].text, QStringLiteral("ファイル /nowhere/gone.txt が見つかりません。"));
+}
+
+TEST_F(CQuilletAppTest, shouldKeepTheWindowRunningAfterACommandsFileErrorWasReported)
+{
+    const QString a = MakeFile(QStringLiteral("a.txt"), "alpha");
+    const QString folder = MakeDirectory(QStringLiteral("folder"));
+    ShowWindow();
+
+    OpenFileDialog::SetNextAnswerForTesting(folder);
+    ClickButton("addFileButton");
+    ASSERT_EQ(m_messages.size(), 1U);
+    EXPECT_EQ(m_messages[0].text, QStringLiteral("%1 はフォルダーのため、チェックサムを計算できません。").arg(folder));
+
+    OpenFileDialog::SetNextAnswerForTesting(a);
+    ClickButton("addFileButton");
+    EXPECT_EQ(RowPaths(), QStringList({a}));
+    EXPECT_EQ(m_messages.size(), 1U);
+    EXPECT_TRUE(Window().isVisible());
+}
+
+struct FileErrorCase {
+    const char* name;
+    int cause;
+    long osError;
+    QString file;
+    QString expected;
+};
+
+// Names the row in test output instead of dumping its bytes.
+void PrintTo(const FileErrorCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class FileErrorTextTest : public ::testing::TestWithParam<FileErrorCase> {};
+
+TEST_P(FileErrorTextTest, shouldNameTheFileAndTheCauseInJapanese)
+{
+    const FileErrorCase& c = GetParam();
+    EXPECT_EQ(CQuilletApp::FileErrorText(CFileException(c.cause, c.osError, c.file)), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Causes, FileErrorTextTest,
+    ::testing::Values(
+        FileErrorCase{"fileNotFound", CFileException::fileNotFound, ENOENT, QStringLiteral("/a/b.txt"),
+                      QStringLiteral("ファイル /a/b.txt が見つかりません。")},
+        FileErrorCase{"accessDenied", CFileException::accessDenied, EACCES, QStringLiteral("/a/b.txt"),
+                      QStringLiteral("ファイル /a/b.txt へのアクセスが拒否されました。")},
+        FileErrorCase{"folder", CFileException::accessDenied, EISDIR, QStringLiteral("/a/dir"),
+                      QStringLiteral("/a/dir はフォルダーのため、チェックサムを計算できません。")},
+        FileErrorCase{"sharingViolation", CFileException::sharingViolation, EWOULDBLOCK, QStringLiteral("/a/b.txt"),
+                      QStringLiteral("ファイル /a/b.txt は他のプログラムが使用中のため、開けません。")},
+        FileErrorCase{"badPath", CFileException::badPath, -1, QStringLiteral("/a/\x01"),
+                      QStringLiteral("パス /a/\x01 は無効です。")},
+        FileErrorCase{"pathWithLineBreak", CFileException::badPath, -1, QStringLiteral("/a/b\nc.txt"),
+                      QStringLiteral("パス「/a/b\nc.txt」は改行を含むため、一覧に保存できません。")},
+        FileErrorCase{"invalidFile", CFileException::invalidFile, -1, QStringLiteral("/dev/zero"),
+                      QStringLiteral("/dev/zero は通常のファイルではありません。")},
+        FileErrorCase{"hardIO", CFileException::hardIO, EIO, QStringLiteral("/a/b.txt"),
+                      QStringLiteral("ファイル /a/b.txt の読み書き中にハードウェアのエラーが発生しました。")},
+        FileErrorCase{"diskFull", CFileException::diskFull, ENOSPC, QStringLiteral("/a/Quillet.ini"),
+                      QStringLiteral("ディスクに空きがないため、ファイル /a/Quillet.ini を書き込めません。")},
+        FileErrorCase{"tooManyOpenFiles", CFileException::tooManyOpenFiles, EMFILE, QStringLiteral("/a/b.txt"),
+                      QStringLiteral("開いているファイルが多すぎるため、/a/b.txt を開けません。")},
+        FileErrorCase{"genericWithoutSystemReason", CFileException::genericException, -1, QStringLiteral("/a/%1.txt"),
+                      QStringLiteral("ファイル /a/%1.txt でエラーが発生しました。")}),
+    [](const ::testing::TestParamInfo<FileErrorCase>& info) { return std::string(info.param.name); });
+
+TEST(CQuilletAppTextTest, shouldNameTheSystemsReasonForAnErrorWithoutACauseOfItsOwn)
+{
+    const QString text =
+        CQuilletApp::FileErrorText(CFileException(CFileException::genericException, EXDEV, QStringLiteral("/a/b.txt")));
+    EXPECT_TRUE(text.startsWith(QStringLiteral("ファイル /a/b.txt でエラーが発生しました (")));
+    EXPECT_TRUE(text.contains(QString::fromLocal8Bit(std::strerror(EXDEV))));
+}
+
+TEST_F(CQuilletAppTest, shouldNameEveryUnreadableFileAtStartUpInOneMessage)
+{
+    const std::vector<CFileException> errors = {
+        CFileException(CFileException::sharingViolation, EWOULDBLOCK, QStringLiteral("/a/locked.txt")),
+        CFileException(CFileException::accessDenied, EISDIR, QStringLiteral("/a/dir")),
+    };
+
+    const QString text = CQuilletApp::UnreadableAtLoadText(errors);
+
+    EXPECT_EQ(text, QStringLiteral("次のファイルを読み込めませんでした。チェックサムは空のまま、一覧に残してあります。\n"
+                                   "ファイル /a/locked.txt は他のプログラムが使用中のため、開けません。\n"
+                                   "/a/dir はフォルダーのため、チェックサムを計算できません。"));
+}
+
+TEST_F(CQuilletAppTest, shouldTellAnUnreadableSettingsFileApartFromListedFiles)
+{
+    const std::vector<CFileException> errors = {
+        CFileException(CFileException::accessDenied, EISDIR, ChecksumList::SettingsFilePath()),
+    };
+
+    const QString text = CQuilletApp::UnreadableAtLoadText(errors);
+
+    EXPECT_EQ(text, QStringLiteral("設定ファイルを読み込めないため、一覧は空で始まります。\n%1 はフォルダーのため、"
+                                   "チェックサムを計算できません。")
+                        .arg(ChecksumList::SettingsFilePath()));
+}
+
+TEST(CQuilletAppTextTest, shouldNameTheSettingsFileThatCouldNotBeSaved)
+{
+    const QString text =
+        CQuilletApp::SaveFailureText(CFileException(CFileException::diskFull, ENOSPC, QStringLiteral("/a/Quillet.ini")));
+    EXPECT_EQ(text, QStringLiteral("一覧を保存できませんでした。\nディスクに空きがないため、ファイル /a/Quillet.ini を書き込めません。"));
+}
+
+TEST(CQuilletAppTextTest, shouldCaptionMessagesWithTheExecutablesName)
+{
+    EXPECT_EQ(CQuilletApp::Caption(), QStringLiteral("ui_tests"));
+}
+
+}  // namespace

@@ -1,0 +1,154 @@
+#include "tests/ui/UiTestFixture.h"
+
+#include "app/ConsoleCtrlHandler.h"
+#include "ui/CControlDlg.h"
+#include "ui/CMD5MFCListCtrl.h"
+#include "ui/CQuilletDlg.h"
+#include "ui/DialogUnits.h"
+#include "ui/HomePage.h"
+
+#include <QApplication>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+#include <algorithm>
+#include <csignal>
+
+namespace {
+
+class CQuilletDlgTest : public UiTestFixture {};
+
+TEST_F(CQuilletDlgTest, shouldBeAFixedSizeWindowOfTheTemplatesSize)
+{
+    ShowWindow();
+    const DialogUnits units(DialogUnits::TemplateFont(QStringLiteral("MS UI Gothic"), 9));
+
+    EXPECT_EQ(Window().windowTitle(), QStringLiteral("Quillet"));
+    EXPECT_EQ(Window().size(), QSize(units.ToPixelsX(450), units.ToPixelsY(223)));
+    EXPECT_EQ(Window().minimumSize(), Window().maximumSize());
+    EXPECT_FALSE(Window().windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+    EXPECT_TRUE(Window().windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
+    EXPECT_FALSE(Window().windowIcon().isNull());
+}
+
+TEST_F(CQuilletDlgTest, shouldPlaceThePaneAndItsListInThePanesOwnDialogUnits)
+{
+    ShowWindow();
+    CControlDlg& pane = Pane();
+    const DialogUnits units(pane.font());
+    const int edge = pane.frameWidth();
+    ASSERT_GT(edge, 0);
+
+    EXPECT_EQ(pane.pos(), QPoint(units.ToPixelsX(5), units.ToPixelsY(15)));
+    EXPECT_EQ(pane.size(), QSize(units.ToPixelsX(515) + 2 * edge, units.ToPixelsY(183) + 2 * edge));
+    EXPECT_EQ(ListControl().geometry(), units.ToPixels(6, 24, 504, 156).translated(edge, edge));
+    EXPECT_EQ(Button("addFileButton").geometry(), units.ToPixels(6, 6, 50, 14).translated(edge, edge));
+    EXPECT_EQ(Button("clearLineButton").geometry(), units.ToPixels(462, 6, 50, 14).translated(edge, edge));
+    // The pane's font is its own, smaller than the main window's.
+    EXPECT_EQ(pane.font().pointSize(), 8);
+    EXPECT_EQ(Window().font().pointSize(), 9);
+}
+
+TEST_F(CQuilletDlgTest, shouldKeepEveryControlInsideTheWindow)
+{
+    ShowWindow();
+    const QRect client = Window().rect();
+    const QRect pane = Pane().geometry();
+    EXPECT_TRUE(client.contains(pane)) << pane.right() << " " << pane.bottom();
+    const QRect paneInside = Pane().contentsRect();
+    for (const char* name : {"addFileButton", "recalculateButton", "copyLineButton", "clearLineButton"})
+        EXPECT_TRUE(paneInside.contains(Button(name).geometry())) << name;
+    EXPECT_TRUE(paneInside.contains(ListControl().geometry()));
+    auto* link = Window().findChild<QLabel*>(QStringLiteral("homePageLink"));
+    ASSERT_NE(link, nullptr);
+    EXPECT_TRUE(client.contains(link->geometry()));
+    EXPECT_FALSE(link->geometry().intersects(pane));
+}
+
+TEST_F(CQuilletDlgTest, shouldFillThePanesRowsOnlyWhenTheWindowIsShown)
+{
+    const QString a = MakeFile(QStringLiteral("a.txt"), "alpha");
+    AddToList({a});
+    EXPECT_EQ(ListControl().model()->rowCount(), 0);
+
+    ShowWindow();
+
+    EXPECT_EQ(RowPaths(), QStringList({a}));
+}
+
+TEST_F(CQuilletDlgTest, shouldOpenTheHomePageFromTheLink)
+{
+    ShowWindow();
+    std::vector<QUrl> opened;
+    HomePage::SetOpenerForTesting([&opened](const QUrl& url) { opened.push_back(url); });
+    auto* link = Window().findChild<QLabel*>(QStringLiteral("homePageLink"));
+    ASSERT_NE(link, nullptr);
+    EXPECT_TRUE(link->text().contains(QStringLiteral("Powered By Farrowlight")));
+    const DialogUnits units(Window().font());
+    const QRect templateRect = units.ToPixels(366, 0, 83, 12);
+    EXPECT_EQ(link->geometry().right(), templateRect.right());
+    EXPECT_EQ(link->geometry().top(), templateRect.top());
+    EXPECT_GE(link->width(), std::max(templateRect.width(), link->sizeHint().width()));
+
+    const QPoint onText(QFontMetrics(link->font()).horizontalAdvance(QStringLiteral("Pow")), link->height() / 2);
+    QTest::mouseClick(link, Qt::LeftButton, Qt::NoModifier, onText);
+    HomePage::SetOpenerForTesting({});
+
+    ASSERT_EQ(opened.size(), 1U);
+    EXPECT_EQ(opened[0], QUrl(QStringLiteral("https://" QUILLET_HOMEPAGE_HOST "/toppage/")));
+}
+
+TEST_F(CQuilletDlgTest, shouldPutTheLinkFirstInTheTabOrder)
+{
+    ShowWindow();
+    Window().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Window()));
+    auto* link = Window().findChild<QLabel*>(QStringLiteral("homePageLink"));
+    ASSERT_NE(link, nullptr);
+    Button("addFileButton").setFocus();
+
+    QTest::keyClick(&Button("addFileButton"), Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), link);
+    // Like any link control, the label first walks Tab through its own link, then lets it go on.
+    for (int i = 0; i < 2 && QApplication::focusWidget() == link; ++i)
+        QTest::keyClick(link, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), &Button("addFileButton"));
+}
+
+TEST_F(CQuilletDlgTest, shouldMeasureThePanesMarginsWithoutGlass)
+{
+    ShowWindow();
+    const QRect pane = Pane().geometry();
+    const GlassMargins margins = Window().GetGlassMargins();
+
+    EXPECT_FALSE(Window().IsGlass());
+    EXPECT_EQ(margins.cxLeftWidth, pane.left());
+    EXPECT_EQ(margins.cyTopHeight, pane.top());
+    EXPECT_EQ(margins.cxRightWidth, Window().width() - pane.left() - pane.width());
+    EXPECT_EQ(margins.cyBottomHeight, Window().height() - pane.top() - pane.height());
+}
+
+TEST_F(CQuilletDlgTest, shouldCloseOnARequestOnlyOnceTheEventLoopTakesItUp)
+{
+    ShowWindow();
+
+    Window().RequestClose();
+    EXPECT_TRUE(Window().isVisible());
+    QCoreApplication::processEvents();
+
+    EXPECT_FALSE(Window().isVisible());
+    EXPECT_EQ(Window().result(), QDialog::Rejected);
+}
+
+TEST_F(CQuilletDlgTest, shouldEndTheModalRunOnTheShutDownSignalsRequest)
+{
+    SetConsoleMainWindow(&Window());
+    // The request comes while the window runs modally, as the signal's notifier would deliver it.
+    QMetaObject::invokeMethod(&Window(), [] { ConsoleCtrlHandler(SIGTERM); }, Qt::QueuedConnection);
+
+    EXPECT_EQ(Window().exec(), QDialog::Rejected);
+}
+
+}  // namespace

@@ -1,0 +1,83 @@
+#include "tests/ui/UiTestFixture.h"
+
+#include "store/ChecksumList.h"
+#include "store/FormatItemTime.h"
+#include "ui/ChecksumTableModel.h"
+
+#include <QAbstractItemModelTester>
+
+namespace {
+
+class ChecksumTableModelTest : public UiTestFixture {};
+
+TEST_F(ChecksumTableModelTest, shouldStayConsistentThroughReloads)
+{
+    ChecksumTableModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    const QString a = MakeFile(QStringLiteral("a.txt"), "alpha");
+    const QString b = MakeFile(QStringLiteral("b.txt"), "bravo");
+
+    model.Reload(List());
+    EXPECT_EQ(model.rowCount(), 0);
+    AddToList({a, b, a});
+    model.Reload(List());
+    EXPECT_EQ(model.rowCount(), 3);
+    List().RemoveAt(0);
+    model.Reload(List());
+    EXPECT_EQ(model.rowCount(), 2);
+    EXPECT_EQ(model.columnCount(), 4);
+}
+
+TEST_F(ChecksumTableModelTest, shouldShowEachRecordsFourTexts)
+{
+    const QString a = MakeFile(QStringLiteral("a.txt"), "abc");
+    AddToList({a});
+    ChecksumTableModel model;
+    model.Reload(List());
+    const ChecksumItem& record = List().GetAt(0);
+
+    const QString expected[] = {a, FormatItemTime(record.GetModifiedTime()),
+                                QStringLiteral("900150983cd24fb0d6963f7d28e17f72"),
+                                FormatItemTime(record.GetCalculatedTime())};
+    for (int column = 0; column < 4; ++column) {
+        EXPECT_EQ(model.index(0, column).data(Qt::DisplayRole).toString(), expected[column]) << column;
+        EXPECT_EQ(model.Text(0, column), expected[column]) << column;
+    }
+    EXPECT_FALSE(model.flags(model.index(0, 0)).testFlag(Qt::ItemIsEditable));
+    EXPECT_FALSE(model.flags(model.index(0, 0)).testFlag(Qt::ItemIsDragEnabled));
+    EXPECT_TRUE(model.flags(model.index(0, 0)).testFlag(Qt::ItemIsSelectable));
+}
+
+// The rows say what the user saw until the next reload, even after the list has changed.
+TEST_F(ChecksumTableModelTest, shouldKeepShowingTheRecordsOfTheLastReload)
+{
+    const QString a = MakeFile(QStringLiteral("a.txt"), "alpha");
+    const QString b = MakeFile(QStringLiteral("b.txt"), "bravo");
+    AddToList({a, b});
+    ChecksumTableModel model;
+    model.Reload(List());
+
+    List().RemoveAt(0);
+
+    EXPECT_EQ(model.rowCount(), 2);
+    EXPECT_EQ(model.Text(0, ChecksumTableModel::PathColumn), a);
+    EXPECT_EQ(model.Text(1, ChecksumTableModel::PathColumn), b);
+    EXPECT_EQ(model.Text(2, ChecksumTableModel::PathColumn), QString());
+}
+
+TEST_F(ChecksumTableModelTest, shouldTitleTheColumnsAndMarkThemAscendingFirst)
+{
+    ChecksumTableModel model;
+    const QString titles[] = {QStringLiteral("ファイル"), QStringLiteral("更新日時"), QStringLiteral("checkSum(MD5)"),
+                              QStringLiteral("計算日時")};
+    const int widths[] = {350, 100, 220, 100};
+    for (int column = 0; column < 4; ++column) {
+        EXPECT_EQ(model.headerData(column, Qt::Horizontal).toString(), titles[column]);
+        EXPECT_EQ(ChecksumTableModel::ColumnWidth(column), widths[column]);
+        EXPECT_EQ(model.headerData(column, Qt::Horizontal, Qt::InitialSortOrderRole).value<Qt::SortOrder>(),
+                  Qt::AscendingOrder);
+    }
+    EXPECT_FALSE(model.headerData(0, Qt::Vertical).isValid());
+}
+
+}  // namespace

@@ -1,0 +1,63 @@
+#include "ui/Clipboard.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+namespace {
+
+struct CopyLineCase {
+    const char* name;
+    QString path;
+    QString checksum;
+    QByteArray expected;
+};
+
+// Names the row in test output instead of dumping its bytes.
+void PrintTo(const CopyLineCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class FormatCopyLineTextTest : public ::testing::TestWithParam<CopyLineCase> {};
+
+TEST_P(FormatCopyLineTextTest, shouldGiveTwoLinesEachEndedByCarriageReturnAndLineFeed)
+{
+    const CopyLineCase& c = GetParam();
+    EXPECT_EQ(FormatCopyLineText(c.path, c.checksum).toUtf8(), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, FormatCopyLineTextTest,
+    ::testing::Values(
+        CopyLineCase{"windowsStylePath", QStringLiteral("C:\\a.txt"), QStringLiteral("900150983cd24fb0d6963f7d28e17f72"),
+                     "FILE:C:\\a.txt\r\nMD5:900150983cd24fb0d6963f7d28e17f72\r\n"},
+        CopyLineCase{"percentSignsStayAsTheyAre", QStringLiteral("/tmp/100%1 %2.txt"),
+                     QStringLiteral("d41d8cd98f00b204e9800998ecf8427e"),
+                     "FILE:/tmp/100%1 %2.txt\r\nMD5:d41d8cd98f00b204e9800998ecf8427e\r\n"},
+        CopyLineCase{"japaneseName", QStringLiteral("/home/u/資料.txt"), QString(),
+                     "FILE:/home/u/\xE8\xB3\x87\xE6\x96\x99.txt\r\nMD5:\r\n"}),
+    [](const ::testing::TestParamInfo<CopyLineCase>& info) { return std::string(info.param.name); });
+
+TEST(CopyToClipboardTest, shouldPlaceTheTextOnTheClipboard)
+{
+    const QString text = QStringLiteral("FILE:/a\r\nMD5:0\r\n");
+
+    ASSERT_TRUE(CopyToClipboard(text));
+
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), text);
+}
+
+TEST(CopyToClipboardTest, shouldFailForAnEmptyTextAndKeepTheClipboard)
+{
+    QGuiApplication::clipboard()->setText(QStringLiteral("kept"));
+
+    EXPECT_FALSE(CopyToClipboard(QString()));
+
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("kept"));
+}
+
+}  // namespace

@@ -1,0 +1,52 @@
+#include "ui/DialogUnits.h"
+
+#include <QFontInfo>
+#include <QFontMetrics>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(DialogUnitsTest, shouldFallBackToAnInstalledJapaneseFontForTheTemplateFonts)
+{
+    const QString labels = QStringLiteral("ファイル追加再計算１行COPYクリア更新日時計算日時");
+    for (const char* family : {"MS UI Gothic", "MS Shell Dlg"}) {
+        const QFont font = DialogUnits::TemplateFont(QString::fromLatin1(family), 9);
+        EXPECT_EQ(font.pointSize(), 9) << family;
+        const QFontMetrics metrics(font);
+        for (const QChar c : labels)
+            EXPECT_TRUE(metrics.inFont(c)) << family << " lacks U+" << std::hex << static_cast<unsigned>(c.unicode());
+    }
+}
+
+TEST(DialogUnitsTest, shouldKeepATemplateFontThatIsInstalled)
+{
+    const QFont font = DialogUnits::TemplateFont(QStringLiteral("IPAGothic"), 8);
+    EXPECT_EQ(QFontInfo(font).family(), QStringLiteral("IPAGothic"));
+    EXPECT_EQ(font.pointSize(), 8);
+}
+
+TEST(DialogUnitsTest, shouldTakeTheAverageLetterWidthAndTheLineHeightAsBaseUnits)
+{
+    // IPAGothic draws every Latin letter at the same width, so the average is that width.
+    const QFont font(QStringLiteral("IPAGothic"), 9);
+    const QFontMetrics metrics(font);
+    const DialogUnits units(font);
+
+    EXPECT_EQ(units.AverageCharWidth(), metrics.horizontalAdvance(u'x'));
+    EXPECT_EQ(units.AverageCharWidth(), metrics.horizontalAdvance(u'W'));
+    EXPECT_EQ(units.CharHeight(), metrics.height());
+}
+
+TEST(DialogUnitsTest, shouldMakeFourUnitsAcrossOneCharacterAndEightDownOneLine)
+{
+    const DialogUnits units(DialogUnits::TemplateFont(QStringLiteral("MS UI Gothic"), 9));
+    for (const int characters : {0, 1, 3, 50, 112}) {
+        EXPECT_EQ(units.ToPixelsX(4 * characters), characters * units.AverageCharWidth()) << characters;
+        EXPECT_EQ(units.ToPixelsY(8 * characters), characters * units.CharHeight()) << characters;
+    }
+    EXPECT_EQ(units.ToPixels(4, 8, 12, 16),
+              QRect(units.AverageCharWidth(), units.CharHeight(), 3 * units.AverageCharWidth(), 2 * units.CharHeight()));
+}
+
+}  // namespace

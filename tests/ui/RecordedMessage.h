@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QMessageBox>
+#include <QString>
+
+// One message box that the program asked for during a test.
+struct RecordedMessage {
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QString caption;
+    QString text;
+};

@@ -1,0 +1,185 @@
+#include "tests/ui/UiTestFixture.h"
+
+#include "app/CQuilletApp.h"
+#include "store/ChecksumList.h"
+#include "ui/CControlDlg.h"
+#include "ui/CMD5MFCListCtrl.h"
+#include "ui/CQuilletDlg.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QFile>
+#include <QItemSelectionModel>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTest>
+#include <QWindow>
+
+#include <algorithm>
+#include <optional>
+
+void UiTestFixture::SetUp()
+{
+    ASSERT_TRUE(m_dir.isValid());
+    ChecksumList::SetSettingsDirectorySource([path = m_dir.path()] { return path; });
+    CQuilletApp::SetMessageBoxHandlerForTesting(
+        [this](QMessageBox::Icon icon, const QString& caption, const QString& text) {
+            m_messages.push_back({icon, caption, text});
+        });
+    m_window = std::make_unique<CQuilletDlg>();
+}
+
+void UiTestFixture::TearDown()
+{
+    m_window.reset();
+    const std::optional<CFileException> saveError = ChecksumList::ReleaseInstance();
+    EXPECT_FALSE(saveError.has_value());
+    ChecksumList::SetSettingsDirectorySource({});
+    CQuilletApp::SetMessageBoxHandlerForTesting({});
+}
+
+QString UiTestFixture::MakeFile(const QString& name, const QByteArray& content)
+{
+    const QString path = PathIn(name);
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+    EXPECT_EQ(file.write(content), content.size());
+    return path;
+}
+
+QString UiTestFixture::MakeDirectory(const QString& name)
+{
+    EXPECT_TRUE(QDir(m_dir.path()).mkpath(name));
+    return PathIn(name);
+}
+
+QString UiTestFixture::PathIn(const QString& name) const
+{
+    return m_dir.filePath(name);
+}
+
+ChecksumList& UiTestFixture::List()
+{
+    return *ChecksumList::GetInstance();
+}
+
+void UiTestFixture::AddToList(const QStringList& paths)
+{
+    for (const QString& path : paths)
+        List().AddPath(path);
+}
+
+void UiTestFixture::ShowWindow()
+{
+    m_window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
+}
+
+CControlDlg& UiTestFixture::Pane()
+{
+    return m_window->Pane();
+}
+
+CMD5MFCListCtrl& UiTestFixture::ListControl()
+{
+    return Pane().List();
+}
+
+QPushButton& UiTestFixture::Button(const char* objectName)
+{
+    auto* button = Pane().findChild<QPushButton*>(QString::fromLatin1(objectName));
+    EXPECT_NE(button, nullptr) << objectName;
+    return *button;
+}
+
+void UiTestFixture::ClickButton(const char* objectName)
+{
+    QTest::mouseClick(&Button(objectName), Qt::LeftButton);
+    QCoreApplication::processEvents();
+}
+
+void UiTestFixture::ClickRow(int row, Qt::KeyboardModifiers modifiers)
+{
+    CMD5MFCListCtrl& list = ListControl();
+    const QRect rect = list.visualRect(list.model()->index(row, 0));
+    ASSERT_TRUE(list.viewport()->rect().contains(rect.center())) << "row " << row << " is not visible";
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, modifiers, rect.center());
+    QCoreApplication::processEvents();
+}
+
+void UiTestFixture::PressKey(Qt::Key key, Qt::KeyboardModifiers modifiers)
+{
+    QTest::keyClick(&ListControl(), key, modifiers);
+    QCoreApplication::processEvents();
+}
+
+QStringList UiTestFixture::RowPaths()
+{
+    CMD5MFCListCtrl& list = ListControl();
+    QStringList paths;
+    for (int row = 0; row < list.model()->rowCount(); ++row)
+        paths.append(list.model()->index(row, 0).data().toString());
+    return paths;
+}
+
+QStringList UiTestFixture::RecordPaths()
+{
+    QStringList paths;
+    const ChecksumList& list = List();
+    for (int i = 0; i < list.GetCount(); ++i)
+        paths.append(list.GetAt(i).GetPath());
+    return paths;
+}
+
+std::vector<int> UiTestFixture::SelectedRows()
+{
+    std::vector<int> rows;
+    const QModelIndexList selected = ListControl().selectionModel()->selectedRows();
+    for (const QModelIndex& index : selected)
+        rows.push_back(index.row());
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+int UiTestFixture::CurrentRow()
+{
+    const QModelIndex current = ListControl().selectionModel()->currentIndex();
+    return current.isValid() ? current.row() : -1;
+}
+
+bool UiTestFixture::DragAndDrop(QWidget& target, QPoint pos, const QList<QUrl>& urls, Qt::DropActions actions)
+{
+    QWindow* window = m_window->windowHandle();
+    EXPECT_NE(window, nullptr);
+    if (window == nullptr)
+        return false;
+    const QPoint inWindow = target.mapTo(m_window.get(), pos);
+    QMimeData mimeData;
+    mimeData.setUrls(urls);
+
+    QDragEnterEvent enter(inWindow, actions, &mimeData, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(window, &enter);
+    QDragMoveEvent move(inWindow, actions, &mimeData, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(window, &move);
+    if (!enter.isAccepted() || !move.isAccepted()) {
+        QDragLeaveEvent leave;
+        QCoreApplication::sendEvent(window, &leave);
+        return false;
+    }
+    QDropEvent drop(QPointF(inWindow), actions, &mimeData, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(window, &drop);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(drop.isAccepted());
+    EXPECT_TRUE(drop.dropAction() == Qt::CopyAction || drop.dropAction() == Qt::LinkAction);
+    return drop.isAccepted();
+}
+
+bool UiTestFixture::DragAndDropOnList(const QStringList& paths)
+{
+    QList<QUrl> urls;
+    for (const QString& path : paths)
+        urls.append(QUrl::fromLocalFile(path));
+    CMD5MFCListCtrl& list = ListControl();
+    return DragAndDrop(*list.viewport(), list.viewport()->rect().center(), urls);
+}

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "tests/ui/RecordedMessage.h"
+#include "ui/CQuilletDlg.h"
+
+#include <QList>
+#include <QPoint>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+class ChecksumList;
+class CControlDlg;
+class CMD5MFCListCtrl;
+class QPushButton;
+class QWidget;
+
+// A main window over a shared list whose settings file lies in a fresh temporary directory.
+// Message boxes are recorded instead of shown, so no test waits for a click.
+class UiTestFixture : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // A file in the temporary directory with the given bytes; its absolute path.
+    QString MakeFile(const QString& name, const QByteArray& content);
+    QString MakeDirectory(const QString& name);
+    [[nodiscard]] QString PathIn(const QString& name) const;
+
+    [[nodiscard]] static ChecksumList& List();
+    // Adds the files to the shared list, in order.
+    static void AddToList(const QStringList& paths);
+
+    // Shows the main window (which fills the pane's rows) and waits until it is on screen.
+    void ShowWindow();
+    [[nodiscard]] CQuilletDlg& Window() { return *m_window; }
+    [[nodiscard]] CControlDlg& Pane();
+    [[nodiscard]] CMD5MFCListCtrl& ListControl();
+    [[nodiscard]] QPushButton& Button(const char* objectName);
+
+    // A real click on a pane button; the command it queues has run when this returns.
+    void ClickButton(const char* objectName);
+    void ClickRow(int row, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+    void PressKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+
+    // The rows' paths, top to bottom, as the list control shows them.
+    [[nodiscard]] QStringList RowPaths();
+    // The paths of the shared list's records, in order.
+    [[nodiscard]] static QStringList RecordPaths();
+    [[nodiscard]] std::vector<int> SelectedRows();
+    [[nodiscard]] int CurrentRow();
+
+    // A drag of the URLs entering the window over target at pos, as the window system delivers it:
+    // the window decides which widget gets it. Returns whether the drag was accepted there; when it
+    // was, the drop follows and every queued result of it has run on return.
+    bool DragAndDrop(QWidget& target, QPoint pos, const QList<QUrl>& urls,
+                     Qt::DropActions actions = Qt::CopyAction);
+    bool DragAndDropOnList(const QStringList& paths);
+
+    QTemporaryDir m_dir;
+    std::vector<RecordedMessage> m_messages;
+    std::unique_ptr<CQuilletDlg> m_window;
+};

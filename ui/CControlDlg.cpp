@@ -1,0 +1,149 @@
+#include "ui/CControlDlg.h"
+
+#include "app/CQuilletApp.h"
+#include "platform/CFileException.h"
+#include "store/ChecksumList.h"
+#include "ui/Clipboard.h"
+#include "ui/DialogUnits.h"
+#include "ui/OpenFileDialog.h"
+
+#include <QMessageBox>
+#include <QPushButton>
+#include <QShowEvent>
+
+#include <optional>
+
+CControlDlg::CControlDlg(QWidget* parent)
+    : QFrame(parent)
+{
+    setObjectName(QStringLiteral("controlPane"));
+    setFont(DialogUnits::TemplateFont(QStringLiteral("MS Shell Dlg"), 8));
+    // The sunken edge lies around the pane's client area; the controls are placed inside it.
+    setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
+
+    // Children join the tab order as they join the pane, so they do so in the template's order: the
+    // buttons, then the list. Places are the template's, in the pane's dialog units.
+    QPushButton* addFile = AddButton(QStringLiteral("ファイル追加"), QStringLiteral("addFileButton"), FromTemplate(6, 6, 50, 14));
+    QPushButton* recalculate = AddButton(QStringLiteral("再計算"), QStringLiteral("recalculateButton"), FromTemplate(72, 6, 50, 14));
+    QPushButton* copyLine = AddButton(QStringLiteral("１行COPY"), QStringLiteral("copyLineButton"), FromTemplate(408, 6, 50, 14));
+    QPushButton* clearLine = AddButton(QStringLiteral("１行クリア"), QStringLiteral("clearLineButton"), FromTemplate(462, 6, 50, 14));
+    m_list.setParent(this);
+    m_list.setObjectName(QStringLiteral("checksumList"));
+    m_list.setGeometry(FromTemplate(6, 24, 504, 156));
+
+    // Queued, so that a command runs from the event loop once the click has been handled in full: a
+    // file error it throws then goes straight to the application's notify(), never through the
+    // button's own code, which is not built to be unwound by an exception.
+    connect(addFile, &QPushButton::clicked, this, &CControlDlg::OnAddFile, Qt::QueuedConnection);
+    connect(recalculate, &QPushButton::clicked, this, &CControlDlg::OnRecalculate, Qt::QueuedConnection);
+    connect(copyLine, &QPushButton::clicked, this, &CControlDlg::OnCopyLine, Qt::QueuedConnection);
+    connect(clearLine, &QPushButton::clicked, this, &CControlDlg::OnClearLine, Qt::QueuedConnection);
+    connect(&m_list, &CMD5MFCListCtrl::DropAdded, this, &CControlDlg::RebuildListView);
+
+    // The client area is the template's size; the edge comes on top of it.
+    const DialogUnits units(font());
+    const int edge = frameWidth();
+    resize(units.ToPixelsX(515) + 2 * edge, units.ToPixelsY(183) + 2 * edge);
+}
+
+void CControlDlg::RebuildListView()
+{
+    const int current = m_list.GetSelectionMark();
+    const QString currentPath = current >= 0 ? m_list.GetItemText(current, ChecksumTableModel::PathColumn) : QString();
+
+    // Painted once, when the rows are complete.
+    m_list.setUpdatesEnabled(false);
+    m_list.ReloadRows(*ChecksumList::GetInstance());
+    if (current >= 0) {
+        const int count = m_list.GetItemCount();
+        for (int row = 0; row < count; ++row) {
+            if (m_list.GetItemText(row, ChecksumTableModel::PathColumn) != currentPath)
+                continue;
+            m_list.SetSelectionMark(row);
+            m_list.SetItemSelected(row);
+            m_list.SetCurrentRow(row);
+            m_list.EnsureVisible(row);
+            break;
+        }
+    }
+    m_list.setUpdatesEnabled(true);
+}
+
+void CControlDlg::OnAddFile()
+{
+    const std::optional<QString> path = OpenFileDialog::GetOpenFileName(this);
+    if (!path)
+        return;
+    ChecksumList::GetInstance()->AddPath(*path);
+    RebuildListView();
+}
+
+void CControlDlg::OnClearLine()
+{
+    const int current = m_list.GetSelectionMark();
+    if (current < 0) {
+        CQuilletApp::ShowMessageBox(QMessageBox::Warning, QStringLiteral("クリアする行を選択してください."));
+        return;
+    }
+    ChecksumList::GetInstance()->RemoveAt(current);
+    RebuildListView();
+}
+
+void CControlDlg::OnRecalculate()
+{
+    try {
+        ChecksumList::GetInstance()->Refresh();
+    } catch (const CFileException&) {
+        // The refresh may have dropped records before it stopped; row i must show record i again
+        // before the error is reported.
+        RebuildListView();
+        throw;
+    }
+    RebuildListView();
+}
+
+void CControlDlg::OnCopyLine()
+{
+    const int current = m_list.GetSelectionMark();
+    if (current < 0) {
+        CQuilletApp::ShowMessageBox(QMessageBox::Warning, QStringLiteral("COPYする行を選択してください."));
+        return;
+    }
+    const ChecksumList* list = ChecksumList::GetInstance();
+    if (current >= list->GetCount())
+        return;
+    const ChecksumItem& item = list->GetAt(current);
+    if (!CopyToClipboard(FormatCopyLineText(item.GetPath(), item.GetChecksumText())))
+        CQuilletApp::ShowMessageBox(QMessageBox::Warning, QStringLiteral("クリップボードへのCOPYに失敗しました。"));
+}
+
+void CControlDlg::showEvent(QShowEvent* event)
+{
+    QFrame::showEvent(event);
+    if (!m_initialised && !event->spontaneous()) {
+        m_initialised = true;
+        OnInitDialog();
+    }
+}
+
+void CControlDlg::OnInitDialog()
+{
+    RebuildListView();
+}
+
+QPushButton* CControlDlg::AddButton(const QString& text, const QString& objectName, const QRect& templateRect)
+{
+    auto* button = new QPushButton(text, this);
+    button->setObjectName(objectName);
+    // No button is the default one, neither from the start nor by taking the focus: Enter does not
+    // start a command by itself.
+    button->setAutoDefault(false);
+    button->setGeometry(templateRect);
+    return button;
+}
+
+QRect CControlDlg::FromTemplate(int x, int y, int width, int height) const
+{
+    const int edge = frameWidth();
+    return DialogUnits(font()).ToPixels(x, y, width, height).translated(edge, edge);
+}

@@ -1,0 +1,201 @@
+#include "ui/CMD5MFCListCtrl.h"
+
+#include "platform/CFileException.h"
+#include "store/ChecksumList.h"
+
+#include <QDropEvent>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPersistentModelIndex>
+#include <QScrollBar>
+#include <QUrl>
+
+namespace {
+
+// Dropped files are only read, never taken: a move offered by a file manager is answered with a
+// copy (or a link), since an accepted move would have the source delete the originals.
+bool AcceptAsCopy(QDropEvent& event)
+{
+    const QMimeData* mimeData = event.mimeData();
+    if (mimeData == nullptr || CMD5MFCListCtrl::DroppedFilePaths(*mimeData).isEmpty()) {
+        event.ignore();
+        return false;
+    }
+    if (event.possibleActions() & Qt::CopyAction) {
+        event.setDropAction(Qt::CopyAction);
+    } else if (event.possibleActions() & Qt::LinkAction) {
+        event.setDropAction(Qt::LinkAction);
+    } else {
+        event.ignore();
+        return false;
+    }
+    event.accept();
+    return true;
+}
+
+}  // namespace
+
+CMD5MFCListCtrl::CMD5MFCListCtrl(QWidget* parent)
+    : QTableView(parent)
+{
+    setModel(&m_model);
+    setSelectionBehavior(SelectRows);
+    setSelectionMode(ExtendedSelection);
+    setEditTriggers(NoEditTriggers);
+    setShowGrid(true);
+    setWordWrap(false);
+    setCornerButtonEnabled(false);
+    // Tab leaves the list for the next control, as everywhere else in the window.
+    setTabKeyNavigation(false);
+    setDragEnabled(false);
+    // Drops arrive at the viewport; the view handles them itself instead of through the model.
+    setAcceptDrops(true);
+    viewport()->setAcceptDrops(true);
+
+    verticalHeader()->hide();
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
+
+    QHeaderView* header = horizontalHeader();
+    header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    header->setHighlightSections(false);
+    header->setSectionsMovable(false);
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(QHeaderView::Interactive);
+    for (int column = 0; column < ChecksumTableModel::ColumnCount; ++column)
+        header->resizeSection(column, ChecksumTableModel::ColumnWidth(column));
+    // The header flips its own sort mark on a click (ascending first, as the model asks); with
+    // sorting left off in the view, the rows never move.
+    header->setSectionsClickable(true);
+    header->setSortIndicatorShown(true);
+    header->setSortIndicator(-1, Qt::AscendingOrder);
+
+    connect(&m_model, &QAbstractItemModel::modelReset, this, [this] { m_selectionMark = -1; });
+}
+
+void CMD5MFCListCtrl::ReloadRows(const ChecksumList& list)
+{
+    m_model.Reload(list);
+}
+
+int CMD5MFCListCtrl::GetItemCount() const
+{
+    return m_model.rowCount();
+}
+
+QString CMD5MFCListCtrl::GetItemText(int row, int column) const
+{
+    return m_model.Text(row, column);
+}
+
+void CMD5MFCListCtrl::SetSelectionMark(int row)
+{
+    m_selectionMark = row >= 0 && row < GetItemCount() ? row : -1;
+}
+
+void CMD5MFCListCtrl::SetItemSelected(int row)
+{
+    const QModelIndex index = m_model.index(row, 0);
+    if (index.isValid())
+        selectionModel()->select(index, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+}
+
+void CMD5MFCListCtrl::SetCurrentRow(int row)
+{
+    const QModelIndex index = m_model.index(row, 0);
+    if (index.isValid())
+        selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+}
+
+void CMD5MFCListCtrl::EnsureVisible(int row)
+{
+    const QModelIndex index = m_model.index(row, 0);
+    if (!index.isValid())
+        return;
+    // Right after a reload the scroll range still has the old row count; it must be current before
+    // the target position is set, or the position would be cut to the old range.
+    updateGeometries();
+    const int horizontal = horizontalScrollBar()->value();
+    scrollTo(index, QAbstractItemView::EnsureVisible);
+    horizontalScrollBar()->setValue(horizontal);
+}
+
+void CMD5MFCListCtrl::OnDropFiles(const QStringList& paths)
+{
+    try {
+        for (const QString& path : paths)
+            ChecksumList::GetInstance()->AddPath(path);
+    } catch (const CFileException&) {
+        // The paths before the failing one are in the list already; the rows show them at once.
+        emit DropAdded();
+        throw;
+    }
+    emit DropAdded();
+}
+
+QStringList CMD5MFCListCtrl::DroppedFilePaths(const QMimeData& mimeData)
+{
+    QStringList paths;
+    if (!mimeData.hasUrls())
+        return paths;
+    const QList<QUrl> urls = mimeData.urls();
+    for (const QUrl& url : urls) {
+        if (url.isLocalFile())
+            paths.append(url.toLocalFile());
+    }
+    return paths;
+}
+
+void CMD5MFCListCtrl::changeEvent(QEvent* event)
+{
+    QTableView::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
+}
+
+void CMD5MFCListCtrl::mousePressEvent(QMouseEvent* event)
+{
+    const QModelIndex index = indexAt(event->position().toPoint());
+    QTableView::mousePressEvent(event);
+    if (!index.isValid())
+        return;
+    const Qt::KeyboardModifiers modifiers = event->modifiers();
+    // Shift widens the selection from the mark, which therefore stays. A right-click with Shift or
+    // Ctrl leaves the selection as it is, and the mark with it.
+    const bool widens = modifiers & Qt::ShiftModifier;
+    const bool ignored = event->button() != Qt::LeftButton && (modifiers & (Qt::ShiftModifier | Qt::ControlModifier));
+    if (!widens && !ignored)
+        m_selectionMark = index.row();
+}
+
+void CMD5MFCListCtrl::keyPressEvent(QKeyEvent* event)
+{
+    const QPersistentModelIndex before = currentIndex();
+    QTableView::keyPressEvent(event);
+    const QModelIndex after = currentIndex();
+    if (after.isValid() && after != before && !(event->modifiers() & Qt::ShiftModifier))
+        m_selectionMark = after.row();
+}
+
+void CMD5MFCListCtrl::dragEnterEvent(QDragEnterEvent* event)
+{
+    AcceptAsCopy(*event);
+}
+
+void CMD5MFCListCtrl::dragMoveEvent(QDragMoveEvent* event)
+{
+    AcceptAsCopy(*event);
+}
+
+void CMD5MFCListCtrl::dropEvent(QDropEvent* event)
+{
+    if (!AcceptAsCopy(*event))
+        return;
+    const QStringList paths = DroppedFilePaths(*event->mimeData());
+    // The files are read once the drag is over, so the source is not kept waiting while they are
+    // hashed or while an error is on screen; a file error then goes straight to the application's
+    // notify() instead of through the toolkit's drop delivery.
+    QMetaObject::invokeMethod(this, [this, paths] { OnDropFiles(paths); }, Qt::QueuedConnection);
+}

@@ -1,0 +1,90 @@
+#include "ui/CQuilletDlg.h"
+
+#include "app/ConsoleCtrlHandler.h"
+#include "ui/AppIcon.h"
+#include "ui/DialogUnits.h"
+#include "ui/HomePage.h"
+#include "ui/SystemMenu.h"
+
+#include <QShowEvent>
+
+#include <algorithm>
+
+namespace {
+
+// A fixed-size window with a title bar, a system menu, a minimise box and a close box, but no
+// maximise box: the template has no room to grow into.
+constexpr Qt::WindowFlags kWindowFlags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                         Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                                         Qt::WindowCloseButtonHint;
+
+}  // namespace
+
+CQuilletDlg::CQuilletDlg(QWidget* parent)
+    : QDialog(parent, kWindowFlags), m_hIcon(LoadAppIcon()), m_link(this)
+{
+    setObjectName(QStringLiteral("mainWindow"));
+    setWindowTitle(QStringLiteral("Quillet"));
+    // The pane has set its own font already, so this one reaches the link alone.
+    setFont(DialogUnits::TemplateFont(QStringLiteral("MS UI Gothic"), 9));
+
+    const DialogUnits units(font());
+    setFixedSize(units.ToPixelsX(450), units.ToPixelsY(223));
+
+    m_link.setObjectName(QStringLiteral("homePageLink"));
+    m_link.setTextFormat(Qt::RichText);
+    m_link.setText(QStringLiteral("<a href=\"%1\">Powered By Farrowlight</a>")
+                       .arg(HomePage::Url().toString().toHtmlEscaped()));
+    m_link.setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+    m_link.setOpenExternalLinks(false);
+    m_link.setFocusPolicy(Qt::TabFocus);
+    // The template's right edge stays; a fallback font wider than the template's own gets the room
+    // its text needs to the left instead of having the text cut off.
+    QRect linkRect = units.ToPixels(366, 0, 83, 12);
+    linkRect.setLeft(std::min(linkRect.left(), linkRect.left() + linkRect.width() - m_link.sizeHint().width()));
+    m_link.setGeometry(linkRect);
+    connect(&m_link, &QLabel::linkActivated, this, &CQuilletDlg::OnLinkClick);
+
+    // Joining after the link puts the link first in the tab order, then the pane's controls in their
+    // own order. The pane's place is in its own dialog units, from the client area's corner.
+    m_pane.setParent(this);
+    const DialogUnits paneUnits(m_pane.font());
+    m_pane.move(paneUnits.ToPixelsX(5), paneUnits.ToPixelsY(15));
+}
+
+CQuilletDlg::~CQuilletDlg()
+{
+    // A shut-down signal that arrives after this window is gone must find nothing to close.
+    SetConsoleMainWindow(nullptr);
+}
+
+void CQuilletDlg::RequestClose()
+{
+    QMetaObject::invokeMethod(this, &QDialog::reject, Qt::QueuedConnection);
+}
+
+void CQuilletDlg::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (!m_initialised && !event->spontaneous()) {
+        m_initialised = true;
+        OnInitDialog();
+    }
+}
+
+void CQuilletDlg::OnInitDialog()
+{
+    static_cast<void>(SystemMenu::Install(this));
+    setWindowIcon(m_hIcon);
+
+    // No compositor can be asked to draw the frame into the client area here, so the frame stays
+    // as the window system draws it. The margins are kept all the same, from the real geometry.
+    m_bGlass = false;
+    m_glassMargins = ComputeGlassMargins(QRect(mapToGlobal(QPoint(0, 0)), size()),
+                                         QRect(m_pane.mapToGlobal(QPoint(0, 0)), m_pane.size()));
+}
+
+void CQuilletDlg::OnLinkClick()
+{
+    HomePage::Open();
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "app/MainWindowCloser.h"
+#include "ui/CControlDlg.h"
+#include "ui/GlassMargins.h"
+
+#include <QDialog>
+#include <QIcon>
+#include <QLabel>
+
+// The program's only top-level window: a fixed-size dialog with the pane and a link to the maker's
+// home page. Start-up runs it modally; the console's shut-down request closes it like its close
+// box, which ends the run and leads to the tear-down where the list is saved.
+class CQuilletDlg : public QDialog, public MainWindowCloser {
+    Q_OBJECT
+public:
+    explicit CQuilletDlg(QWidget* parent = nullptr);
+    ~CQuilletDlg() override;
+
+    CQuilletDlg(const CQuilletDlg&) = delete;
+    CQuilletDlg& operator=(const CQuilletDlg&) = delete;
+
+    // Queues the close; the caller does not wait for it.
+    void RequestClose() override;
+
+    [[nodiscard]] CControlDlg& Pane() { return m_pane; }
+    // Whether a compositor draws the frame into the client area; there is none to ask here, so it
+    // stays false and the window keeps the default colours.
+    [[nodiscard]] bool IsGlass() const { return m_bGlass; }
+    // The pane's distances from the client edges, measured when the window first showed.
+    [[nodiscard]] GlassMargins GetGlassMargins() const { return m_glassMargins; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    // Runs when the window is first shown: by then the list has been loaded and the pane fills its
+    // rows from it.
+    void OnInitDialog();
+    void OnLinkClick();
+
+    CControlDlg m_pane;
+    bool m_bGlass = false;
+    GlassMargins m_glassMargins;
+    QIcon m_hIcon;
+    QLabel m_link;
+    bool m_initialised = false;
+};

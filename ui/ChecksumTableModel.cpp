@@ -1,0 +1,114 @@
+#include "ui/ChecksumTableModel.h"
+
+#include "store/ChecksumList.h"
+#include "store/FormatItemTime.h"
+
+#include <array>
+#include <cstddef>
+
+namespace {
+
+struct ColumnDefinition {
+    const char16_t* title;
+    int width;
+};
+
+constexpr std::array<ColumnDefinition, ChecksumTableModel::ColumnCount> kColumns = {{
+    {u"ファイル", 350},
+    {u"更新日時", 100},
+    {u"checkSum(MD5)", 220},
+    {u"計算日時", 100},
+}};
+
+}  // namespace
+
+ChecksumTableModel::ChecksumTableModel(QObject* parent)
+    : QAbstractTableModel(parent)
+{
+}
+
+void ChecksumTableModel::Reload(const ChecksumList& list)
+{
+    beginResetModel();
+    m_rows.clear();
+    const int count = list.GetCount();
+    m_rows.reserve(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i)
+        m_rows.push_back(list.GetAt(i));
+    endResetModel();
+}
+
+QString ChecksumTableModel::Text(int row, int column) const
+{
+    if (row < 0 || row >= static_cast<int>(m_rows.size()))
+        return {};
+    const ChecksumItem& item = m_rows[static_cast<std::size_t>(row)];
+    switch (column) {
+    case PathColumn:
+        return item.GetPath();
+    case ModifiedColumn:
+        return FormatItemTime(item.GetModifiedTime());
+    case ChecksumColumn:
+        return item.GetChecksumText();
+    case CalculatedColumn:
+        return FormatItemTime(item.GetCalculatedTime());
+    default:
+        return {};
+    }
+}
+
+QString ChecksumTableModel::ColumnTitle(int column)
+{
+    if (column < 0 || column >= ColumnCount)
+        return {};
+    return QString::fromUtf16(kColumns[static_cast<std::size_t>(column)].title);
+}
+
+int ChecksumTableModel::ColumnWidth(int column)
+{
+    if (column < 0 || column >= ColumnCount)
+        return 0;
+    return kColumns[static_cast<std::size_t>(column)].width;
+}
+
+int ChecksumTableModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : static_cast<int>(m_rows.size());
+}
+
+int ChecksumTableModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : ColumnCount;
+}
+
+QVariant ChecksumTableModel::data(const QModelIndex& index, int role) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return {};
+    if (role != Qt::DisplayRole)
+        return {};
+    return Text(index.row(), index.column());
+}
+
+QVariant ChecksumTableModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || section < 0 || section >= ColumnCount)
+        return {};
+    switch (role) {
+    case Qt::DisplayRole:
+        return ColumnTitle(section);
+    case Qt::InitialSortOrderRole:
+        // A column that shows no sort mark yet is marked ascending on its first click.
+        return QVariant::fromValue(Qt::AscendingOrder);
+    default:
+        return {};
+    }
+}
+
+Qt::ItemFlags ChecksumTableModel::flags(const QModelIndex& index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    // Neither editable nor draggable: rows only show the records.
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "store/ChecksumItem.h"
+
+#include <QAbstractTableModel>
+#include <QString>
+
+#include <vector>
+
+class ChecksumList;
+
+// The list control's rows: the records of the checksum list as they stood at the last reload.
+// Row i shows record i. The rows are a copy, so that between a change of the list and the rebuild
+// that follows it the rows still say what the user saw (the rebuild looks up the current row's old
+// path among them); the times are formatted only for the rows that are drawn.
+class ChecksumTableModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    enum Column { PathColumn, ModifiedColumn, ChecksumColumn, CalculatedColumn, ColumnCount };
+
+    explicit ChecksumTableModel(QObject* parent = nullptr);
+
+    // Replaces every row with the list's records, as one model reset.
+    void Reload(const ChecksumList& list);
+
+    // The cell's text, as shown; an empty text outside the rows.
+    [[nodiscard]] QString Text(int row, int column) const;
+
+    // The column's title and its width in pixels, set once and never fitted to the contents.
+    [[nodiscard]] static QString ColumnTitle(int column);
+    [[nodiscard]] static int ColumnWidth(int column);
+
+    [[nodiscard]] int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    [[nodiscard]] int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    [[nodiscard]] QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    [[nodiscard]] QVariant headerData(int section, Qt::Orientation orientation,
+                                      int role = Qt::DisplayRole) const override;
+    [[nodiscard]] Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+private:
+    std::vector<ChecksumItem> m_rows;
+};
