@@ -90,7 +90,7 @@ export XAUTHORITY=$state/Xauthority
 
 # In a session of its own, out of reach of the terminal's Ctrl+C: the X server ends on SIGINT, and
 # Quillet must be stopped while its display is still there, not end on a broken connection.
-setsid Xvnc ":$number" -localhost -rfbport "$port" -rfbauth "$state/passwd" -SecurityTypes VncAuth \
+setsid Xvnc ":$number" -localhost -UseIPv6=0 -rfbport "$port" -rfbauth "$state/passwd" -SecurityTypes VncAuth \
   -auth "$state/Xauthority" -nolisten tcp -geometry 1280x800 -depth 24 -desktop Quillet \
   >"$state/xvnc.log" 2>&1 &
 xvnc_pid=$!

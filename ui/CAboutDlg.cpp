@@ -68,7 +68,11 @@ CAboutDlg::CAboutDlg(QWidget* parent)
     link->setObjectName(QStringLiteral("homePageLink"));
     link->setTextFormat(Qt::RichText);
     link->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
-    link->setGeometry(ToPixels(units, kLinkRect));
+    // The template's left edge stays; a fallback font wider than the template's own gets the room
+    // its text needs to the right, short of the OK button, instead of having the text cut off.
+    QRect linkRect = ToPixels(units, kLinkRect);
+    linkRect.setWidth(std::max(linkRect.width(), link->sizeHint().width()));
+    link->setGeometry(linkRect);
     connect(link, &QLabel::linkActivated, this, &CAboutDlg::OnLinkClick);
 
     OnInitDialog();

@@ -25,6 +25,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string_view>
+
 #include <functional>
 #include <optional>
 #include <string>
@@ -87,10 +89,8 @@ public:
         m_probe = new QPushButton(QStringLiteral("probe"), this);
         m_probe->setObjectName(QStringLiteral("probe"));
         layout->addWidget(m_probe);
-        m_model.setRowCount(3);
-        m_model.setColumnCount(2);
         m_list = new QTableView(this);
-        m_list->setModel(&m_model);
+        m_list->setModel(new QStandardItemModel(3, 2, m_list));
         layout->addWidget(m_list);
         setGeometry(40, 30, 640, 400);
         connect(m_probe, &QPushButton::clicked, this, [this] { ++m_probeClicks; });
@@ -99,9 +99,6 @@ public:
     QPushButton* m_probe;
     QTableView* m_list;
     int m_probeClicks = 0;
-
-private:
-    QStandardItemModel m_model;
 };
 
 class AboutBoxTest : public ::testing::Test {
@@ -237,7 +234,17 @@ TEST_F(AboutBoxTest, shouldPlaceTheControlsAtTheTemplateRectanglesInDialogUnits)
         const auto* widget = about.findChild<QWidget*>(QString::fromLatin1(c.name));
         ASSERT_NE(widget, nullptr) << c.name;
         const QRect& du = c.dialogUnits;
-        EXPECT_EQ(widget->geometry(), units.ToPixels(du.x(), du.y(), du.width(), du.height())) << c.name;
+        const QRect expected = units.ToPixels(du.x(), du.y(), du.width(), du.height());
+        if (std::string_view(c.name) == "homePageLink") {
+            // The link may be wider than its template rectangle when the font needs it, never
+            // narrower, and never as far as the OK button.
+            EXPECT_EQ(widget->geometry().topLeft(), expected.topLeft());
+            EXPECT_EQ(widget->height(), expected.height());
+            EXPECT_GE(widget->width(), expected.width());
+            EXPECT_LT(widget->geometry().right(), units.ToPixelsX(150));
+        } else {
+            EXPECT_EQ(widget->geometry(), expected) << c.name;
+        }
     }
 }
 
@@ -318,8 +325,8 @@ TEST_F(AboutBoxTest, shouldLeaveTheEntryOutWhenItsStringIsMissingOrEmpty)
     }
 }
 
-// How the About box is ended: by its OK button or by Esc.
-enum class CloseBy { OkButton, Escape };
+// How the About box is ended: by its OK button, by Enter (OK is the default button) or by Esc.
+enum class CloseBy { OkButton, Enter, Escape };
 
 class AboutBoxOpenedFromTheMenu : public AboutBoxTest, public ::testing::WithParamInterface<CloseBy> {};
 
@@ -346,10 +353,17 @@ TEST_P(AboutBoxOpenedFromTheMenu, shouldRunTheBoxModallyOverTheWindowUntilItIsCl
             boxCenter = about->geometry().center();
             ClickProbeThroughWindowSystem(window);
             probeClicksWhileOpen = window.m_probeClicks;
-            if (GetParam() == CloseBy::OkButton)
+            switch (GetParam()) {
+            case CloseBy::OkButton:
                 QTest::mouseClick(about->findChild<QPushButton*>(QStringLiteral("okButton")), Qt::LeftButton);
-            else
+                break;
+            case CloseBy::Enter:
+                QTest::keyClick(about, Qt::Key_Return);
+                break;
+            case CloseBy::Escape:
                 QTest::keyClick(about, Qt::Key_Escape);
+                break;
+            }
         });
         QTest::keyClick(menu, Qt::Key_A);  // the entry's mnemonic
     });
@@ -370,9 +384,18 @@ TEST_P(AboutBoxOpenedFromTheMenu, shouldRunTheBoxModallyOverTheWindowUntilItIsCl
     EXPECT_EQ(window.m_probeClicks, 1) << "the main window stayed blocked";
 }
 
-INSTANTIATE_TEST_SUITE_P(AboutBox, AboutBoxOpenedFromTheMenu, ::testing::Values(CloseBy::OkButton, CloseBy::Escape),
+INSTANTIATE_TEST_SUITE_P(AboutBox, AboutBoxOpenedFromTheMenu,
+                         ::testing::Values(CloseBy::OkButton, CloseBy::Enter, CloseBy::Escape),
                          [](const ::testing::TestParamInfo<CloseBy>& info) {
-                             return info.param == CloseBy::OkButton ? std::string("OkButton") : std::string("Escape");
+                             switch (info.param) {
+                             case CloseBy::OkButton:
+                                 return std::string("OkButton");
+                             case CloseBy::Enter:
+                                 return std::string("Enter");
+                             case CloseBy::Escape:
+                                 break;
+                             }
+                             return std::string("Escape");
                          });
 
 TEST_F(AboutBoxTest, shouldOpenTheMenuWithTheMenuKey)
