@@ -24,9 +24,12 @@ void EncodeLittleEndian(std::uint8_t* out, const std::uint32_t* words, int count
 
 void CMD5Checksum::Transform(const std::uint8_t* block)
 {
-    std::uint32_t x[16];
-    md5::DecodeBlock(block, x);
-    md5::Compress(m_state, x);
+    md5::CompressBlocks(m_state, block, 1);
+}
+
+void CMD5Checksum::TransformBlocks(const std::uint8_t* blocks, std::uint32_t count)
+{
+    md5::CompressBlocks(m_state, blocks, count);
 }
 
 void CMD5Checksum::Update(const std::uint8_t* input, std::uint32_t length)
@@ -43,11 +46,16 @@ void CMD5Checksum::Update(const std::uint8_t* input, std::uint32_t length)
     const std::uint32_t partLength = 64 - index;
     std::uint32_t i = 0;
     if (length >= partLength) {
-        std::memcpy(&m_buffer[index], input, partLength);
-        Transform(m_buffer);
-        // Whole blocks are hashed where they stand; only a tail is copied.
-        for (i = partLength; i + 63 < length; i += 64)
-            Transform(input + i);
+        // Whole blocks are hashed where they stand, all in one pass; only a piece that completes
+        // a waiting block, and the tail, are copied.
+        if (index > 0) {
+            std::memcpy(&m_buffer[index], input, partLength);
+            Transform(m_buffer);
+            i = partLength;
+        }
+        const std::uint32_t wholeBlocks = (length - i) / 64;
+        TransformBlocks(input + i, wholeBlocks);
+        i += 64 * wholeBlocks;
         index = 0;
     }
     if (length > i)

@@ -26,6 +26,8 @@ public:
 
 private:
     void Transform(const std::uint8_t* block);
+    // Transform over count consecutive blocks, as one pass.
+    void TransformBlocks(const std::uint8_t* blocks, std::uint32_t count);
 
     std::uint8_t m_buffer[64] = {};
     std::uint32_t m_bitCount[2] = {0, 0};

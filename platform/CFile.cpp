@@ -74,10 +74,13 @@ CFile::CFile(const QString& path, unsigned openFlags) : m_path(path)
             CFileException::ThrowOsError(errno, path);
     }
 
-    const int flags = ::fcntl(fd.get(), F_GETFL);
-    if (flags >= 0)
-        ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK);
-    ::posix_fadvise(fd.get(), 0, 0, POSIX_FADV_SEQUENTIAL);
+    // O_NONBLOCK stays set: it has no effect on reading a regular file.
+    // A small file is read in one piece; only a large one needs the wider read-ahead and the buffer
+    // of full size.
+    const auto size = static_cast<std::size_t>(st.st_size);
+    if (size >= kReadAheadSize)
+        ::posix_fadvise(fd.get(), 0, 0, POSIX_FADV_SEQUENTIAL);
+    m_bufferSize = std::clamp<std::size_t>(size + 1, kMinBufferSize, kReadAheadSize);
 
     m_fd = fd.release();
 }
@@ -131,7 +134,7 @@ unsigned CFile::Read(void* buffer, unsigned count)
             if (m_atEnd)
                 break;
             const std::size_t wanted = count - done;
-            if (wanted >= kReadAheadSize) {
+            if (wanted >= m_bufferSize) {
                 // A large request goes straight into the caller's buffer.
                 const std::size_t n = ReadSome(out + done, wanted);
                 if (n == 0)
@@ -140,9 +143,9 @@ unsigned CFile::Read(void* buffer, unsigned count)
                 continue;
             }
             if (!m_buffer)
-                m_buffer = std::make_unique_for_overwrite<std::byte[]>(kReadAheadSize);
+                m_buffer = std::make_unique_for_overwrite<std::byte[]>(m_bufferSize);
             m_begin = 0;
-            m_end = ReadSome(m_buffer.get(), kReadAheadSize);
+            m_end = ReadSome(m_buffer.get(), m_bufferSize);
             if (m_end == 0) {
                 m_atEnd = true;
                 break;

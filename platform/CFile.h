@@ -19,6 +19,7 @@ public:
     };
 
     static constexpr std::size_t kReadAheadSize = 256 * 1024;
+    static constexpr std::size_t kMinBufferSize = 4 * 1024;
 
     // Opens for reading. With shareDenyWrite the file is held under a shared advisory lock, so a
     // file that another program holds under an exclusive lock is refused (sharingViolation).
@@ -53,6 +54,7 @@ private:
     int m_fd = -1;
     QString m_path;
     std::unique_ptr<std::byte[]> m_buffer;
+    std::size_t m_bufferSize = kReadAheadSize;
     std::size_t m_begin = 0;
     std::size_t m_end = 0;
     bool m_atEnd = false;
