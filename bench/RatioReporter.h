@@ -9,7 +9,8 @@
 #include <vector>
 
 // Console output as usual, then one line per pair of benchmarks: how many times the reference's
-// throughput the first one reaches, from the medians of the repetitions when there are any.
+// throughput the first one reaches (and so the inverse ratio of their times), from the medians of
+// the repetitions when there are any. Every benchmark compared must set the bytes it processed.
 // Both figures come from the same run, so the ratio holds on a busy machine too.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
@@ -41,7 +42,8 @@ public:
             const double a = RateOf(mine);
             const double b = RateOf(reference);
             if (a > 0 && b > 0)
-                std::printf("throughput %s / %s = %.3f\n", mine.c_str(), reference.c_str(), a / b);
+                std::printf("throughput %s / %s = %.3f (time ratio %.3f)\n", mine.c_str(), reference.c_str(),
+                            a / b, b / a);
         }
     }
 

@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 
 #include <cmath>
+#include <span>
 
 namespace {
 
@@ -14,10 +15,19 @@ int ScaleRounded(int value, int numerator, int denominator)
     return static_cast<int>(std::lround(static_cast<double>(value) * numerator / denominator));
 }
 
+// The width unit is the rounded average advance of the 52 Latin letters, the measure dialog
+// templates were laid out with; a face's own average character width can be far smaller for
+// Japanese faces and would shrink the list below its columns' widths.
+int AverageLetterWidth(const QFontMetrics& metrics)
+{
+    const int total = metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+    return (total / 26 + 1) / 2;
+}
+
 }  // namespace
 
 DialogUnits::DialogUnits(const QFont& font)
-    : m_baseX(QFontMetrics(font).averageCharWidth()), m_baseY(QFontMetrics(font).height())
+    : m_baseX(AverageLetterWidth(QFontMetrics(font))), m_baseY(QFontMetrics(font).height())
 {
 }
 
@@ -40,12 +50,18 @@ QFont DialogUnits::TemplateFont(const QString& family, int pointSize)
 {
     if (QFontDatabase::hasFamily(family))
         return QFont(family, pointSize);
-    // Proportional faces first: the template fonts are proportional, and a fixed-pitch face would
-    // widen every Latin label.
-    static const char* const kJapaneseFamilies[] = {
+    // The main window's face stands in for the proportional "MS UI Gothic". The pane's shell dialog
+    // face is narrower in its Latin letters; a face with half-width Latin letters keeps the pane's
+    // proportions to the main window, so that the pane, laid out in its own units, fits inside it.
+    static const char* const kProportional[] = {
         "IPAPGothic", "IPAGothic", "Noto Sans CJK JP", "Noto Sans JP", "VL PGothic", "TakaoPGothic",
     };
-    for (const char* candidate : kJapaneseFamilies) {
+    static const char* const kHalfWidthLatin[] = {
+        "IPAGothic", "TakaoGothic", "VL Gothic", "IPAPGothic", "Noto Sans CJK JP", "Noto Sans JP",
+    };
+    const bool shellDialogFace = family.compare(QStringLiteral("MS Shell Dlg"), Qt::CaseInsensitive) == 0;
+    for (const char* candidate : shellDialogFace ? std::span<const char* const>(kHalfWidthLatin)
+                                                 : std::span<const char* const>(kProportional)) {
         const QString name = QString::fromLatin1(candidate);
         if (QFontDatabase::hasFamily(name))
             return QFont(name, pointSize);

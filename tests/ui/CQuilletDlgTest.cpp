@@ -61,6 +61,8 @@ TEST_F(CQuilletDlgTest, shouldKeepEveryControlInsideTheWindow)
     for (const char* name : {"addFileButton", "recalculateButton", "copyLineButton", "clearLineButton"})
         EXPECT_TRUE(paneInside.contains(Button(name).geometry())) << name;
     EXPECT_TRUE(paneInside.contains(ListControl().geometry()));
+    // The list is wide enough to show the path, modified time and checksum columns whole.
+    EXPECT_GE(ListControl().viewport()->width(), 350 + 100 + 220);
     auto* link = Window().findChild<QLabel*>(QStringLiteral("homePageLink"));
     ASSERT_NE(link, nullptr);
     EXPECT_TRUE(client.contains(link->geometry()));
