@@ -20,22 +20,7 @@ QByteArray DiagnosticLines(const QString& currentDir, const QByteArray& lineEnd)
            "CurrentDir=" + currentDir.toUtf8() + lineEnd;
 }
 
-class CommandLineProcessTest : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() { s_application = new ApplicationScope; }
-    static void TearDownTestSuite()
-    {
-        delete s_application;
-        s_application = nullptr;
-    }
-
-    void SetUp() override { ASSERT_TRUE(m_probe.IsValid()); }
-
-    PlacedProbe m_probe;
-
-private:
-    static inline ApplicationScope* s_application = nullptr;
-};
+class CommandLineProcessTest : public ProbeTest {};
 
 TEST_F(CommandLineProcessTest, WithoutSwitchNothingReachesStandardOutput)
 {

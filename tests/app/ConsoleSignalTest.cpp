@@ -12,22 +12,7 @@ namespace {
 
 constexpr int kClosedExitCode = 42;  // the probe's exit code after its window was asked to close
 
-class ConsoleSignalTest : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() { s_application = new ApplicationScope; }
-    static void TearDownTestSuite()
-    {
-        delete s_application;
-        s_application = nullptr;
-    }
-
-    void SetUp() override { ASSERT_TRUE(m_probe.IsValid()); }
-
-    PlacedProbe m_probe;
-
-private:
-    static inline ApplicationScope* s_application = nullptr;
-};
+class ConsoleSignalTest : public ProbeTest {};
 
 TEST_F(ConsoleSignalTest, InterruptAndQuitAreSurvivedAndTerminationClosesTheWindow)
 {

@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <gtest/gtest.h>
+
 #include <functional>
 #include <memory>
 
@@ -69,6 +71,25 @@ public:
 
 private:
     std::unique_ptr<QCoreApplication> m_application;
+};
+
+// A suite that starts the probe: one application object for the suite, a fresh copy of the probe
+// for each test.
+class ProbeTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { s_application = new ApplicationScope; }
+    static void TearDownTestSuite()
+    {
+        delete s_application;
+        s_application = nullptr;
+    }
+
+    void SetUp() override { ASSERT_TRUE(m_probe.IsValid()); }
+
+    PlacedProbe m_probe;
+
+private:
+    static inline ApplicationScope* s_application = nullptr;
 };
 
 // The canonical form of a directory, as the probe's own current directory reports it.
