@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/support/ExclusiveLock.h"
+
 #include "store/ChecksumList.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +15,6 @@
 #include <cstdint>
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -45,28 +46,6 @@ inline void SetModifiedTime(const QString& path, std::int64_t seconds)
     const struct timespec times[2] = {{static_cast<time_t>(seconds), 0}, {static_cast<time_t>(seconds), 0}};
     ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0) << path.toStdString();
 }
-
-// Holds the file under an exclusive advisory lock, which makes it unreadable for the checksum
-// even for the superuser.
-class ExclusiveLock {
-public:
-    explicit ExclusiveLock(const QString& path)
-        : m_fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC))
-    {
-        EXPECT_GE(m_fd, 0) << path.toStdString();
-        EXPECT_EQ(::flock(m_fd, LOCK_EX | LOCK_NB), 0) << path.toStdString();
-    }
-    ~ExclusiveLock()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    ExclusiveLock(const ExclusiveLock&) = delete;
-    ExclusiveLock& operator=(const ExclusiveLock&) = delete;
-
-private:
-    int m_fd;
-};
 
 // Points the settings file at a directory for the lifetime of the object.
 class SettingsDirectory {

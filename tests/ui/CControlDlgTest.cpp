@@ -1,3 +1,4 @@
+#include "tests/support/ExclusiveLock.h"
 #include "tests/ui/UiTestFixture.h"
 
 #include "store/ChecksumList.h"
@@ -14,36 +15,12 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
 
 #include <ostream>
 
 namespace {
 
 using Rows = std::vector<int>;
-
-// A descriptor that holds an exclusive lock on a file, as another program reading it would.
-class ExclusiveLock {
-public:
-    explicit ExclusiveLock(const QString& path)
-        : m_fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC))
-    {
-        EXPECT_GE(m_fd, 0);
-        EXPECT_EQ(::flock(m_fd, LOCK_EX | LOCK_NB), 0);
-    }
-    ~ExclusiveLock()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    ExclusiveLock(const ExclusiveLock&) = delete;
-    ExclusiveLock& operator=(const ExclusiveLock&) = delete;
-
-private:
-    int m_fd;
-};
 
 class CControlDlgTest : public UiTestFixture {
 protected:
