@@ -2,13 +2,170 @@
 
 #include "platform/CFileException.h"
 
-#include <QFile>
-
 #include <climits>
+
+namespace {
+
+constexpr char16_t kEscapeBase = 0xDC00;
+constexpr char16_t kFirstEscape = 0xDC80;
+constexpr char16_t kLastEscape = 0xDCFF;
+constexpr char16_t kReplacement = 0xFFFD;
+
+bool IsContinuation(unsigned char byte)
+{
+    return (byte & 0xC0) == 0x80;
+}
+
+// The length of the well-formed UTF-8 sequence at data[0] (RFC 3629: no overlong forms, no
+// surrogates, nothing above U+10FFFF), or 0 when the byte starts none.
+qsizetype SequenceLength(const unsigned char* data, qsizetype available)
+{
+    const unsigned char lead = data[0];
+    qsizetype length = 0;
+    unsigned char secondMin = 0x80;
+    unsigned char secondMax = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        if (lead == 0xE0)
+            secondMin = 0xA0;
+        else if (lead == 0xED)
+            secondMax = 0x9F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        if (lead == 0xF0)
+            secondMin = 0x90;
+        else if (lead == 0xF4)
+            secondMax = 0x8F;
+    } else {
+        return 0;
+    }
+    if (available < length || data[1] < secondMin || data[1] > secondMax)
+        return 0;
+    for (qsizetype i = 2; i < length; ++i) {
+        if (!IsContinuation(data[i]))
+            return 0;
+    }
+    return length;
+}
+
+char32_t DecodeSequence(const unsigned char* data, qsizetype length)
+{
+    static constexpr unsigned char kLeadMask[] = {0, 0x7F, 0x1F, 0x0F, 0x07};
+    char32_t code = data[0] & kLeadMask[length];
+    for (qsizetype i = 1; i < length; ++i)
+        code = (code << 6) | (data[i] & 0x3F);
+    return code;
+}
+
+void AppendUtf8(QByteArray& out, char32_t code)
+{
+    if (code < 0x80) {
+        out.append(static_cast<char>(code));
+    } else if (code < 0x800) {
+        out.append(static_cast<char>(0xC0 | (code >> 6)));
+        out.append(static_cast<char>(0x80 | (code & 0x3F)));
+    } else if (code < 0x10000) {
+        out.append(static_cast<char>(0xE0 | (code >> 12)));
+        out.append(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
+        out.append(static_cast<char>(0x80 | (code & 0x3F)));
+    } else {
+        out.append(static_cast<char>(0xF0 | (code >> 18)));
+        out.append(static_cast<char>(0x80 | ((code >> 12) & 0x3F)));
+        out.append(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
+        out.append(static_cast<char>(0x80 | (code & 0x3F)));
+    }
+}
+
+bool IsEscapedByte(char16_t unit)
+{
+    return unit >= kFirstEscape && unit <= kLastEscape;
+}
+
+} // namespace
+
+QString DecodeFileName(QByteArrayView bytes)
+{
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+    const qsizetype size = bytes.size();
+    QString name;
+    name.reserve(size);
+    for (qsizetype i = 0; i < size;) {
+        if (data[i] < 0x80) {
+            name.append(QChar(data[i]));
+            ++i;
+            continue;
+        }
+        const qsizetype length = SequenceLength(data + i, size - i);
+        if (length == 0) {
+            name.append(QChar(static_cast<char16_t>(kEscapeBase + data[i])));
+            ++i;
+            continue;
+        }
+        const char32_t code = DecodeSequence(data + i, length);
+        name.append(QChar::fromUcs4(code));
+        i += length;
+    }
+    return name;
+}
+
+QByteArray EncodeFileName(QStringView name)
+{
+    QByteArray bytes;
+    bytes.reserve(name.size() * 3);
+    const qsizetype size = name.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t unit = name[i].unicode();
+        if (unit < 0x80) {
+            bytes.append(static_cast<char>(unit));
+        } else if (IsEscapedByte(unit)) {
+            bytes.append(static_cast<char>(unit - kEscapeBase));
+        } else if (QChar::isHighSurrogate(unit) && i + 1 < size && name[i + 1].isLowSurrogate()) {
+            AppendUtf8(bytes, QChar::surrogateToUcs4(unit, name[i + 1].unicode()));
+            ++i;
+        } else if (QChar::isSurrogate(unit)) {
+            AppendUtf8(bytes, kReplacement);
+        } else {
+            AppendUtf8(bytes, unit);
+        }
+    }
+    return bytes;
+}
+
+bool HoldsRawBytes(QStringView name)
+{
+    for (const QChar c : name) {
+        if (IsEscapedByte(c.unicode()))
+            return true;
+    }
+    return false;
+}
+
+QString DisplayFileName(QStringView name)
+{
+    if (!HoldsRawBytes(name))
+        return name.toString();
+    QString shown;
+    shown.reserve(name.size() + 16);
+    for (const QChar c : name) {
+        const char16_t unit = c.unicode();
+        if (!IsEscapedByte(unit)) {
+            shown.append(c);
+            continue;
+        }
+        static constexpr char kHexDigits[] = "0123456789ABCDEF";
+        const unsigned byte = unit - kEscapeBase;
+        shown += u"\\x";
+        shown += QLatin1Char(kHexDigits[byte >> 4]);
+        shown += QLatin1Char(kHexDigits[byte & 0xF]);
+    }
+    return shown;
+}
 
 QByteArray EncodeFileSystemPath(const QString& path)
 {
-    QByteArray native = QFile::encodeName(path);
+    QByteArray native = EncodeFileName(path);
     if (native.size() >= PATH_MAX || native.contains('\0'))
         throw CFileException(CFileException::badPath, -1, path);
     return native;

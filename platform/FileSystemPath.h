@@ -1,7 +1,24 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
+#include <QStringView>
+
+// Linux file names are bytes and need not be UTF-8 (archives and old disks carry Shift_JIS or
+// Latin-1 names). Paths travel through the program as text; these functions make that lossless.
+// Bytes that form UTF-8 become their characters; every other byte b becomes the lone surrogate
+// U+DC00 + b, which no UTF-8 text can produce, so encoding gives back exactly the bytes decoded.
+
+[[nodiscard]] QString DecodeFileName(QByteArrayView bytes);
+// The bytes that DecodeFileName turns into name. A lone surrogate that stands for no byte (it can
+// only come from elsewhere) becomes U+FFFD.
+[[nodiscard]] QByteArray EncodeFileName(QStringView name);
+// Whether the name holds bytes that are not UTF-8, which only a byte-preserving store can keep.
+[[nodiscard]] bool HoldsRawBytes(QStringView name);
+// The name for people to read: every byte that is not UTF-8 shows as "\xFF", never as a character
+// that would name another file.
+[[nodiscard]] QString DisplayFileName(QStringView name);
 
 // The path in the file system's encoding. Throws CFileException(badPath, -1) before the file
 // system is asked when the path cannot name a file there: PATH_MAX bytes or more, or a NUL inside.
