@@ -23,6 +23,10 @@ public:
     [[nodiscard]] static std::string ChecksumFile(const QString& path);
     // The checksum text of the bytes from the file's position to its end.
     [[nodiscard]] static std::string ChecksumOpenFile(CFile& file);
+    // The checksum text of the whole open file as it stood in one state: when its size or last-write
+    // time differs after the read from before it, the file is read once more; when it changes again,
+    // CFileException(changedWhileRead) names it and no text exists.
+    [[nodiscard]] static std::string ChecksumUnchangingFile(CFile& file, const QString& path);
 
 private:
     void Transform(const std::uint8_t* block);

@@ -35,6 +35,15 @@ private:
     int m_fd;
 };
 
+CFileStatus StatusOf(const struct stat& st)
+{
+    CFileStatus status;
+    status.m_mtime = CTime(static_cast<std::int64_t>(st.st_mtim.tv_sec));
+    status.m_mtimeNanoseconds = st.st_mtim.tv_nsec;
+    status.m_size = static_cast<std::uint64_t>(st.st_size);
+    return status;
+}
+
 void RefuseUnlessRegular(const struct stat& st, const QString& path)
 {
     if (S_ISREG(st.st_mode))
@@ -100,6 +109,26 @@ void CFile::Close()
     m_begin = m_end = 0;
 }
 
+void CFile::SeekToBegin()
+{
+    if (m_fd < 0)
+        throw CFileException(CFileException::invalidFile, EBADF, m_path);
+    if (::lseek(m_fd, 0, SEEK_SET) != 0)
+        CFileException::ThrowOsError(errno, m_path);
+    m_begin = m_end = 0;
+    m_atEnd = false;
+}
+
+CFileStatus CFile::GetStatus() const
+{
+    if (m_fd < 0)
+        throw CFileException(CFileException::invalidFile, EBADF, m_path);
+    struct stat st {};
+    if (::fstat(m_fd, &st) != 0)
+        CFileException::ThrowOsError(errno, m_path);
+    return StatusOf(st);
+}
+
 long CFile::ReadFromSystem(int fd, void* buffer, std::size_t count)
 {
     return ::read(fd, buffer, count);
@@ -161,16 +190,29 @@ unsigned CFile::Read(void* buffer, unsigned count)
 
 bool CFile::GetStatus(const QString& path, CFileStatus& status)
 {
+    long osError = 0;
+    return GetStatus(path, status, osError);
+}
+
+bool CFile::GetStatus(const QString& path, CFileStatus& status, long& osError)
+{
     QByteArray native;
     try {
         native = EncodeFileSystemPath(path);
     } catch (const CFileException&) {
-        return false; // a path that cannot name a file has no status; callers treat it as gone
+        osError = -1;
+        return false;
     }
     struct stat st {};
-    if (::stat(native.constData(), &st) != 0)
+    if (::stat(native.constData(), &st) != 0) {
+        osError = errno;
         return false;
-    status.m_mtime = CTime(static_cast<std::int64_t>(st.st_mtim.tv_sec));
-    status.m_size = static_cast<std::uint64_t>(st.st_size);
+    }
+    status = StatusOf(st);
     return true;
+}
+
+bool CFile::IsGone(long osError)
+{
+    return osError == ENOENT || osError == ENOTDIR || osError == ENAMETOOLONG || osError == -1;
 }

@@ -33,14 +33,25 @@ public:
 
     // Copies up to count bytes into buffer; returns how many, 0 at the end of the file.
     [[nodiscard]] unsigned Read(void* buffer, unsigned count);
+    // Goes back to the first byte, so the file can be read once more.
+    void SeekToBegin();
     void Close();
 
     [[nodiscard]] bool IsOpen() const { return m_fd >= 0; }
-    [[nodiscard]] const QString& GetFilePath() const { return m_path; }
+
+    // Last-write time and size of the open file, as they stand now.
+    [[nodiscard]] CFileStatus GetStatus() const;
 
     // Last-write time and size of an existing file or directory; false (status untouched) when the
     // path is too long or names nothing.
     [[nodiscard]] static bool GetStatus(const QString& path, CFileStatus& status);
+    // The same, and on failure the reason: the errno of the query, or -1 for a path that cannot name
+    // a file at all (PATH_MAX bytes or more, a NUL inside).
+    [[nodiscard]] static bool GetStatus(const QString& path, CFileStatus& status, long& osError);
+    // Whether a failed status query means the file is not there: it does not exist, a folder on its
+    // path is no longer a folder, or the path can never name a file. Any other failure (no right to
+    // search a folder, a loop of links, an I/O error, a dead mount) leaves the file's fate unknown.
+    [[nodiscard]] static bool IsGone(long osError);
 
 protected:
     // The single place that asks the system for bytes (read(2) semantics: -1 with errno set on

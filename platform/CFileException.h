@@ -25,6 +25,9 @@ public:
         lockViolation,
         diskFull,
         endOfFile,
+        // The file's size or last-write time changed while it was read, twice in a row: what was
+        // read belongs to no single state of the file.
+        changedWhileRead,
     };
 
     CFileException(int cause, long osError, QString fileName);

@@ -8,4 +8,13 @@
 struct CFileStatus {
     CTime m_mtime;
     std::uint64_t m_size = 0;
+    // The sub-second part of the last-write time, where the file system keeps one: a file rewritten
+    // within the same second at the same size still shows as changed.
+    std::int64_t m_mtimeNanoseconds = 0;
+
+    [[nodiscard]] bool SameVersionAs(const CFileStatus& other) const
+    {
+        return m_mtime.GetTime() == other.m_mtime.GetTime() && m_mtimeNanoseconds == other.m_mtimeNanoseconds
+               && m_size == other.m_size;
+    }
 };

@@ -59,23 +59,24 @@ char32_t DecodeSequence(const unsigned char* data, qsizetype length)
     return code;
 }
 
-void AppendUtf8(QByteArray& out, char32_t code)
+char* AppendUtf8(char* out, char32_t code)
 {
     if (code < 0x80) {
-        out.append(static_cast<char>(code));
+        *out++ = static_cast<char>(code);
     } else if (code < 0x800) {
-        out.append(static_cast<char>(0xC0 | (code >> 6)));
-        out.append(static_cast<char>(0x80 | (code & 0x3F)));
+        *out++ = static_cast<char>(0xC0 | (code >> 6));
+        *out++ = static_cast<char>(0x80 | (code & 0x3F));
     } else if (code < 0x10000) {
-        out.append(static_cast<char>(0xE0 | (code >> 12)));
-        out.append(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
-        out.append(static_cast<char>(0x80 | (code & 0x3F)));
+        *out++ = static_cast<char>(0xE0 | (code >> 12));
+        *out++ = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        *out++ = static_cast<char>(0x80 | (code & 0x3F));
     } else {
-        out.append(static_cast<char>(0xF0 | (code >> 18)));
-        out.append(static_cast<char>(0x80 | ((code >> 12) & 0x3F)));
-        out.append(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
-        out.append(static_cast<char>(0x80 | (code & 0x3F)));
+        *out++ = static_cast<char>(0xF0 | (code >> 18));
+        *out++ = static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+        *out++ = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        *out++ = static_cast<char>(0x80 | (code & 0x3F));
     }
+    return out;
 }
 
 bool IsEscapedByte(char16_t unit)
@@ -87,50 +88,68 @@ bool IsEscapedByte(char16_t unit)
 
 QString DecodeFileName(QByteArrayView bytes)
 {
+    QString name(bytes.size(), Qt::Uninitialized);
+    QChar* const begin = name.data();
+    name.truncate(DecodeFileNameInto(bytes, begin) - begin);
+    return name;
+}
+
+QChar* DecodeFileNameInto(QByteArrayView bytes, QChar* out)
+{
     const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
     const qsizetype size = bytes.size();
-    QString name;
-    name.reserve(size);
     for (qsizetype i = 0; i < size;) {
         if (data[i] < 0x80) {
-            name.append(QChar(data[i]));
+            *out++ = QChar(data[i]);
             ++i;
             continue;
         }
         const qsizetype length = SequenceLength(data + i, size - i);
         if (length == 0) {
-            name.append(QChar(static_cast<char16_t>(kEscapeBase + data[i])));
+            *out++ = QChar(static_cast<char16_t>(kEscapeBase + data[i]));
             ++i;
             continue;
         }
         const char32_t code = DecodeSequence(data + i, length);
-        name.append(QChar::fromUcs4(code));
+        if (QChar::requiresSurrogates(code)) {
+            *out++ = QChar(QChar::highSurrogate(code));
+            *out++ = QChar(QChar::lowSurrogate(code));
+        } else {
+            *out++ = QChar(static_cast<char16_t>(code));
+        }
         i += length;
     }
-    return name;
+    return out;
 }
 
 QByteArray EncodeFileName(QStringView name)
 {
-    QByteArray bytes;
-    bytes.reserve(name.size() * 3);
+    QByteArray bytes(3 * name.size(), Qt::Uninitialized);
+    char* const begin = bytes.data();
+    bytes.truncate(EncodeFileNameInto(name, begin) - begin);
+    return bytes;
+}
+
+char* EncodeFileNameInto(QStringView name, char* out)
+{
+    // A surrogate pair is two units and four bytes, so three bytes per unit is always room enough.
     const qsizetype size = name.size();
     for (qsizetype i = 0; i < size; ++i) {
         const char16_t unit = name[i].unicode();
         if (unit < 0x80) {
-            bytes.append(static_cast<char>(unit));
+            *out++ = static_cast<char>(unit);
         } else if (IsEscapedByte(unit)) {
-            bytes.append(static_cast<char>(unit - kEscapeBase));
+            *out++ = static_cast<char>(unit - kEscapeBase);
         } else if (QChar::isHighSurrogate(unit) && i + 1 < size && name[i + 1].isLowSurrogate()) {
-            AppendUtf8(bytes, QChar::surrogateToUcs4(unit, name[i + 1].unicode()));
+            out = AppendUtf8(out, QChar::surrogateToUcs4(unit, name[i + 1].unicode()));
             ++i;
         } else if (QChar::isSurrogate(unit)) {
-            AppendUtf8(bytes, kReplacement);
+            out = AppendUtf8(out, kReplacement);
         } else {
-            AppendUtf8(bytes, unit);
+            out = AppendUtf8(out, unit);
         }
     }
-    return bytes;
+    return out;
 }
 
 bool HoldsRawBytes(QStringView name)

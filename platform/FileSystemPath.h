@@ -11,9 +11,15 @@
 // U+DC00 + b, which no UTF-8 text can produce, so encoding gives back exactly the bytes decoded.
 
 [[nodiscard]] QString DecodeFileName(QByteArrayView bytes);
+// DecodeFileName into a buffer with room for bytes.size() units (never more are needed); returns
+// the end of what was written.
+QChar* DecodeFileNameInto(QByteArrayView bytes, QChar* out);
 // The bytes that DecodeFileName turns into name. A lone surrogate that stands for no byte (it can
 // only come from elsewhere) becomes U+FFFD.
 [[nodiscard]] QByteArray EncodeFileName(QStringView name);
+// EncodeFileName into a buffer with room for 3 * name.size() bytes; returns the end of what was
+// written.
+char* EncodeFileNameInto(QStringView name, char* out);
 // Whether the name holds bytes that are not UTF-8, which only a byte-preserving store can keep.
 [[nodiscard]] bool HoldsRawBytes(QStringView name);
 // The name for people to read: every byte that is not UTF-8 shows as "\xFF", never as a character

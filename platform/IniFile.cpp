@@ -1,7 +1,7 @@
 #include "platform/IniFile.h"
 
-#include <QStringDecoder>
-#include <QStringEncoder>
+#include "platform/FileSystemPath.h"
+
 #include <QtEndian>
 
 #include <cstring>
@@ -113,6 +113,12 @@ void ForEachLine(const Char* data, qsizetype size, Callback lineFound)
 
 IniFile IniFile::Parse(const QByteArray& bytes)
 {
+    // Read as anything else, UTF-16 big-endian or UTF-32 text would come out as a document without
+    // a single section: a list that silently reads as empty and is then written over.
+    if (bytes.startsWith(QByteArrayView("\xFF\xFE\0\0", 4)) || bytes.startsWith(QByteArrayView("\0\0\xFE\xFF", 4))
+        || bytes.startsWith("\xFE\xFF"))
+        throw UnreadableEncoding("INI file in UTF-32 or UTF-16 big-endian");
+
     IniFile ini;
     if (bytes.startsWith("\xFF\xFE")) {
         ini.m_encoding = Encoding::Utf16LE;
@@ -120,23 +126,34 @@ IniFile IniFile::Parse(const QByteArray& bytes)
         const qsizetype units = (bytes.size() - 2) / 2;
         ini.m_text.resize(units);
         qFromLittleEndian<char16_t>(bytes.constData() + 2, units, ini.m_text.data());
-        ForEachLine(ini.m_text.constData(), units, [&](qsizetype begin, qsizetype end) {
-            ini.AddParsedLine(ini.MakeLine(begin, end - begin, -1, 0));
+        // Marks repeated by an editor that added its own are not part of the first line.
+        qsizetype start = 0;
+        while (start < units && ini.m_text[start] == QChar(0xFEFF))
+            ++start;
+        ForEachLine(ini.m_text.constData() + start, units - start, [&](qsizetype begin, qsizetype end) {
+            ini.AddParsedLine(ini.MakeLine(start + begin, end - begin, -1, 0));
         });
         return ini;
     }
 
+    // UTF-8 text holds no NUL; a file that does is in an encoding this reader does not know
+    // (UTF-16 without its mark, say).
+    if (bytes.contains('\0'))
+        throw UnreadableEncoding("INI file holds NUL bytes");
+
     ini.m_source = bytes;
-    const qsizetype start = bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
-    // A UTF-8 file never needs more UTF-16 units than it has bytes. Each line is decoded apart
-    // (CR and LF never occur inside a multi-byte sequence), so a broken sequence stays in its line.
+    qsizetype start = 0;
+    while (QByteArrayView(bytes).sliced(start).startsWith("\xEF\xBB\xBF"))
+        start += 3;
+    // Decoded one line at a time (CR and LF never occur inside a multi-byte sequence). Bytes that
+    // are not UTF-8 stay what they are, so a path with such a name reads back exactly; a UTF-8 file
+    // never needs more UTF-16 units than it has bytes.
     ini.m_text.resize(bytes.size());
     QChar* const text = ini.m_text.data();
     QChar* out = text;
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     ForEachLine(bytes.constData() + start, bytes.size() - start, [&](qsizetype begin, qsizetype end) {
         QChar* const lineText = out;
-        out = decoder.appendToBuffer(out, QByteArrayView(bytes.constData() + start + begin, end - begin));
+        out = DecodeFileNameInto(QByteArrayView(bytes.constData() + start + begin, end - begin), out);
         ini.AddParsedLine(ini.MakeLine(lineText - text, out - lineText, start + begin, end - begin));
     });
     ini.m_text.truncate(out - text);
@@ -186,13 +203,12 @@ QByteArray IniFile::Serialize() const
     QByteArray bytes(capacity, Qt::Uninitialized);
     char* const begin = bytes.data();
     char* out = begin;
-    QStringEncoder encoder(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
     ForEachLineInOrder([&](const Line& line) {
         if (line.sourceBegin >= 0) {
             std::memcpy(out, m_source.constData() + line.sourceBegin, static_cast<std::size_t>(line.sourceLength));
             out += line.sourceLength;
         } else {
-            out = encoder.appendToBuffer(out, TextOf(line));
+            out = EncodeFileNameInto(TextOf(line), out);
         }
         *out++ = '\r';
         *out++ = '\n';
@@ -273,6 +289,8 @@ void IniFile::SetValue(const QString& section, const QString& key, const QString
         throw std::invalid_argument("INI key cannot be written: " + key.toStdString());
     if (HasLineBreak(value))
         throw std::invalid_argument("INI value cannot hold a line break");
+    if (!CanHoldRawBytes() && HoldsRawBytes(value))
+        throw std::invalid_argument("a UTF-16 INI file cannot hold bytes that are not UTF-8");
 
     const qsizetype found = FindSection(section);
     if (found < 0) {

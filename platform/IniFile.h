@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <stdexcept>
 #include <utility>
 #include <vector>
 
@@ -26,13 +27,22 @@ public:
     // An empty UTF-8 document, as a file that does not exist yet reads.
     IniFile() = default;
 
-    // Reads UTF-16LE when the bytes begin with its byte-order mark, UTF-8 otherwise. Lines end in
-    // LF, CR LF or a lone CR.
+    // Bytes in an encoding that Parse does not read.
+    struct UnreadableEncoding : std::runtime_error {
+        using std::runtime_error::runtime_error;
+    };
+
+    // Reads UTF-16LE when the bytes begin with its byte-order mark, UTF-8 otherwise; byte-order
+    // marks repeated after the first are skipped. Bytes that are not UTF-8 are kept exactly (see
+    // DecodeFileName). Lines end in LF, CR LF or a lone CR. Throws UnreadableEncoding for UTF-16
+    // big-endian, UTF-32 and any other text that holds NUL bytes.
     [[nodiscard]] static IniFile Parse(const QByteArray& bytes);
     // The whole file in the document's encoding, every line ended by CR LF.
     [[nodiscard]] QByteArray Serialize() const;
 
     [[nodiscard]] Encoding GetEncoding() const { return m_encoding; }
+    // Whether a value may hold bytes that are not UTF-8: a UTF-16 file has no way to write them.
+    [[nodiscard]] bool CanHoldRawBytes() const { return m_encoding == Encoding::Utf8; }
 
     [[nodiscard]] bool HasSection(const QString& section) const;
     // Distinct section names in file order, each spelt as its first occurrence.
@@ -54,7 +64,8 @@ public:
     // section with the key at the end of the document. A value that reading would change
     // (surrounding blanks, enclosing quotes) is written inside one pair of double quotes, so that
     // GetValue gives it back unchanged. Throws std::invalid_argument for text that a line cannot
-    // hold: a line break anywhere, ']' in the section name, '=' in the key, an empty name.
+    // hold: a line break anywhere, ']' in the section name, '=' in the key, an empty name, bytes that
+    // are not UTF-8 where !CanHoldRawBytes().
     void SetValue(const QString& section, const QString& key, const QString& value);
 
 private:

@@ -8,8 +8,11 @@
 #include <QTemporaryDir>
 
 #include <cerrno>
+#include <csignal>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -136,6 +139,161 @@ TEST_F(IniFileIoTest, shouldReportAPathThatIsADirectory)
         EXPECT_EQ(error.m_strFileName, path);
     }
     EXPECT_TRUE(QFileInfo(path).isDir());
+}
+
+TEST_F(IniFileIoTest, shouldRefuseAnEncodingItDoesNotReadInsteadOfReadingAnEmptyList)
+{
+    const QString path = PathOf("Quillet.ini");
+    WriteBytes(path, QByteArray("\xFE\xFF\0[\0S\0Y\0S\0T\0E\0M\0]", 18));
+    try {
+        static_cast<void>(ReadIniFile(path));
+        FAIL() << "UTF-16 big-endian was read";
+    } catch (const CFileException& error) {
+        EXPECT_EQ(error.m_cause, CFileException::invalidFile);
+        EXPECT_EQ(error.m_lOsError, EILSEQ);
+        EXPECT_EQ(error.m_strFileName, path);
+    }
+}
+
+struct StatOf {
+    explicit StatOf(const QString& path) { EXPECT_EQ(::lstat(QFile::encodeName(path).constData(), &st), 0); }
+    struct stat st {};
+};
+
+IniFile CountOf(const char* count)
+{
+    IniFile ini;
+    ini.SetValue("SYSTEM", "ITEMCOUNT", count);
+    return ini;
+}
+
+TEST_F(IniFileIoTest, shouldNeverReplaceAFileItsOwnerMayNotWriteEvenAsSuperuser)
+{
+    const QString path = PathOf("Quillet.ini");
+    const QByteArray before = "[SYSTEM]\r\nITEMCOUNT=5\r\n";
+    WriteBytes(path, before);
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0444), 0);
+    try {
+        WriteIniFile(path, CountOf("0"));
+        FAIL() << "a read-only file was replaced";
+    } catch (const CFileException& error) {
+        EXPECT_EQ(error.m_cause, CFileException::accessDenied);
+        EXPECT_EQ(error.m_strFileName, path);
+    }
+    EXPECT_EQ(ReadBytes(path), before);
+    EXPECT_EQ(StatOf(path).st.st_mode & 07777, 0444U);
+}
+
+TEST_F(IniFileIoTest, shouldKeepASymbolicLinkAndWriteItsTarget)
+{
+    const QString target = PathOf("real.ini");
+    const QString link = PathOf("Quillet.ini");
+    WriteBytes(target, "[SYSTEM]\r\nITEMCOUNT=5\r\n");
+    ASSERT_TRUE(QFile::link(target, link));
+
+    WriteIniFile(link, CountOf("0"));
+
+    EXPECT_TRUE(S_ISLNK(StatOf(link).st.st_mode));
+    EXPECT_EQ(ReadBytes(target), QByteArray("[SYSTEM]\r\nITEMCOUNT=0\r\n"));
+}
+
+TEST_F(IniFileIoTest, shouldKeepTheOwnerOfTheFileItReplaces)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only the superuser can give a file to another user";
+    const QString path = PathOf("Quillet.ini");
+    WriteBytes(path, "[SYSTEM]\r\nITEMCOUNT=5\r\n");
+    constexpr uid_t kNobody = 65534;
+    ASSERT_EQ(::chown(QFile::encodeName(path).constData(), kNobody, kNobody), 0);
+
+    WriteIniFile(path, CountOf("0"));
+
+    const StatOf after(path);
+    EXPECT_EQ(after.st.st_uid, kNobody);
+    EXPECT_EQ(after.st.st_gid, kNobody);
+    EXPECT_EQ(ReadBytes(path), QByteArray("[SYSTEM]\r\nITEMCOUNT=0\r\n"));
+}
+
+// A document of count sections whose paths are `width` bytes long.
+IniFile ListOf(int count, int width)
+{
+    IniFile ini;
+    ini.SetValue("SYSTEM", "ITEMCOUNT", QString::number(count));
+    for (int i = 0; i < count; ++i)
+        ini.SetValue("ITEM" + QString::number(i), "FILEPATH", "/" + QString(width, QChar(u'a' + i % 26)));
+    return ini;
+}
+
+TEST_F(IniFileIoTest, shouldWriteInPlaceToExactlyTheNewContent)
+{
+    const QString path = PathOf("Quillet.ini");
+    for (const auto& [oldCount, newCount] : {std::pair{3, 40}, std::pair{40, 3}, std::pair{5, 5}}) {
+        WriteBytes(path, ListOf(oldCount, 50).Serialize());
+        WriteIniFileInPlace(path, ListOf(newCount, 50));
+        EXPECT_EQ(ReadBytes(path), ListOf(newCount, 50).Serialize()) << oldCount << " -> " << newCount;
+    }
+}
+
+// A size limit makes the file system refuse to grow the file, as a full disk does.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        EXPECT_EQ(::getrlimit(RLIMIT_FSIZE, &m_saved), 0);
+        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{bytes, m_saved.rlim_max};
+        EXPECT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+    }
+    ~FileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &m_saved);
+        std::signal(SIGXFSZ, m_oldHandler);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit m_saved {};
+    void (*m_oldHandler)(int) = nullptr;
+};
+
+TEST_F(IniFileIoTest, shouldLeaveTheOldFileWholeWhenItCannotGrowInPlace)
+{
+    const QString path = PathOf("Quillet.ini");
+    const QByteArray before = ListOf(20, 100).Serialize();
+    WriteBytes(path, before);
+    try {
+        const FileSizeLimit limit(static_cast<rlim_t>(before.size()) + 100);
+        WriteIniFileInPlace(path, ListOf(200, 100));
+        FAIL() << "the file grew beyond the limit";
+    } catch (const CFileException& error) {
+        EXPECT_EQ(error.m_cause, CFileException::diskFull);
+        EXPECT_EQ(error.m_strFileName, path);
+    }
+    EXPECT_EQ(ReadBytes(path), before);
+}
+
+TEST_F(IniFileIoTest, shouldNeverLeaveLessThanEitherListWhenKilledDuringAnInPlaceSave)
+{
+    const QString path = PathOf("Quillet.ini");
+    const QByteArray longer = ListOf(4000, 600).Serialize();
+    const QByteArray shorter = ListOf(3000, 600).Serialize();
+    WriteBytes(path, longer);
+    for (int attempt = 0; attempt < 12; ++attempt) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            for (int i = 0;; ++i)
+                WriteIniFileInPlace(path, i % 2 == 0 ? ListOf(3000, 600) : ListOf(4000, 600));
+        }
+        ::usleep(static_cast<useconds_t>(20'000 + attempt * 7'000));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        const QByteArray after = ReadBytes(path);
+        ASSERT_GE(after.size(), shorter.size()) << "attempt " << attempt;
+        EXPECT_TRUE(after.startsWith("[SYSTEM]\r\nITEMCOUNT=")) << "attempt " << attempt;
+    }
 }
 
 // Permissions do not stop the superuser, so these run only for an ordinary user.

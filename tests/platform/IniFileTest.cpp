@@ -1,3 +1,4 @@
+#include "platform/FileSystemPath.h"
 #include "platform/IniFile.h"
 
 #include <gtest/gtest.h>
@@ -242,6 +243,46 @@ TEST(IniFileEncoding, shouldWriteUtf8WithoutMark)
     EXPECT_EQ(ini.GetEncoding(), IniFile::Encoding::Utf8);
     ini.SetValue("A", "k", QString::fromUtf8("日本"));
     EXPECT_EQ(ini.Serialize(), QByteArray("[A]\r\nk=日本\r\n"));
+}
+
+TEST(IniFileEncoding, shouldRefuseEncodingsItDoesNotRead)
+{
+    const QByteArray refused[] = {
+        QByteArray("\xFE\xFF\0[\0A\0]", 8),              // UTF-16 big-endian
+        QByteArray("\xFF\xFE\0\0[\0\0\0", 8),          // UTF-32 little-endian
+        QByteArray("\0\0\xFE\xFF\0\0\0[", 8),          // UTF-32 big-endian
+        QByteArray("[\0A\0]\0\r\0\n\0", 10),            // UTF-16 without its mark
+    };
+    for (const QByteArray& bytes : refused)
+        EXPECT_THROW(static_cast<void>(IniFile::Parse(bytes)), IniFile::UnreadableEncoding) << bytes.toHex().constData();
+}
+
+TEST(IniFileEncoding, shouldSkipByteOrderMarksRepeatedAfterTheFirst)
+{
+    const IniFile utf8 = IniFile::Parse("\xEF\xBB\xBF\xEF\xBB\xBF[SYSTEM]\r\nITEMCOUNT=2\r\n");
+    EXPECT_EQ(utf8.GetValue("SYSTEM", "ITEMCOUNT"), QString("2"));
+    EXPECT_EQ(utf8.Serialize(), QByteArray("[SYSTEM]\r\nITEMCOUNT=2\r\n"));
+
+    const IniFile utf16 = IniFile::Parse(Utf16LeWithMark(QChar(0xFEFF) + QStringLiteral("[SYSTEM]\r\nITEMCOUNT=2\r\n")));
+    EXPECT_EQ(utf16.GetValue("SYSTEM", "ITEMCOUNT"), QString("2"));
+}
+
+TEST(IniFileEncoding, shouldKeepBytesThatAreNotUtf8Exactly)
+{
+    const QByteArray stored = "[ITEM0]\r\nFILEPATH=/old/\x93\xFA\x96\x7B.txt\r\n";
+    IniFile ini = IniFile::Parse(stored);
+    EXPECT_EQ(ini.GetValue("ITEM0", "FILEPATH"), DecodeFileName("/old/\x93\xFA\x96\x7B.txt"));
+
+    ini.SetValue("ITEM1", "FILEPATH", DecodeFileName("/\xFF\xFE.bin"));
+    EXPECT_EQ(ini.Serialize(), stored + "[ITEM1]\r\nFILEPATH=/\xFF\xFE.bin\r\n");
+}
+
+TEST(IniFileEncoding, shouldRefuseBytesThatAUtf16FileCannotHold)
+{
+    IniFile ini = IniFile::Parse(Utf16LeWithMark(QStringLiteral("[SYSTEM]\r\n")));
+    EXPECT_FALSE(ini.CanHoldRawBytes());
+    EXPECT_THROW(ini.SetValue("ITEM0", "FILEPATH", DecodeFileName("/\xFF.bin")), std::invalid_argument);
+    EXPECT_TRUE(IniFile::Parse("[A]\r\n").CanHoldRawBytes());
 }
 
 TEST(IniFileSections, shouldListDistinctNamesInFileOrderAsFirstWritten)
