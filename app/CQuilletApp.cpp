@@ -3,13 +3,16 @@
 #include "app/AppEnvironment.h"
 #include "app/CommandLine.h"
 #include "app/MainWindowCloser.h"
+#include "app/ConsoleCtrlHandler.h"
 #include "platform/CFileException.h"
+#include "platform/FileSystemPath.h"
 #include "store/ChecksumList.h"
 
 #include <QDialog>
 #include <QFileInfo>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <optional>
 #include <utility>
@@ -66,15 +69,27 @@ int CQuilletApp::InitInstance()
 
     // Loaded and refreshed before the window shows. Files that could not be read stay listed with
     // their paths; the user hears of them once, and the window opens all the same.
-    const std::vector<CFileException> unreadable = ChecksumList::GetInstance()->TakeUnreadableAtLoad();
-    if (!unreadable.empty())
-        ShowMessageBox(QMessageBox::Critical, UnreadableAtLoadText(unreadable));
-
-    mainWindow->exec();
+    ChecksumList* list = ChecksumList::GetInstance();
+    const std::optional<CFileException> settingsLoadError = list->GetSettingsLoadError();
+    const QString startupText = StartupMessageText(settingsLoadError, list->IsHeldElsewhere(), list->TakeUnreadableAtLoad());
+    // A close request that came during the load ends the run here; one that comes while the message
+    // is open closes it and ends the run as well.
+    DeliverPendingSignals();
+    if (!startupText.isEmpty() && !IsCloseRequested())
+        ShowMessageBox(QMessageBox::Critical, startupText);
+    if (!IsCloseRequested())
+        mainWindow->exec();
 
     // The save needs the environment's directory, so the list goes first.
-    if (const std::optional<CFileException> saveError = ChecksumList::ReleaseInstance())
-        ShowMessageBox(QMessageBox::Critical, SaveFailureText(*saveError));
+    if (const std::optional<CFileException> saveError = ChecksumList::ReleaseInstance()) {
+        const QString text = settingsLoadError ? SaveRefusedText(*settingsLoadError) : SaveFailureText(*saveError);
+        // After a logout or a kill nobody is left to click a message box away: the report goes to
+        // the standard error the program was started with.
+        if (IsCloseRequested())
+            std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+        else
+            ShowMessageBox(QMessageBox::Critical, text);
+    }
     ReleaseAppEnvironment();
     mainWindow.reset();
     return 0;
@@ -113,13 +128,15 @@ QString CQuilletApp::Caption()
 
 QString CQuilletApp::FileErrorText(const CFileException& error)
 {
-    const QString& file = error.m_strFileName;
+    const QString file = DisplayFileName(error.m_strFileName);
     switch (error.m_cause) {
     case CFileException::fileNotFound:
         return QStringLiteral("ファイル %1 が見つかりません。").arg(file);
     case CFileException::badPath:
         if (HoldsLineBreak(file))
             return QStringLiteral("パス「%1」は改行を含むため、一覧に保存できません。").arg(file);
+        if (error.m_lOsError == EILSEQ)
+            return QStringLiteral("パス「%1」は UTF-8 でないバイトを含むため、UTF-16 の設定ファイルには保存できません。").arg(file);
         return QStringLiteral("パス %1 は無効です。").arg(file);
     case CFileException::tooManyOpenFiles:
         return QStringLiteral("開いているファイルが多すぎるため、%1 を開けません。").arg(file);
@@ -145,6 +162,8 @@ QString CQuilletApp::FileErrorText(const CFileException& error)
         return QStringLiteral("ディスクに空きがないため、ファイル %1 を書き込めません。").arg(file);
     case CFileException::endOfFile:
         return QStringLiteral("ファイル %1 の終わりを越えて読み込もうとしました。").arg(file);
+    case CFileException::changedWhileRead:
+        return QStringLiteral("読み取り中にファイル %1 が変更されました。チェックサムは更新していません。").arg(file);
     default: {
         const QString reason = SystemReason(error.m_lOsError);
         if (reason.isEmpty())
@@ -154,30 +173,48 @@ QString CQuilletApp::FileErrorText(const CFileException& error)
     }
 }
 
-QString CQuilletApp::UnreadableAtLoadText(const std::vector<CFileException>& errors)
+QString CQuilletApp::SettingsFileErrorText(const CFileException& error, SettingsAccess access)
 {
-    // The settings file's own error means an empty list, not a listed file left without checksum.
-    const QString settingsFile = ChecksumList::SettingsFilePath();
-    QString settingsLine;
-    QString fileLines;
-    for (const CFileException& error : errors) {
-        if (error.m_strFileName == settingsFile)
-            settingsLine = QStringLiteral("設定ファイルを読み込めないため、一覧は空で始まります。\n") + FileErrorText(error);
-        else
+    const QString file = DisplayFileName(error.m_strFileName);
+    const bool reading = access == SettingsAccess::Read;
+    if (error.m_lOsError == EISDIR)
+        return reading ? QStringLiteral("設定ファイル %1 はフォルダーのため、読み込めません。").arg(file)
+                       : QStringLiteral("設定ファイル %1 はフォルダーのため、書き込めません。").arg(file);
+    if (error.m_lOsError == EILSEQ)
+        return QStringLiteral("設定ファイル %1 は読み取れない文字コードで書かれています (読めるのは UTF-8 と、BOM 付きの "
+                              "UTF-16LE です)。")
+            .arg(file);
+    return FileErrorText(error);
+}
+
+QString CQuilletApp::StartupMessageText(const std::optional<CFileException>& settingsLoadError, bool heldElsewhere,
+                                        const std::vector<CFileException>& unreadable)
+{
+    QStringList parts;
+    if (settingsLoadError)
+        parts << QStringLiteral("設定ファイルを読み込めないため、一覧は空で始まります。この実行での変更は保存されません。\n")
+                     + SettingsFileErrorText(*settingsLoadError, SettingsAccess::Read);
+    if (heldElsewhere)
+        parts << QStringLiteral("この一覧は別の Quillet で開かれています。このウィンドウでの変更は保存されません。");
+    if (!unreadable.empty()) {
+        QString fileLines = QStringLiteral("次のファイルを読み込めませんでした。チェックサムは空のまま、一覧に残してあります。");
+        for (const CFileException& error : unreadable)
             fileLines += u'\n' + FileErrorText(error);
+        parts << fileLines;
     }
-    QString text = settingsLine;
-    if (!fileLines.isEmpty()) {
-        if (!text.isEmpty())
-            text += QStringLiteral("\n\n");
-        text += QStringLiteral("次のファイルを読み込めませんでした。チェックサムは空のまま、一覧に残してあります。") + fileLines;
-    }
-    return text;
+    return parts.join(QStringLiteral("\n\n"));
 }
 
 QString CQuilletApp::SaveFailureText(const CFileException& error)
 {
-    return QStringLiteral("一覧を保存できませんでした。\n") + FileErrorText(error);
+    return QStringLiteral("一覧を保存できませんでした。\n") + SettingsFileErrorText(error, SettingsAccess::Write);
+}
+
+QString CQuilletApp::SaveRefusedText(const CFileException& loadError)
+{
+    return QStringLiteral("起動時に設定ファイルを読み込めなかったため、上書きせずに終了します。この実行での一覧の変更は"
+                          "保存されていません。\n")
+           + SettingsFileErrorText(loadError, SettingsAccess::Read);
 }
 
 void CQuilletApp::SetMessageBoxHandlerForTesting(MessageBoxHandler handler)

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class CFileException;
@@ -48,10 +49,17 @@ public:
     [[nodiscard]] static QString Caption();
     // What went wrong with which file, in Japanese.
     [[nodiscard]] static QString FileErrorText(const CFileException& error);
-    // The one message for the listed files that could not be read at start-up.
-    [[nodiscard]] static QString UnreadableAtLoadText(const std::vector<CFileException>& errors);
+    enum class SettingsAccess { Read, Write };
+    // What went wrong with the settings file itself, in Japanese.
+    [[nodiscard]] static QString SettingsFileErrorText(const CFileException& error, SettingsAccess access);
+    // The one message at start-up: a settings file that could not be read, a list that another
+    // running Quillet holds, the listed files that could not be read. Empty when all is well.
+    [[nodiscard]] static QString StartupMessageText(const std::optional<CFileException>& settingsLoadError,
+                                                    bool heldElsewhere, const std::vector<CFileException>& unreadable);
     // The message for a list that could not be saved at exit.
     [[nodiscard]] static QString SaveFailureText(const CFileException& error);
+    // The message at exit when the settings file could not be read at start-up and so was not saved.
+    [[nodiscard]] static QString SaveRefusedText(const CFileException& loadError);
 
     // Tests only: message boxes go to the handler instead of the screen, so nothing waits for a
     // click. An empty handler restores the real boxes.

@@ -3,12 +3,18 @@
 #include "app/AppEnvironment.h"
 #include "app/ConsoleCtrlHandler.h"
 #include "app/StandardStreams.h"
+#include "platform/FileSystemPath.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 
+#include <algorithm>
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+#include <unistd.h>
 
 namespace {
 
@@ -36,6 +42,24 @@ QString EnterableDirectory(const QString& exeDir)
     return exeDir.isEmpty() ? QStringLiteral("/") : exeDir;
 }
 
+// Qt's own answers decode the name lossily; a folder whose name is not UTF-8 must come back as
+// the same bytes.
+QString CurrentDirectory()
+{
+    const std::unique_ptr<char, decltype(&std::free)> directory(::getcwd(nullptr, 0), &std::free);
+    return directory ? DecodeFileName(directory.get()) : QDir::currentPath();
+}
+
+QString RunningExecutableDirectory()
+{
+    char target[PATH_MAX];
+    const ssize_t length = ::readlink("/proc/self/exe", target, sizeof target);
+    if (length <= 0 || length >= static_cast<ssize_t>(sizeof target))
+        return QCoreApplication::applicationDirPath();
+    const QByteArray executable(target, length);
+    return DecodeFileName(executable.left(std::max<qsizetype>(executable.lastIndexOf('/'), 1)));
+}
+
 }  // namespace
 
 QStringList DecodeArguments(int argc, const char* const* argv)
@@ -43,7 +67,7 @@ QStringList DecodeArguments(int argc, const char* const* argv)
     QStringList arguments;
     arguments.reserve(argc);
     for (int i = 0; i < argc; ++i)
-        arguments.append(QFile::decodeName(argv[i]));
+        arguments.append(DecodeFileName(argv[i]));
     return arguments;
 }
 
@@ -69,8 +93,7 @@ int ProcessCommandLine(AppEnvironment* environment, MainWindowCloser* mainWindow
 {
     SetConsoleMainWindow(mainWindow);
 
-    const CommandLineResult commandLine =
-        ParseCommandLine(arguments, QDir::currentPath(), QCoreApplication::applicationDirPath());
+    const CommandLineResult commandLine = ParseCommandLine(arguments, CurrentDirectory(), RunningExecutableDirectory());
 
     // Written before the streams are bound: only a parent that gave the program a standard output
     // (a redirection, a pipe) ever sees these lines.
@@ -86,6 +109,7 @@ int ProcessCommandLine(AppEnvironment* environment, MainWindowCloser* mainWindow
         InstallConsoleCtrlHandler();
     } else {
         BindStandardStreamsToNullDevice();
+        InstallShutdownSignalHandler();
     }
 
     PrintLine("********** Start DEBUG MODE  *******\n");
@@ -95,9 +119,9 @@ int ProcessCommandLine(AppEnvironment* environment, MainWindowCloser* mainWindow
     const QString currentDir = EnterableDirectory(environment->m_exeDir);
     // A directory that cannot be entered leaves the start directory current; the settings file does
     // not depend on it, as its path is formed from m_exeDir.
-    QDir::setCurrent(currentDir);
+    static_cast<void>(::chdir(EncodeFileName(currentDir).constData()));
 
-    std::printf("CurrentDir=%s\n", currentDir.toUtf8().constData());
+    std::printf("CurrentDir=%s\n", EncodeFileName(currentDir).constData());
     std::fflush(stdout);
     return 1;
 }

@@ -14,7 +14,7 @@ struct CommandLineResult {
     QString exeDir;        // absolute directory of the executable; empty for the root directory
 };
 
-// The process's arguments as text, the file system's encoding decoded. Take them from main()'s argv
+// The process's arguments as text, decoded as file names are (bytes that are not UTF-8 kept). Take them from main()'s argv
 // before the application object removes its own options from it.
 [[nodiscard]] QStringList DecodeArguments(int argc, const char* const* argv);
 
@@ -30,8 +30,8 @@ struct CommandLineResult {
 // created (the list's settings file lies in the directory set here). In this order: remembers the
 // main window for the console handler; for each diagnostic switch sets m_debugMode and writes
 // "DEBUGMODE ON" to standard output as inherited; in diagnostic mode binds standard output and
-// input to the controlling terminal (if any) and installs the signal handling, otherwise binds both
-// to /dev/null; writes the start lines; stores the executable's directory in the environment, makes
+// input to the controlling terminal (if any) and installs the console's signal handling, otherwise
+// binds both to /dev/null and installs the shut-down signal handling; writes the start lines; stores the executable's directory in the environment, makes
 // it the current directory and writes it. arguments are DecodeArguments(argc, argv); the directory is
 // resolved against the current directory at the time of the call. Always returns 1.
 int ProcessCommandLine(AppEnvironment* environment, MainWindowCloser* mainWindow, const QStringList& arguments);

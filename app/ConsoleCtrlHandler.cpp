@@ -8,16 +8,20 @@
 #include <QThread>
 
 #include <cerrno>
+#include <cstddef>
 #include <csignal>
 #include <fcntl.h>
 #include <unistd.h>
 
 namespace {
 
-constexpr int kHandledSignals[] = {SIGINT, SIGQUIT, SIGTERM};
+constexpr int kConsoleSignals[] = {SIGINT, SIGQUIT, SIGTERM};
+constexpr int kShutdownSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
-// Read and written on the user-interface thread only; the signal handler never looks at it.
+// Read and written on the user-interface thread only; the signal handler never looks at them.
 MainWindowCloser* g_mainWindow = nullptr;
+void (*g_handler)(int) = nullptr;
+bool g_closeRequested = false;
 
 // The self-pipe. The write end is the only state the signal handler reads; it is set before any
 // handler is installed and never changes afterwards.
@@ -47,7 +51,7 @@ void ReadPendingSignals()
         if (count <= 0)
             return;  // EAGAIN: the pipe is empty
         for (ssize_t i = 0; i < count; ++i)
-            ConsoleCtrlHandler(numbers[i]);
+            g_handler(numbers[i]);
     }
 }
 
@@ -65,7 +69,8 @@ bool CreateSignalPipe()
     return true;
 }
 
-void InstallSignalHandlers()
+template <std::size_t N>
+void InstallSignalHandlers(const int (&signalNumbers)[N])
 {
     if (g_handlersInstalled)
         return;
@@ -74,19 +79,13 @@ void InstallSignalHandlers()
     sigemptyset(&action.sa_mask);
     // Reads and writes elsewhere in the program go on after a signal instead of failing with EINTR.
     action.sa_flags = SA_RESTART;
-    for (const int signalNumber : kHandledSignals)
+    for (const int signalNumber : signalNumbers)
         ::sigaction(signalNumber, &action, nullptr);
     g_handlersInstalled = true;
 }
 
-}  // namespace
-
-void SetConsoleMainWindow(MainWindowCloser* mainWindow)
-{
-    g_mainWindow = mainWindow;
-}
-
-bool InstallConsoleCtrlHandler()
+template <std::size_t N>
+bool Install(void (*handler)(int), const int (&signalNumbers)[N])
 {
     QCoreApplication* application = QCoreApplication::instance();
     if (!application || QThread::currentThread() != application->thread())
@@ -98,12 +97,54 @@ bool InstallConsoleCtrlHandler()
         g_signalNotifier = new QSocketNotifier(g_signalReadFd, QSocketNotifier::Read, application);
         QObject::connect(g_signalNotifier, &QSocketNotifier::activated, application, ReadPendingSignals);
     }
-    InstallSignalHandlers();
+    if (!g_handler)
+        g_handler = handler;
+    InstallSignalHandlers(signalNumbers);
     return true;
+}
+
+void RequestMainWindowClose()
+{
+    g_closeRequested = true;
+    if (g_mainWindow)
+        g_mainWindow->RequestClose();
+}
+
+}  // namespace
+
+void SetConsoleMainWindow(MainWindowCloser* mainWindow)
+{
+    g_mainWindow = mainWindow;
+}
+
+bool InstallConsoleCtrlHandler()
+{
+    return Install(ConsoleCtrlHandler, kConsoleSignals);
+}
+
+bool InstallShutdownSignalHandler()
+{
+    return Install(ShutdownSignalHandler, kShutdownSignals);
 }
 
 void ConsoleCtrlHandler(int signalNumber)
 {
-    if (signalNumber == SIGTERM && g_mainWindow)
-        g_mainWindow->RequestClose();
+    if (signalNumber == SIGTERM)
+        RequestMainWindowClose();
+}
+
+void ShutdownSignalHandler(int /*signalNumber*/)
+{
+    RequestMainWindowClose();
+}
+
+void DeliverPendingSignals()
+{
+    if (g_handler && g_signalReadFd >= 0)
+        ReadPendingSignals();
+}
+
+bool IsCloseRequested()
+{
+    return g_closeRequested;
 }

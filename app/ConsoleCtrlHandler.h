@@ -15,7 +15,22 @@ void SetConsoleMainWindow(MainWindowCloser* mainWindow);
 // without one nothing is changed and the result is false. A second call changes nothing.
 bool InstallConsoleCtrlHandler();
 
-// What a received signal does, on the user-interface thread: SIGTERM (the system shuts down) asks
-// the registered main window to close, which leads to the normal tear-down where the list is saved;
-// SIGINT and SIGQUIT (Ctrl+C, Ctrl+\ in the terminal) are consumed, so they do not end the program.
+// The same pipe and notifier outside diagnostic mode, for SIGTERM, SIGINT and SIGHUP: a logout, a
+// kill or Ctrl+C in the terminal that started the program closes the main window as Esc does, so
+// the list is saved. A second call, or a call after InstallConsoleCtrlHandler, changes nothing.
+bool InstallShutdownSignalHandler();
+
+// What a received signal does in diagnostic mode, on the user-interface thread: SIGTERM (the system
+// shuts down) asks the registered main window to close, which leads to the normal tear-down where
+// the list is saved; SIGINT and SIGQUIT (Ctrl+C, Ctrl+\ in the terminal) are consumed, so they do
+// not end the program.
 void ConsoleCtrlHandler(int signalNumber);
+// What a received signal does outside diagnostic mode: every one asks the main window to close.
+void ShutdownSignalHandler(int signalNumber);
+
+// Hands signals that arrived while the event loop was not running (during start-up work) to their
+// handler now.
+void DeliverPendingSignals();
+// Whether a close request has arrived in this run: one that comes before the main window shows
+// ends the run once the step at hand is over, without showing the window.
+[[nodiscard]] bool IsCloseRequested();

@@ -2,6 +2,9 @@
 
 #include "platform/CFile.h"
 #include "platform/CFileStatus.h"
+#include "platform/FileSystemPath.h"
+
+#include <cerrno>
 
 #include <cstddef>
 #include <utility>
@@ -22,6 +25,8 @@ void ChecksumList::AddPath(const QString& path)
     // another path, or as none.
     if (path.contains(u'\r') || path.contains(u'\n'))
         throw CFileException(CFileException::badPath, -1, path);
+    if (!m_settingsHoldRawBytes && HoldsRawBytes(path))
+        throw CFileException(CFileException::badPath, EILSEQ, path);
     ChecksumItem item;
     item.SetPath(path);
     m_items.push_back(std::move(item));
@@ -53,9 +58,13 @@ void ChecksumList::RefreshRecords(std::vector<CFileException>* unreadable)
         for (; next < m_items.size(); ++next) {
             ChecksumItem& item = m_items[next];
             CFileStatus status;
-            if (!CFile::GetStatus(item.GetPath(), status))
+            long statusError = 0;
+            const bool found = CFile::GetStatus(item.GetPath(), status, statusError);
+            if (!found && CFile::IsGone(statusError))
                 continue;
             try {
+                if (!found)
+                    CFileException::ThrowOsError(statusError, item.GetPath());
                 item.RefreshChecksum();
                 item.RefreshStatus();
             } catch (CFileException& error) {
@@ -73,6 +82,11 @@ void ChecksumList::RefreshRecords(std::vector<CFileException>* unreadable)
         throw;
     }
     closeGap();
+}
+
+bool ChecksumList::IsHeldElsewhere() const
+{
+    return m_settingsLock && m_settingsLock->GetState() == DirectoryLock::State::HeldByAnother;
 }
 
 std::vector<CFileException> ChecksumList::TakeUnreadableAtLoad()

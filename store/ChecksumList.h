@@ -1,11 +1,13 @@
 #pragma once
 
 #include "platform/CFileException.h"
+#include "platform/DirectoryLock.h"
 #include "store/ChecksumItem.h"
 
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -18,32 +20,41 @@ public:
     [[nodiscard]] const ChecksumItem& GetAt(int index) const;
 
     // Appends a record for the path, computing its status and checksum. Throws CFileException and
-    // leaves the list unchanged when the file cannot be read, or when the path holds a line break
-    // (badPath, -1), which the settings file could not store.
+    // leaves the list unchanged when the file cannot be read, or when the settings file could not
+    // store the path: a line break in it (badPath, -1), or bytes that are not UTF-8 where the settings
+    // file is UTF-16 (badPath, EILSEQ).
     void AddPath(const QString& path);
     // Removes the record at index; does nothing for an index outside the list.
     void RemoveAt(int index);
-    // Drops the records whose file is gone and recomputes the others in order. Throws at the first
-    // file that exists but cannot be read: records before it are refreshed, the rest untouched.
+    // Drops the records whose file is gone (it does not exist, or its path can never name a file)
+    // and recomputes the others in order. Throws at the first file that may exist but cannot be read,
+    // its status included: records before it are refreshed, the rest untouched.
     void Refresh();
 
-    // Appends one record per path stored in the settings file (paths only, no status).
+    // Appends one record per path stored in the settings file (paths only, no status). When the file
+    // exists but cannot be read, throws CFileException and from then on refuses every save of this
+    // list, so that a list it never saw is not written over it.
     void LoadSettings();
-    // Writes the count and every path to the settings file in one atomic replacement. Throws
-    // CFileException naming the file when it cannot be written.
+    // Writes the count and every path to the settings file (see WriteIniFile). Throws
+    // CFileException naming the file when it cannot be written, or when the load failed.
     void SaveSettings() const;
 
-    // The shared list. The first call creates it: load, then refresh. Files that exist but cannot
-    // be read stay listed with their path alone; TakeUnreadableAtLoad() gives their errors.
+    // The shared list. The first call creates it: claims the settings file's folder, loads, then
+    // refreshes. Files that exist but cannot be read stay listed with their path alone.
     [[nodiscard]] static ChecksumList* GetInstance();
     // Saves and frees the shared list, if it exists. Returns the save's failure, if any; the list
-    // is freed either way.
+    // is freed either way. A list whose settings file another running program holds is not saved.
     [[nodiscard]] static std::optional<CFileException> ReleaseInstance();
 
-    // The errors of the files that were listed but unreadable when the shared list was created,
-    // and that of the settings file itself if it existed but could not be read (the list then
-    // starts empty); empty after the first call.
+    // The errors of the listed files that were unreadable when the shared list was created; empty
+    // after the first call.
     [[nodiscard]] std::vector<CFileException> TakeUnreadableAtLoad();
+    // The settings file's own error, when it existed but could not be read: the list then starts
+    // empty and is never saved.
+    [[nodiscard]] const std::optional<CFileException>& GetSettingsLoadError() const { return m_settingsLoadError; }
+    // Whether another running program held the settings file when the shared list was created: the
+    // list is then never saved, so that the other's list is not written over.
+    [[nodiscard]] bool IsHeldElsewhere() const;
 
     // Where the settings file lies: the directory that the source gives when asked, followed by
     // "/Quillet.ini". Set by start-up; until then the directory is empty.
@@ -57,4 +68,7 @@ private:
 
     std::vector<ChecksumItem> m_items;
     std::vector<CFileException> m_unreadableAtLoad;
+    std::optional<CFileException> m_settingsLoadError;
+    bool m_settingsHoldRawBytes = true;
+    std::unique_ptr<DirectoryLock> m_settingsLock;
 };

@@ -20,13 +20,15 @@ ChecksumList* ChecksumList::GetInstance()
         return shared.get();
 
     auto list = std::make_unique<ChecksumList>();
+    const QString settingsFile = SettingsFilePath();
+    list->m_settingsLock = std::make_unique<DirectoryLock>(settingsFile.left(settingsFile.lastIndexOf(u'/')));
     // A settings file that exists but cannot be read gives an empty list, not a program that
-    // cannot start: its error is reported with those of unreadable listed files, and the save at
-    // exit, which reads the file first, fails the same way instead of overwriting it.
+    // cannot start.
     try {
         list->LoadSettings();
-    } catch (CFileException& error) {
-        list->m_unreadableAtLoad.push_back(std::move(error));
+    } catch (const CFileException&) {
+        // Not lost: LoadSettings keeps it in m_settingsLoadError, which start-up reports and every
+        // save refuses on.
     }
     // An unreadable listed file stays listed, so that the save at exit does not lose its path.
     list->RefreshRecords(&list->m_unreadableAtLoad);
@@ -37,7 +39,7 @@ ChecksumList* ChecksumList::GetInstance()
 std::optional<CFileException> ChecksumList::ReleaseInstance()
 {
     std::unique_ptr<ChecksumList> list = std::move(SharedList());
-    if (!list)
+    if (!list || list->IsHeldElsewhere())
         return std::nullopt;
     try {
         list->SaveSettings();

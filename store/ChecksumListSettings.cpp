@@ -98,7 +98,14 @@ QString ChecksumList::SettingsFilePath()
 
 void ChecksumList::LoadSettings()
 {
-    const IniFile ini = ReadIniFile(SettingsFilePath());
+    IniFile ini;
+    try {
+        ini = ReadIniFile(SettingsFilePath());
+    } catch (const CFileException& error) {
+        m_settingsLoadError = error;
+        throw;
+    }
+    m_settingsHoldRawBytes = ini.CanHoldRawBytes();
     const std::uint64_t count = ini.GetUnsigned(SystemSection(), CountKey(), 0);
     const std::vector<QString> paths = StoredPaths(ini, count);
 
@@ -112,6 +119,8 @@ void ChecksumList::SaveSettings() const
 {
     // The file is read again rather than kept from the load, so that lines written by anyone
     // else in the meantime survive, and so does the content of a file this list never loaded.
+    if (m_settingsLoadError)
+        throw *m_settingsLoadError;
     const QString path = SettingsFilePath();
     IniFile ini = ReadIniFile(path);
     ini.SetValue(SystemSection(), CountKey(), QString::number(GetCount()));

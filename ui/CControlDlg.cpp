@@ -2,6 +2,7 @@
 
 #include "app/CQuilletApp.h"
 #include "platform/CFileException.h"
+#include "platform/FileSystemPath.h"
 #include "store/ChecksumList.h"
 #include "ui/Clipboard.h"
 #include "ui/DialogUnits.h"
@@ -113,7 +114,7 @@ void CControlDlg::OnCopyLine()
     if (current >= list->GetCount())
         return;
     const ChecksumItem& item = list->GetAt(current);
-    if (!CopyToClipboard(FormatCopyLineText(item.GetPath(), item.GetChecksumText())))
+    if (!CopyToClipboard(FormatCopyLineText(DisplayFileName(item.GetPath()), item.GetChecksumText())))
         CQuilletApp::ShowMessageBox(QMessageBox::Warning, QStringLiteral("クリップボードへのCOPYに失敗しました。"));
 }
 

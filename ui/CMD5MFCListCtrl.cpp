@@ -1,5 +1,7 @@
 #include "ui/CMD5MFCListCtrl.h"
 
+#include "platform/FileSystemPath.h"
+
 #include "platform/CFileException.h"
 #include "store/ChecksumList.h"
 
@@ -142,8 +144,17 @@ QStringList CMD5MFCListCtrl::DroppedFilePaths(const QMimeData& mimeData)
         return paths;
     const QList<QUrl> urls = mimeData.urls();
     for (const QUrl& url : urls) {
-        if (url.isLocalFile())
+        if (!url.isLocalFile())
+            continue;
+        const QString host = url.host();
+        if (!host.isEmpty() && host.compare(u"localhost", Qt::CaseInsensitive) != 0) {
             paths.append(url.toLocalFile());
+            continue;
+        }
+        // Qt decodes the path as UTF-8 and replaces what is not; the file's name is the bytes the
+        // percent escapes stand for.
+        const QByteArray escaped = url.path(QUrl::FullyEncoded).toLatin1();
+        paths.append(DecodeFileName(QByteArray::fromPercentEncoding(escaped)));
     }
     return paths;
 }

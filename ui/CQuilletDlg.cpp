@@ -6,6 +6,7 @@
 #include "ui/HomePage.h"
 #include "ui/SystemMenu.h"
 
+#include <QApplication>
 #include <QShowEvent>
 
 #include <algorithm>
@@ -60,6 +61,13 @@ CQuilletDlg::~CQuilletDlg()
 
 void CQuilletDlg::RequestClose()
 {
+    // Message boxes and dialogs open above this window (or before it shows, at start-up) close
+    // first, so that nothing waits for a click that will never come.
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (QWidget* window : windows) {
+        if (window != this && window->isVisible() && window->isModal())
+            QMetaObject::invokeMethod(window, &QWidget::close, Qt::QueuedConnection);
+    }
     QMetaObject::invokeMethod(this, &QDialog::reject, Qt::QueuedConnection);
 }
 

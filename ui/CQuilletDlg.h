@@ -20,7 +20,8 @@ public:
     CQuilletDlg(const CQuilletDlg&) = delete;
     CQuilletDlg& operator=(const CQuilletDlg&) = delete;
 
-    // Queues the close; the caller does not wait for it.
+    // Queues the close of this window and of any modal box open above it or before it shows; the
+    // caller does not wait for it.
     void RequestClose() override;
 
     [[nodiscard]] CControlDlg& Pane() { return m_pane; }

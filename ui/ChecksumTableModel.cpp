@@ -1,6 +1,7 @@
 #include "ui/ChecksumTableModel.h"
 
 #include "store/ChecksumList.h"
+#include "platform/FileSystemPath.h"
 #include "store/FormatItemTime.h"
 
 #include <array>
@@ -43,15 +44,17 @@ QString ChecksumTableModel::Text(int row, int column) const
     if (row < 0 || row >= static_cast<int>(m_rows.size()))
         return {};
     const ChecksumItem& item = m_rows[static_cast<std::size_t>(row)];
+    // A record kept with its path alone (its file could not be read) has no times to show.
+    const bool computed = !item.GetChecksumText().isEmpty();
     switch (column) {
     case PathColumn:
         return item.GetPath();
     case ModifiedColumn:
-        return FormatItemTime(item.GetModifiedTime());
+        return computed ? FormatItemTime(item.GetModifiedTime()) : QString();
     case ChecksumColumn:
         return item.GetChecksumText();
     case CalculatedColumn:
-        return FormatItemTime(item.GetCalculatedTime());
+        return computed ? FormatItemTime(item.GetCalculatedTime()) : QString();
     default:
         return {};
     }
@@ -87,7 +90,9 @@ QVariant ChecksumTableModel::data(const QModelIndex& index, int role) const
         return {};
     if (role != Qt::DisplayRole)
         return {};
-    return Text(index.row(), index.column());
+    const QString text = Text(index.row(), index.column());
+    // Bytes of a name that are not UTF-8 show as "\xFF", never as a character naming another file.
+    return index.column() == PathColumn ? DisplayFileName(text) : text;
 }
 
 QVariant ChecksumTableModel::headerData(int section, Qt::Orientation orientation, int role) const

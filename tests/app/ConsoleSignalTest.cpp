@@ -30,6 +30,39 @@ TEST_F(ConsoleSignalTest, InterruptAndQuitAreSurvivedAndTerminationClosesTheWind
     EXPECT_TRUE(process.ErrorHasLine("close requested on the main thread")) << process.StandardError().constData();
 }
 
+struct SignalCase {
+    const char* name;
+    int signalNumber;
+};
+
+void PrintTo(const SignalCase& testCase, std::ostream* os)
+{
+    *os << testCase.name;
+}
+
+class ShutdownSignalTest : public ConsoleSignalTest, public ::testing::WithParamInterface<SignalCase> {};
+
+// Outside diagnostic mode a logout, a kill or Ctrl+C in the starting terminal ends the run as Esc
+// does, so the list is saved.
+TEST_P(ShutdownSignalTest, SignalClosesTheWindowWithoutTheSwitch)
+{
+    ProbeProcess process(m_probe.StartDir());
+    ASSERT_TRUE(process.Start(m_probe.Executable(), {}));
+    ASSERT_TRUE(process.WaitForReady()) << process.StandardError().constData();
+
+    process.SendSignal(GetParam().signalNumber);
+    ASSERT_TRUE(process.WaitForFinished());
+
+    EXPECT_EQ(process.ExitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.ExitCode(), kClosedExitCode) << process.StandardError().constData();
+    EXPECT_TRUE(process.ErrorHasLine("close requested on the main thread")) << process.StandardError().constData();
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, ShutdownSignalTest,
+                         ::testing::Values(SignalCase{"termination", SIGTERM}, SignalCase{"interrupt", SIGINT},
+                                           SignalCase{"hang_up", SIGHUP}),
+                         [](const ::testing::TestParamInfo<SignalCase>& info) { return std::string(info.param.name); });
+
 struct DefaultActionCase {
     const char* name;
     QStringList arguments;
@@ -60,9 +93,7 @@ TEST_P(DefaultActionTest, SignalEndsTheProcessWithoutClosingTheWindow)
 
 INSTANTIATE_TEST_SUITE_P(
     Signals, DefaultActionTest,
-    ::testing::Values(DefaultActionCase{"termination_without_switch", {}, SIGTERM},
-                      DefaultActionCase{"interrupt_without_switch", {}, SIGINT},
-                      DefaultActionCase{"hang_up_with_switch", {"-Q406"}, SIGHUP}),
+    ::testing::Values(DefaultActionCase{"hang_up_with_switch", {"-Q406"}, SIGHUP}),
     [](const ::testing::TestParamInfo<DefaultActionCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -169,10 +169,10 @@ TEST_F(ChecksumListInstanceTest, shouldReportAnUnreadableSettingsFileAndNeverWri
     ChecksumList* list = ChecksumList::GetInstance();
 
     EXPECT_EQ(list->GetCount(), 0);
-    const std::vector<CFileException> unreadable = list->TakeUnreadableAtLoad();
-    ASSERT_EQ(unreadable.size(), 1U);
-    EXPECT_EQ(unreadable[0].m_strFileName, IniPath());
-    EXPECT_EQ(unreadable[0].m_cause, CFileException::accessDenied);
+    EXPECT_TRUE(list->TakeUnreadableAtLoad().empty());
+    ASSERT_TRUE(list->GetSettingsLoadError().has_value());
+    EXPECT_EQ(list->GetSettingsLoadError()->m_strFileName, IniPath());
+    EXPECT_EQ(list->GetSettingsLoadError()->m_cause, CFileException::accessDenied);
 
     const std::optional<CFileException> failure = ChecksumList::ReleaseInstance();
     ASSERT_TRUE(failure.has_value());

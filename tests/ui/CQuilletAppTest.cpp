@@ -2,6 +2,7 @@
 
 #include "app/CQuilletApp.h"
 #include "platform/CFileException.h"
+#include "platform/FileSystemPath.h"
 #include "store/ChecksumList.h"
 #include "ui/OpenFileDialog.h"
 
@@ -124,24 +125,45 @@ TEST_F(CQuilletAppTest, shouldNameEveryUnreadableFileAtStartUpInOneMessage)
         CFileException(CFileException::accessDenied, EISDIR, QStringLiteral("/a/dir")),
     };
 
-    const QString text = CQuilletApp::UnreadableAtLoadText(errors);
+    const QString text = CQuilletApp::StartupMessageText(std::nullopt, false, errors);
 
     EXPECT_EQ(text, QStringLiteral("次のファイルを読み込めませんでした。チェックサムは空のまま、一覧に残してあります。\n"
                                    "ファイル /a/locked.txt は他のプログラムが使用中のため、開けません。\n"
                                    "/a/dir はフォルダーのため、チェックサムを計算できません。"));
 }
 
-TEST_F(CQuilletAppTest, shouldTellAnUnreadableSettingsFileApartFromListedFiles)
+TEST(CQuilletAppTextTest, shouldSayWhyTheSettingsFileCannotBeUsedAndThatNothingWillBeSaved)
 {
-    const std::vector<CFileException> errors = {
-        CFileException(CFileException::accessDenied, EISDIR, ChecksumList::SettingsFilePath()),
-    };
+    const CFileException folder(CFileException::accessDenied, EISDIR, QStringLiteral("/a/Quillet.ini"));
+    const CFileException encoding(CFileException::invalidFile, EILSEQ, QStringLiteral("/a/Quillet.ini"));
+    const std::vector<CFileException> unreadable = {
+        CFileException(CFileException::accessDenied, EISDIR, QStringLiteral("/a/dir"))};
 
-    const QString text = CQuilletApp::UnreadableAtLoadText(errors);
+    EXPECT_EQ(CQuilletApp::StartupMessageText(folder, false, unreadable),
+              QStringLiteral("設定ファイルを読み込めないため、一覧は空で始まります。この実行での変更は保存されません。\n"
+                             "設定ファイル /a/Quillet.ini はフォルダーのため、読み込めません。\n\n"
+                             "次のファイルを読み込めませんでした。チェックサムは空のまま、一覧に残してあります。\n"
+                             "/a/dir はフォルダーのため、チェックサムを計算できません。"));
+    EXPECT_TRUE(CQuilletApp::StartupMessageText(encoding, false, {}).endsWith(
+        QStringLiteral("設定ファイル /a/Quillet.ini は読み取れない文字コードで書かれています (読めるのは UTF-8 と、BOM 付きの "
+                       "UTF-16LE です)。")));
+    EXPECT_EQ(CQuilletApp::StartupMessageText(std::nullopt, true, {}),
+              QStringLiteral("この一覧は別の Quillet で開かれています。このウィンドウでの変更は保存されません。"));
+    EXPECT_EQ(CQuilletApp::StartupMessageText(std::nullopt, false, {}), QString());
 
-    EXPECT_EQ(text, QStringLiteral("設定ファイルを読み込めないため、一覧は空で始まります。\n%1 はフォルダーのため、"
-                                   "チェックサムを計算できません。")
-                        .arg(ChecksumList::SettingsFilePath()));
+    EXPECT_EQ(CQuilletApp::SaveFailureText(folder),
+              QStringLiteral("一覧を保存できませんでした。\n設定ファイル /a/Quillet.ini はフォルダーのため、書き込めません。"));
+    EXPECT_EQ(CQuilletApp::SaveRefusedText(encoding).section(u'\n', 0, 0),
+              QStringLiteral("起動時に設定ファイルを読み込めなかったため、上書きせずに終了します。この実行での一覧の変更は保存されていません。"));
+}
+
+TEST(CQuilletAppTextTest, shouldShowBytesThatAreNotUtf8AsEscapesAndNameAChangedFile)
+{
+    const QString raw = DecodeFileName("/a/\xFF.bin");
+    EXPECT_EQ(CQuilletApp::FileErrorText(CFileException(CFileException::badPath, EILSEQ, raw)),
+              QStringLiteral("パス「/a/\\xFF.bin」は UTF-8 でないバイトを含むため、UTF-16 の設定ファイルには保存できません。"));
+    EXPECT_EQ(CQuilletApp::FileErrorText(CFileException(CFileException::changedWhileRead, -1, QStringLiteral("/a/b.log"))),
+              QStringLiteral("読み取り中にファイル /a/b.log が変更されました。チェックサムは更新していません。"));
 }
 
 TEST(CQuilletAppTextTest, shouldNameTheSettingsFileThatCouldNotBeSaved)

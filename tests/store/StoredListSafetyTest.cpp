@@ -1,0 +1,238 @@
+// What the list promises about the paths it stores: a path is dropped only when its file is surely
+// gone, a file name is kept byte for byte, and a settings file that this run could not read, or that
+// another running program holds, is never written over.
+
+#include "store/ChecksumList.h"
+
+#include "StoreTestSupport.h"
+#include "platform/CFileException.h"
+#include "platform/DirectoryLock.h"
+#include "platform/FileSystemPath.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cerrno>
+#include <optional>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+using namespace storetest;
+
+// QFile would turn the name's stray bytes into U+FFFD; the file must carry the bytes themselves.
+void WriteFileNamedInBytes(const QString& path, const QByteArray& bytes)
+{
+    const int fd = ::open(EncodeFileName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(::write(fd, bytes.constData(), static_cast<std::size_t>(bytes.size())), bytes.size());
+    ::close(fd);
+}
+
+class StoredListSafetyTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        ChecksumList::SetSettingsDirectorySource([this] { return m_dir.path(); });
+    }
+    void TearDown() override
+    {
+        static_cast<void>(ChecksumList::ReleaseInstance());
+        ChecksumList::SetSettingsDirectorySource(nullptr);
+    }
+
+    [[nodiscard]] QString IniPath() const { return m_dir.filePath("Quillet.ini"); }
+    [[nodiscard]] QString PathOf(const QString& name) const { return m_dir.filePath(name); }
+    // A settings file that lists the paths, in UTF-8 with the names' own bytes.
+    void StoreList(const QStringList& paths) const
+    {
+        QByteArray bytes = "[SYSTEM]\r\nITEMCOUNT=" + QByteArray::number(paths.size()) + "\r\n";
+        for (int i = 0; i < paths.size(); ++i)
+            bytes += "[ITEM" + QByteArray::number(i) + "]\r\nFILEPATH=" + EncodeFileName(paths[i]) + "\r\n";
+        WriteBytes(IniPath(), bytes);
+    }
+
+    QTemporaryDir m_dir;
+};
+
+struct StatusFailureCase {
+    const char* name;
+    const char* path;   // below the test's folder
+    long osError;
+    bool needsOrdinaryUser;
+};
+
+class StatusFailureTest : public StoredListSafetyTest, public testing::WithParamInterface<StatusFailureCase> {
+protected:
+    void SetUp() override
+    {
+        if (GetParam().needsOrdinaryUser && ::geteuid() == 0)
+            GTEST_SKIP() << "permissions do not apply to the superuser";
+        StoredListSafetyTest::SetUp();
+        // A loop of links, and a folder that may not be searched.
+        ASSERT_TRUE(QFile::link(PathOf("loop2"), PathOf("loop1")));
+        ASSERT_TRUE(QFile::link(PathOf("loop1"), PathOf("loop2")));
+        ASSERT_TRUE(QDir(m_dir.path()).mkdir("closed"));
+        WriteBytes(PathOf("closed/a.txt"), "a");
+        ASSERT_EQ(::chmod(QFile::encodeName(PathOf("closed")).constData(), 0), 0);
+    }
+    void TearDown() override
+    {
+        ::chmod(QFile::encodeName(PathOf("closed")).constData(), 0700);
+        StoredListSafetyTest::TearDown();
+    }
+};
+
+// A file whose status cannot be read may well exist: it is kept with its path, named at start-up,
+// and stops a later refresh like any unreadable file.
+TEST_P(StatusFailureTest, shouldKeepAFileWhoseStatusFailsForAReasonOtherThanGone)
+{
+    const QString kept = PathOf(GetParam().path);
+    const QString good = PathOf("good.txt");
+    WriteBytes(good, "abc");
+    StoreList({kept, PathOf("gone.txt"), good});
+
+    ChecksumList* list = ChecksumList::GetInstance();
+
+    ASSERT_EQ(PathsOf(*list), QStringList({kept, good}));
+    EXPECT_TRUE(list->GetAt(0).GetChecksumText().isEmpty());
+    EXPECT_EQ(list->GetAt(1).GetChecksumText(), kMd5OfAbc);
+    const std::vector<CFileException> unreadable = list->TakeUnreadableAtLoad();
+    ASSERT_EQ(unreadable.size(), 1U);
+    EXPECT_EQ(unreadable[0].m_strFileName, kept);
+    EXPECT_EQ(unreadable[0].m_lOsError, GetParam().osError);
+
+    try {
+        list->Refresh();
+        FAIL() << "the refresh went past a file it could not reach";
+    } catch (const CFileException& error) {
+        EXPECT_EQ(error.m_lOsError, GetParam().osError);
+    }
+    EXPECT_EQ(PathsOf(*list), QStringList({kept, good}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Failures, StatusFailureTest,
+                         testing::Values(StatusFailureCase{"linkLoop", "loop1/a.txt", ELOOP, false},
+                                         StatusFailureCase{"closedFolder", "closed/a.txt", EACCES, true}),
+                         [](const testing::TestParamInfo<StatusFailureCase>& info) { return info.param.name; });
+
+TEST_F(StoredListSafetyTest, shouldDropOnlyWhatIsSurelyGone)
+{
+    const QString good = PathOf("good.txt");
+    WriteBytes(good, "abc");
+    // No such file; a file used as a folder; a name longer than any path; an empty path.
+    StoreList({PathOf("gone.txt"), good + "/inside", "/" + QString(5000, u'x'), QString(), good});
+
+    EXPECT_EQ(PathsOf(*ChecksumList::GetInstance()), QStringList({good}));
+    EXPECT_TRUE(ChecksumList::GetInstance()->TakeUnreadableAtLoad().empty());
+}
+
+TEST_F(StoredListSafetyTest, shouldKeepNamesThatAreNotUtf8ByteForByte)
+{
+    const QString shiftJis = m_dir.path() + DecodeFileName("/\x93\xFA\x96\x7B.txt");
+    const QString latin1 = m_dir.path() + DecodeFileName("/caf\xE9");
+    WriteFileNamedInBytes(shiftJis, "abc");
+    WriteFileNamedInBytes(latin1, "a");
+    StoreList({shiftJis});
+
+    ChecksumList* list = ChecksumList::GetInstance();
+    ASSERT_EQ(PathsOf(*list), QStringList({shiftJis}));
+    EXPECT_EQ(list->GetAt(0).GetChecksumText(), kMd5OfAbc);
+    list->AddPath(latin1);
+    EXPECT_EQ(list->GetAt(1).GetChecksumText(), kMd5OfA);
+    ASSERT_EQ(ChecksumList::ReleaseInstance(), std::nullopt);
+
+    const QByteArray saved = ReadBytes(IniPath());
+    EXPECT_TRUE(saved.contains("FILEPATH=" + QFile::encodeName(m_dir.path()) + "/\x93\xFA\x96\x7B.txt\r\n"));
+    EXPECT_TRUE(saved.contains("FILEPATH=" + QFile::encodeName(m_dir.path()) + "/caf\xE9\r\n"));
+    EXPECT_EQ(PathsOf(*ChecksumList::GetInstance()), QStringList({shiftJis, latin1}));
+}
+
+TEST_F(StoredListSafetyTest, shouldRefuseANameThatAUtf16SettingsFileCannotHold)
+{
+    QByteArray utf16("\xFF\xFE", 2);
+    for (const char c : QByteArray("[SYSTEM]\r\nITEMCOUNT=0\r\n"))
+        utf16 += QByteArray(1, c) + QByteArray(1, '\0');
+    WriteBytes(IniPath(), utf16);
+    const QString raw = m_dir.path() + DecodeFileName("/\xFF\xFE.bin");
+    WriteFileNamedInBytes(raw, "a");
+    ChecksumList* list = ChecksumList::GetInstance();
+
+    try {
+        list->AddPath(raw);
+        FAIL() << "a name the settings file cannot hold was added";
+    } catch (const CFileException& error) {
+        EXPECT_EQ(error.m_cause, CFileException::badPath);
+        EXPECT_EQ(error.m_lOsError, EILSEQ);
+    }
+    EXPECT_EQ(list->GetCount(), 0);
+}
+
+// The save reads the file again; one that has become readable in the meantime must still not be
+// written over with a list that never saw it.
+TEST_F(StoredListSafetyTest, shouldNeverSaveOverASettingsFileThatCouldNotBeReadAtStart)
+{
+    WriteBytes(IniPath(), QByteArray("\xFE\xFF\0[\0S", 6));
+    const QString a = PathOf("a.txt");
+    WriteBytes(a, "a");
+    ChecksumList* list = ChecksumList::GetInstance();
+    ASSERT_TRUE(list->GetSettingsLoadError().has_value());
+    EXPECT_EQ(list->GetSettingsLoadError()->m_lOsError, EILSEQ);
+    list->AddPath(a);
+    const QByteArray readableNow = Crlf({"[SYSTEM]", "ITEMCOUNT=1", "[ITEM0]", "FILEPATH=" + a});
+    WriteBytes(IniPath(), readableNow);
+
+    const std::optional<CFileException> failure = ChecksumList::ReleaseInstance();
+
+    ASSERT_TRUE(failure.has_value());
+    EXPECT_EQ(failure->m_strFileName, IniPath());
+    EXPECT_EQ(ReadBytes(IniPath()), readableNow);
+}
+
+TEST_F(StoredListSafetyTest, shouldReadAListWithRepeatedByteOrderMarks)
+{
+    const QString a = PathOf("a.txt");
+    WriteBytes(a, "a");
+    WriteBytes(IniPath(), "\xEF\xBB\xBF\xEF\xBB\xBF" + Crlf({"[SYSTEM]", "ITEMCOUNT=1", "[ITEM0]", "FILEPATH=" + a}));
+
+    ChecksumList* list = ChecksumList::GetInstance();
+
+    EXPECT_EQ(PathsOf(*list), QStringList({a}));
+    EXPECT_FALSE(list->GetSettingsLoadError().has_value());
+    ASSERT_EQ(ChecksumList::ReleaseInstance(), std::nullopt);
+    EXPECT_EQ(ReadBytes(IniPath()), Crlf({"[SYSTEM]", "ITEMCOUNT=1", "[ITEM0]", "FILEPATH=" + a}));
+}
+
+TEST_F(StoredListSafetyTest, shouldNeverSaveAListThatAnotherRunningProgramHolds)
+{
+    const QString a = PathOf("a.txt");
+    WriteBytes(a, "a");
+    const QByteArray stored = Crlf({"[SYSTEM]", "ITEMCOUNT=1", "[ITEM0]", "FILEPATH=" + a});
+    WriteBytes(IniPath(), stored);
+    {
+        const DirectoryLock other(m_dir.path());
+        ASSERT_EQ(other.GetState(), DirectoryLock::State::Held);
+        ChecksumList* list = ChecksumList::GetInstance();
+        EXPECT_TRUE(list->IsHeldElsewhere());
+        EXPECT_EQ(PathsOf(*list), QStringList({a}));
+        list->RemoveAt(0);
+        EXPECT_EQ(ChecksumList::ReleaseInstance(), std::nullopt);
+    }
+    EXPECT_EQ(ReadBytes(IniPath()), stored);
+
+    // Once the other has ended, the list is this program's again.
+    ChecksumList* list = ChecksumList::GetInstance();
+    EXPECT_FALSE(list->IsHeldElsewhere());
+    list->RemoveAt(0);
+    ASSERT_EQ(ChecksumList::ReleaseInstance(), std::nullopt);
+    EXPECT_EQ(ReadBytes(IniPath()), Crlf({"[SYSTEM]", "ITEMCOUNT=0", "[ITEM0]", "FILEPATH=" + a}));
+}
+
+} // namespace
