@@ -12,6 +12,7 @@
 
 #include <csignal>
 #include <ostream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -134,5 +135,157 @@ INSTANTIATE_TEST_SUITE_P(
                     {"a.txt", "a.txt"},
                     {}}),
     [](const ::testing::TestParamInfo<ProgramCase>& info) { return std::string(info.param.name); });
+
+// A copy of the program in a folder of its own, run as a user would start it.
+class ProgramRun {
+public:
+    explicit ProgramRun(const QString& folder) : m_program(folder + QStringLiteral("/quillet"))
+    {
+        EXPECT_TRUE(QFile::copy(QStringLiteral(QUILLET_PROGRAM), m_program));
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        m_process.setProcessEnvironment(environment);
+        m_process.setWorkingDirectory(QDir::rootPath());
+        m_process.setChildProcessModifier([] { ::setsid(); });
+    }
+
+    ::testing::AssertionResult Start(const QStringList& arguments = {})
+    {
+        m_process.start(m_program, arguments);
+        if (!m_process.waitForStarted(kTimeoutMs))
+            return ::testing::AssertionFailure() << m_process.errorString().toStdString();
+        return ::testing::AssertionSuccess();
+    }
+
+    // Waits until the program handles SIGTERM itself: before that, the signal's default action
+    // would end it, which tells nothing about the program.
+    ::testing::AssertionResult WaitUntilSigtermIsHandled()
+    {
+        const QString status = QStringLiteral("/proc/%1/status").arg(m_process.processId());
+        for (int tries = 0; tries < kTimeoutMs / 10; ++tries) {
+            QFile file(status);
+            if (!file.open(QIODevice::ReadOnly))
+                return ::testing::AssertionFailure() << "the program is gone";
+            for (const QByteArray& line : file.readAll().split('\n')) {
+                if (line.startsWith("SigCgt:") && (line.mid(7).trimmed().toULongLong(nullptr, 16) & (1ULL << (SIGTERM - 1))))
+                    return ::testing::AssertionSuccess();
+            }
+            ::usleep(10000);
+        }
+        return ::testing::AssertionFailure() << "SIGTERM never handled";
+    }
+
+    ::testing::AssertionResult TerminateAndWait()
+    {
+        if (::kill(static_cast<pid_t>(m_process.processId()), SIGTERM) != 0)
+            return ::testing::AssertionFailure() << "kill failed";
+        if (!m_process.waitForFinished(kTimeoutMs))
+            return ::testing::AssertionFailure() << "still running";
+        if (m_process.exitStatus() != QProcess::NormalExit || m_process.exitCode() != 0)
+            return ::testing::AssertionFailure() << "exit " << m_process.exitCode() << ": "
+                                                 << m_process.readAllStandardError().toStdString();
+        return ::testing::AssertionSuccess();
+    }
+
+    QProcess m_process;
+
+private:
+    QString m_program;
+};
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+    return file.readAll();
+}
+
+void WriteAll(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+// A logout, a kill or Ctrl+C ends the run like Esc: the list is saved. Here the listed folder
+// cannot be read, so start-up opens a message first; the signal must end that too.
+TEST(QuilletProgramSignalTest, shouldSaveTheListWhenTerminatedInNormalMode)
+{
+    for (const bool withStartupMessage : {false, true}) {
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("folder")));
+        const QByteArray listed = withStartupMessage ? QFile::encodeName(dir.path()) + "/folder" : QByteArray("/gone");
+        const QString settings = dir.filePath(QStringLiteral("Quillet.ini"));
+        WriteAll(settings, "[SYSTEM]\nITEMCOUNT=1\n[ITEM0]\nFILEPATH=" + listed + "\n");
+        ProgramRun run(dir.path());
+        ASSERT_TRUE(run.Start());
+        ASSERT_TRUE(run.WaitUntilSigtermIsHandled());
+        if (withStartupMessage)
+            ::usleep(300000);  // most likely the message is up by now; either way the list must be saved
+
+        ASSERT_TRUE(run.TerminateAndWait()) << withStartupMessage;
+
+        const QByteArray expected = withStartupMessage ? "[SYSTEM]\r\nITEMCOUNT=1\r\n[ITEM0]\r\nFILEPATH=" + listed + "\r\n"
+                                                       : QByteArray("[SYSTEM]\r\nITEMCOUNT=0\r\n[ITEM0]\r\nFILEPATH=/gone\r\n");
+        EXPECT_EQ(ReadAll(settings), expected) << withStartupMessage;
+    }
+}
+
+// A program folder whose name is not UTF-8 still holds the settings file.
+TEST(QuilletProgramSignalTest, shouldKeepItsSettingsInAFolderWhoseNameIsNotUtf8)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QByteArray folder = QFile::encodeName(dir.path()) + "/\x93\xFA\x96\x7B";
+    ASSERT_EQ(::mkdir(folder.constData(), 0700), 0);
+    // Qt would name the folder with U+FFFD; the program is copied in with the raw bytes.
+    ProgramRun run(dir.path());
+    ASSERT_EQ(::rename(QFile::encodeName(dir.filePath(QStringLiteral("quillet"))).constData(), (folder + "/quillet").constData()), 0);
+    // QProcess cannot name such a program; a shell takes the bytes.
+    run.m_process.start(QStringLiteral("/bin/sh"),
+                        {QStringLiteral("-c"), QStringLiteral("exec \"$(printf '%s/\\223\\372\\226{/quillet' \"$0\")\" -Q406"),
+                         dir.path()});
+    ASSERT_TRUE(run.m_process.waitForStarted(kTimeoutMs));
+    QByteArray output;
+    while (!output.contains("CurrentDir=") || !output.endsWith('\n')) {
+        ASSERT_TRUE(run.m_process.waitForReadyRead(kTimeoutMs)) << output.toStdString();
+        output += run.m_process.readAllStandardOutput();
+    }
+    EXPECT_TRUE(output.contains("CurrentDir=" + folder + "\n")) << output.toStdString();
+
+    ASSERT_TRUE(run.TerminateAndWait());
+    struct stat status {};
+    EXPECT_EQ(::stat((folder + "/Quillet.ini").constData(), &status), 0) << "no settings file in the program's folder";
+    // QTemporaryDir cannot name what is inside either.
+    ::unlink((folder + "/Quillet.ini").constData());
+    ::unlink((folder + "/quillet").constData());
+    ::rmdir(folder.constData());
+}
+
+// Two programs on one list: the second says so, runs, and never writes; the first keeps the file.
+TEST(QuilletProgramSignalTest, shouldLeaveTheListToTheProgramThatOpenedItFirst)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString settings = dir.filePath(QStringLiteral("Quillet.ini"));
+    const QByteArray stored = "[SYSTEM]\nITEMCOUNT=0\n";
+    WriteAll(settings, stored);
+    ProgramRun first(dir.path());
+    ASSERT_TRUE(first.Start());
+    ASSERT_TRUE(first.WaitUntilSigtermIsHandled());
+    QProcess second;
+    second.setProcessEnvironment(first.m_process.processEnvironment());
+    second.setChildProcessModifier([] { ::setsid(); });
+    second.start(dir.filePath(QStringLiteral("quillet")), {});
+    ASSERT_TRUE(second.waitForStarted(kTimeoutMs));
+    ::usleep(500000);
+    ASSERT_EQ(::kill(static_cast<pid_t>(second.processId()), SIGTERM), 0);
+    ASSERT_TRUE(second.waitForFinished(kTimeoutMs));
+    EXPECT_EQ(ReadAll(settings), stored) << "the second program wrote the list";
+
+    ASSERT_TRUE(first.TerminateAndWait());
+    EXPECT_EQ(ReadAll(settings), QByteArray("[SYSTEM]\r\nITEMCOUNT=0\r\n"));
+}
 
 }  // namespace

@@ -1,16 +1,21 @@
 #include "tests/ui/UiTestFixture.h"
 
+#include "platform/FileSystemPath.h"
 #include "store/ChecksumList.h"
 #include "ui/CControlDlg.h"
 #include "ui/CMD5MFCListCtrl.h"
 #include "ui/CQuilletDlg.h"
 
 #include <QAbstractItemModelTester>
+#include <QFile>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -127,6 +132,27 @@ TEST_F(CMD5MFCListCtrlTest, shouldTakeOnlyTheLocalFilesOfADropInTheirOrder)
     mimeData.setUrls({QUrl::fromLocalFile(m_c), QUrl(QStringLiteral("https://example.org/x")), QUrl::fromLocalFile(m_a)});
 
     EXPECT_EQ(CMD5MFCListCtrl::DroppedFilePaths(mimeData), QStringList({m_c, m_a}));
+}
+
+// A name in Shift_JIS or Latin-1 is no UTF-8: the drop must reach the file by its own bytes, and the
+// row must show them as escapes rather than as another name.
+TEST_F(CMD5MFCListCtrlTest, shouldAddADroppedFileWhoseNameIsNotUtf8)
+{
+    const QByteArray name = QFile::encodeName(m_dir.path()) + "/\xFF\xFE.bin";
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, "abc", 3), 3);
+    ::close(fd);
+    ShowWindow();
+    CMD5MFCListCtrl& list = ListControl();
+
+    const QUrl url(QStringLiteral("file://") + QString::fromLatin1(name.toPercentEncoding("/")));
+    ASSERT_TRUE(DragAndDrop(*list.viewport(), list.viewport()->rect().center(), {url}));
+
+    ASSERT_TRUE(m_messages.empty()) << m_messages.front().text.toStdString();
+    EXPECT_EQ(RecordPaths(), QStringList({DecodeFileName(name)}));
+    EXPECT_EQ(List().GetAt(0).GetChecksumText(), QStringLiteral("900150983cd24fb0d6963f7d28e17f72"));
+    EXPECT_EQ(list.model()->index(0, 0).data().toString(), m_dir.path() + QStringLiteral("/\\xFF\\xFE.bin"));
 }
 
 // Where the selection mark goes for each way of selecting.

@@ -48,6 +48,23 @@ TEST_F(ChecksumTableModelTest, shouldShowEachRecordsFourTexts)
     EXPECT_TRUE(model.flags(model.index(0, 0)).testFlag(Qt::ItemIsSelectable));
 }
 
+// A record kept with its path alone, as start-up keeps a file it could not read, has no times.
+TEST_F(ChecksumTableModelTest, shouldLeaveTheTimesOfARecordWithoutChecksumEmpty)
+{
+    const QString folder = MakeDirectory(QStringLiteral("folder"));
+    MakeFile(QStringLiteral("Quillet.ini"), "[SYSTEM]\r\nITEMCOUNT=1\r\n[ITEM0]\r\nFILEPATH=" + folder.toUtf8() + "\r\n");
+    ChecksumList list;
+    list.LoadSettings();
+    ChecksumTableModel model;
+    model.Reload(list);
+
+    ASSERT_EQ(model.rowCount(), 1);
+    EXPECT_EQ(model.index(0, ChecksumTableModel::PathColumn).data().toString(), folder);
+    for (const int column : {ChecksumTableModel::ModifiedColumn, ChecksumTableModel::ChecksumColumn,
+                             ChecksumTableModel::CalculatedColumn})
+        EXPECT_EQ(model.index(0, column).data().toString(), QString()) << column;
+}
+
 // The rows say what the user saw until the next reload, even after the list has changed.
 TEST_F(ChecksumTableModelTest, shouldKeepShowingTheRecordsOfTheLastReload)
 {
