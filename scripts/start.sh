@@ -6,7 +6,7 @@
 # opens on a virtual display: TigerVNC's Xvnc, reachable from this machine only (loopback) and
 # protected by a password made up for this run; the script prints how to connect, also through an
 # SSH tunnel from another machine. It stays in the foreground until Quillet exits, then stops the
-# virtual display; Ctrl+C stops both.
+# virtual display; Ctrl+C closes Quillet (which saves its list) and stops both.
 #
 # Qt's own "vnc" platform is never used: it listens on every address and asks for no password.
 set -euo pipefail
@@ -124,8 +124,8 @@ Connect a VNC viewer on this machine to 127.0.0.1:$port.
 From another machine, tunnel the port over SSH first, then connect the viewer to localhost:$port:
   ssh -L $port:localhost:$port $(id -un)@$(hostname -f 2>/dev/null || hostname)
 
-Quillet saves its list when its window closes (Esc). Ctrl+C here stops Quillet and the
-virtual display at once.
+Quillet saves its list when its window closes (Esc). Ctrl+C here closes Quillet the same
+way, so the list is saved, and then stops the virtual display.
 EOF
 
 interrupts=0
