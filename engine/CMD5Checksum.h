@@ -3,9 +3,12 @@
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 class CFile;
+struct CFileStatus;
+struct ReadMonitor;
 
 // The MD5 message digest of RFC 1321, fed in pieces of any size, rendered as 32 lower-case
 // hexadecimal digits. One object serves one message: construct, Update any number of times,
@@ -24,11 +27,18 @@ public:
     // The checksum text of the bytes from the file's position to its end.
     [[nodiscard]] static std::string ChecksumOpenFile(CFile& file);
     // The checksum text of the whole open file as it stood in one state: when its size or last-write
-    // time differs after the read from before it, the file is read once more; when it changes again,
-    // CFileException(changedWhileRead) names it and no text exists.
-    [[nodiscard]] static std::string ChecksumUnchangingFile(CFile& file, const QString& path);
+    // time differs after the read from its status at open, the file is read once more; when it
+    // changes again, CFileException(changedWhileRead) names it and no text exists. With a monitor,
+    // the bytes read are counted there, and a cancel ends the read with CFileException(cancelled).
+    // statusAfter, when given, receives the file's status after the read that counted.
+    [[nodiscard]] static std::string ChecksumUnchangingFile(CFile& file, const QString& path,
+                                                            ReadMonitor* monitor = nullptr,
+                                                            CFileStatus* statusAfter = nullptr);
 
 private:
+    // The text, or nothing when the monitor asks to stop before the end.
+    [[nodiscard]] static std::optional<std::string> Digest(CFile& file, ReadMonitor* monitor);
+
     void Transform(const std::uint8_t* block);
     // Transform over count consecutive blocks, as one pass.
     void TransformBlocks(const std::uint8_t* blocks, std::uint32_t count);

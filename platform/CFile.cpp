@@ -41,38 +41,47 @@ CFileStatus StatusOf(const struct stat& st)
     status.m_mtime = CTime(static_cast<std::int64_t>(st.st_mtim.tv_sec));
     status.m_mtimeNanoseconds = st.st_mtim.tv_nsec;
     status.m_size = static_cast<std::uint64_t>(st.st_size);
+    status.m_mode = st.st_mode;
     return status;
 }
 
-void RefuseUnlessRegular(const struct stat& st, const QString& path)
+void RefuseUnlessRegular(std::uint32_t mode, const QString& path)
 {
-    if (S_ISREG(st.st_mode))
+    if (S_ISREG(mode))
         return;
-    if (S_ISDIR(st.st_mode))
+    if (S_ISDIR(mode))
         throw CFileException(CFileException::accessDenied, EISDIR, path);
     throw CFileException(CFileException::invalidFile, -1, path);
 }
 
-} // namespace
-
-CFile::CFile(const QString& path, unsigned openFlags) : m_path(path)
+CFileStatus StatusOfPath(const QString& path)
 {
-    const QByteArray native = EncodeFileSystemPath(path);
-
     // Asking stat first keeps us from opening a device at all: opening some has side effects.
     struct stat st {};
-    if (::stat(native.constData(), &st) != 0)
+    if (::stat(EncodeFileSystemPath(path).constData(), &st) != 0)
         CFileException::ThrowOsError(errno, path);
-    RefuseUnlessRegular(st, path);
+    return StatusOf(st);
+}
+
+} // namespace
+
+CFile::CFile(const QString& path, unsigned openFlags) : CFile(path, openFlags, StatusOfPath(path)) {}
+
+CFile::CFile(const QString& path, unsigned openFlags, const CFileStatus& statusOfPath) : m_path(path)
+{
+    RefuseUnlessRegular(statusOfPath.m_mode, path);
+    const QByteArray native = EncodeFileSystemPath(path);
 
     // O_NONBLOCK: should the path have become a pipe since the stat, the open must not wait for
     // a writer.
     DescriptorGuard fd(::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
     if (fd.get() < 0)
         CFileException::ThrowOsError(errno, path);
+    struct stat st {};
     if (::fstat(fd.get(), &st) != 0)
         CFileException::ThrowOsError(errno, path);
-    RefuseUnlessRegular(st, path);
+    RefuseUnlessRegular(st.st_mode, path);
+    m_statusAtOpen = StatusOf(st);
 
     if (openFlags & shareDenyWrite) {
         int rc;
@@ -116,6 +125,7 @@ void CFile::SeekToBegin()
     if (::lseek(m_fd, 0, SEEK_SET) != 0)
         CFileException::ThrowOsError(errno, m_path);
     m_begin = m_end = 0;
+    m_offset = 0;
     m_atEnd = false;
 }
 
@@ -144,10 +154,19 @@ std::size_t CFile::ReadSome(std::byte* out, std::size_t count)
 {
     for (;;) {
         const long n = ReadFromSystem(m_fd, out, count);
-        if (n >= 0)
-            return static_cast<std::size_t>(n);
-        if (errno != EINTR)
-            ThrowReadError(errno);
+        if (n < 0) {
+            if (errno != EINTR)
+                ThrowReadError(errno);
+            continue;
+        }
+        const auto read = static_cast<std::size_t>(n);
+        m_offset += read;
+        // A short read that ends where the file ended at open is its end: asking once more only to
+        // hear 0 would cost a small file a third of its system calls. A file that has grown since
+        // shows a new size in its status, which the checksum compares before it trusts the bytes.
+        if (read < count && m_statusAtOpen.m_size > 0 && m_offset == m_statusAtOpen.m_size)
+            m_atEnd = true;
+        return read;
     }
 }
 

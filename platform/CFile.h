@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 
 // A regular file opened for reading. The constructor opens it or throws CFileException; the
@@ -26,6 +27,9 @@ public:
     // Only regular files are opened (after following symbolic links): a directory is refused with
     // accessDenied, a pipe, socket or device with invalidFile, without ever blocking.
     CFile(const QString& path, unsigned openFlags);
+    // The same for a path whose status the caller has just read (GetStatus), so the path is not
+    // looked up twice: a status that is not a regular file's is refused as above without opening.
+    CFile(const QString& path, unsigned openFlags, const CFileStatus& statusOfPath);
     virtual ~CFile();
 
     CFile(const CFile&) = delete;
@@ -41,6 +45,8 @@ public:
 
     // Last-write time and size of the open file, as they stand now.
     [[nodiscard]] CFileStatus GetStatus() const;
+    // Last-write time and size of the file as it was opened.
+    [[nodiscard]] const CFileStatus& GetStatusAtOpen() const { return m_statusAtOpen; }
 
     // Last-write time and size of an existing file or directory; false (status untouched) when the
     // path is too long or names nothing.
@@ -64,6 +70,8 @@ private:
 
     int m_fd = -1;
     QString m_path;
+    CFileStatus m_statusAtOpen;
+    std::uint64_t m_offset = 0;
     std::unique_ptr<std::byte[]> m_buffer;
     std::size_t m_bufferSize = kReadAheadSize;
     std::size_t m_begin = 0;

@@ -28,6 +28,9 @@ public:
         // The file's size or last-write time changed while it was read, twice in a row: what was
         // read belongs to no single state of the file.
         changedWhileRead,
+        // The user stopped the work that was reading the file: the read ends there, like an error
+        // that nobody needs to be told of.
+        cancelled,
     };
 
     CFileException(int cause, long osError, QString fileName);

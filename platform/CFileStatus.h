@@ -11,6 +11,8 @@ struct CFileStatus {
     // The sub-second part of the last-write time, where the file system keeps one: a file rewritten
     // within the same second at the same size still shows as changed.
     std::int64_t m_mtimeNanoseconds = 0;
+    // The file's type and permission bits (st_mode), for telling a regular file from the rest.
+    std::uint32_t m_mode = 0;
 
     [[nodiscard]] bool SameVersionAs(const CFileStatus& other) const
     {

@@ -3,6 +3,7 @@
 #include "engine/CMD5Checksum.h"
 #include "platform/CFile.h"
 #include "platform/CFileStatus.h"
+#include "store/FileChecksum.h"
 
 #include <string>
 #include <utility>
@@ -32,4 +33,12 @@ void ChecksumItem::RefreshChecksum()
     QString checksumText = QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
     m_checksumText = std::move(checksumText);
     m_calculatedTime = CTime::GetCurrentTime();
+}
+
+void ChecksumItem::SetComputed(const FileChecksum& computed)
+{
+    m_checksumText = computed.m_text;
+    m_calculatedTime = computed.m_calculatedTime;
+    m_modifiedTime = computed.m_status.m_mtime;
+    m_size = computed.m_status.m_size;
 }

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+struct FileChecksum;
+
 // One listed file: its path, its MD5 text, its last-write time and size at the last status
 // refresh, and when the checksum was last computed.
 class ChecksumItem {
@@ -21,6 +23,8 @@ public:
     // Recomputes the checksum text and stamps the calculation time. Throws CFileException, in
     // which case neither changes.
     void RefreshChecksum();
+    // Takes a checksum computed elsewhere (on another thread): its text, time and the file's status.
+    void SetComputed(const FileChecksum& computed);
 
     [[nodiscard]] QString GetPath() const { return m_path; }
     [[nodiscard]] QString GetChecksumText() const { return m_checksumText; }

@@ -5,6 +5,7 @@
 #include "store/ChecksumItem.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -24,6 +25,9 @@ public:
     // store the path: a line break in it (badPath, -1), or bytes that are not UTF-8 where the settings
     // file is UTF-16 (badPath, EILSEQ).
     void AddPath(const QString& path);
+    // AddPath for each path in order, the files read several at once: stops at the first path that
+    // AddPath would refuse, with the paths before it added and it and the rest not.
+    void AddPaths(const QStringList& paths);
     // Removes the record at index; does nothing for an index outside the list.
     void RemoveAt(int index);
     // Drops the records whose file is gone (it does not exist, or its path can never name a file)
@@ -62,6 +66,8 @@ public:
     [[nodiscard]] static QString SettingsFilePath();
 
 private:
+    // Throws when the settings file could not store the path.
+    void CheckStorable(const QString& path) const;
     // Refresh's pass. With a sink, a file that exists but cannot be read is kept with its path
     // alone and its error goes to the sink, and the pass goes on; without one, the error stops it.
     void RefreshRecords(std::vector<CFileException>* unreadable);

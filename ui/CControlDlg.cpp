@@ -1,9 +1,10 @@
 #include "ui/CControlDlg.h"
 
-#include "app/CQuilletApp.h"
+#include "ui/CQuilletApp.h"
 #include "platform/CFileException.h"
 #include "platform/FileSystemPath.h"
 #include "store/ChecksumList.h"
+#include "ui/BackgroundWork.h"
 #include "ui/Clipboard.h"
 #include "ui/DialogUnits.h"
 #include "ui/OpenFileDialog.h"
@@ -75,7 +76,7 @@ void CControlDlg::OnAddFile()
     const std::optional<QString> path = OpenFileDialog::GetOpenFileName(this);
     if (!path)
         return;
-    ChecksumList::GetInstance()->AddPath(*path);
+    RunInBackground([&path] { ChecksumList::GetInstance()->AddPath(*path); });
     RebuildListView();
 }
 
@@ -93,7 +94,7 @@ void CControlDlg::OnClearLine()
 void CControlDlg::OnRecalculate()
 {
     try {
-        ChecksumList::GetInstance()->Refresh();
+        RunInBackground([] { ChecksumList::GetInstance()->Refresh(); });
     } catch (const CFileException&) {
         // The refresh may have dropped records before it stopped; row i must show record i again
         // before the error is reported.

@@ -4,6 +4,7 @@
 
 #include "platform/CFileException.h"
 #include "store/ChecksumList.h"
+#include "ui/BackgroundWork.h"
 
 #include <QDropEvent>
 #include <QHeaderView>
@@ -127,8 +128,7 @@ void CMD5MFCListCtrl::EnsureVisible(int row)
 void CMD5MFCListCtrl::OnDropFiles(const QStringList& paths)
 {
     try {
-        for (const QString& path : paths)
-            ChecksumList::GetInstance()->AddPath(path);
+        RunInBackground([&paths] { ChecksumList::GetInstance()->AddPaths(paths); });
     } catch (const CFileException&) {
         // The paths before the failing one are in the list already; the rows show them at once.
         emit DropAdded();

@@ -1,6 +1,7 @@
 #include "ui/CQuilletDlg.h"
 
 #include "app/ConsoleCtrlHandler.h"
+#include "store/WorkProgress.h"
 #include "ui/AppIcon.h"
 #include "ui/DialogUnits.h"
 #include "ui/HomePage.h"
@@ -61,6 +62,9 @@ CQuilletDlg::~CQuilletDlg()
 
 void CQuilletDlg::RequestClose()
 {
+    // Work under way stops first; the close follows once it has.
+    if (WorkProgress* work = GetActiveWork())
+        work->Cancel();
     // Message boxes and dialogs open above this window (or before it shows, at start-up) close
     // first, so that nothing waits for a click that will never come.
     const QWidgetList windows = QApplication::topLevelWidgets();

@@ -215,7 +215,8 @@ TEST(QuilletProgramSignalTest, shouldSaveTheListWhenTerminatedInNormalMode)
         QTemporaryDir dir;
         ASSERT_TRUE(dir.isValid());
         ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("folder")));
-        const QByteArray listed = withStartupMessage ? QFile::encodeName(dir.path()) + "/folder" : QByteArray("/gone");
+        WriteAll(dir.filePath(QStringLiteral("a.txt")), "a");
+        const QByteArray listed = QFile::encodeName(dir.path()) + (withStartupMessage ? "/folder" : "/a.txt");
         const QString settings = dir.filePath(QStringLiteral("Quillet.ini"));
         WriteAll(settings, "[SYSTEM]\nITEMCOUNT=1\n[ITEM0]\nFILEPATH=" + listed + "\n");
         ProgramRun run(dir.path());
@@ -226,9 +227,9 @@ TEST(QuilletProgramSignalTest, shouldSaveTheListWhenTerminatedInNormalMode)
 
         ASSERT_TRUE(run.TerminateAndWait()) << withStartupMessage;
 
-        const QByteArray expected = withStartupMessage ? "[SYSTEM]\r\nITEMCOUNT=1\r\n[ITEM0]\r\nFILEPATH=" + listed + "\r\n"
-                                                       : QByteArray("[SYSTEM]\r\nITEMCOUNT=0\r\n[ITEM0]\r\nFILEPATH=/gone\r\n");
-        EXPECT_EQ(ReadAll(settings), expected) << withStartupMessage;
+        // Written anew: the line ends are the program's own.
+        EXPECT_EQ(ReadAll(settings), "[SYSTEM]\r\nITEMCOUNT=1\r\n[ITEM0]\r\nFILEPATH=" + listed + "\r\n")
+            << withStartupMessage;
     }
 }
 

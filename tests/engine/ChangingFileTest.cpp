@@ -30,13 +30,12 @@ public:
 protected:
     long ReadFromSystem(int fd, void* buffer, std::size_t count) override
     {
-        if (m_atPassStart && m_passesLeft > 0) {
+        const bool atPassStart = ::lseek(fd, 0, SEEK_CUR) == 0;
+        if (atPassStart && m_passesLeft > 0) {
             --m_passesLeft;
             ChangeFile();
         }
-        const long n = CFile::ReadFromSystem(fd, buffer, count);
-        m_atPassStart = n == 0;
-        return n;
+        return CFile::ReadFromSystem(fd, buffer, count);
     }
 
 private:
@@ -68,7 +67,6 @@ private:
     QString m_path;
     Change m_change;
     int m_passesLeft;
-    bool m_atPassStart = true;
 };
 
 std::string Md5Of(const QString& path)

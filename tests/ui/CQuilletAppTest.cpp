@@ -1,6 +1,6 @@
 #include "tests/ui/UiTestFixture.h"
 
-#include "app/CQuilletApp.h"
+#include "ui/CQuilletApp.h"
 #include "platform/CFileException.h"
 #include "platform/FileSystemPath.h"
 #include "store/ChecksumList.h"

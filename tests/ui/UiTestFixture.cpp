@@ -1,6 +1,6 @@
 #include "tests/ui/UiTestFixture.h"
 
-#include "app/CQuilletApp.h"
+#include "ui/CQuilletApp.h"
 #include "store/ChecksumList.h"
 #include "ui/CControlDlg.h"
 #include "ui/CMD5MFCListCtrl.h"

@@ -1,4 +1,4 @@
-#include "app/CQuilletApp.h"
+#include "ui/CQuilletApp.h"
 #include "ui/CQuilletDlg.h"
 
 #include <QByteArray>

@@ -1,12 +1,13 @@
-#include "app/CQuilletApp.h"
+#include "ui/CQuilletApp.h"
 
 #include "app/AppEnvironment.h"
 #include "app/CommandLine.h"
-#include "app/MainWindowCloser.h"
 #include "app/ConsoleCtrlHandler.h"
+#include "app/MainWindowCloser.h"
 #include "platform/CFileException.h"
 #include "platform/FileSystemPath.h"
 #include "store/ChecksumList.h"
+#include "ui/BackgroundWork.h"
 
 #include <QDialog>
 #include <QFileInfo>
@@ -69,7 +70,8 @@ int CQuilletApp::InitInstance()
 
     // Loaded and refreshed before the window shows. Files that could not be read stay listed with
     // their paths; the user hears of them once, and the window opens all the same.
-    ChecksumList* list = ChecksumList::GetInstance();
+    ChecksumList* list = nullptr;
+    RunInBackground([&list] { list = ChecksumList::GetInstance(); });
     const std::optional<CFileException> settingsLoadError = list->GetSettingsLoadError();
     const QString startupText = StartupMessageText(settingsLoadError, list->IsHeldElsewhere(), list->TakeUnreadableAtLoad());
     // A close request that came during the load ends the run here; one that comes while the message
@@ -100,7 +102,9 @@ bool CQuilletApp::notify(QObject* receiver, QEvent* event)
     try {
         return QApplication::notify(receiver, event);
     } catch (const CFileException& error) {
-        ReportFileError(error);
+        // A cancel ends the work like an error at the file being read, but the user asked for it.
+        if (error.m_cause != CFileException::cancelled)
+            ReportFileError(error);
         return true;
     }
 }

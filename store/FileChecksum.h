@@ -1,0 +1,42 @@
+#pragma once
+
+#include "platform/CFileException.h"
+#include "platform/CFileStatus.h"
+#include "platform/CTime.h"
+
+#include <QString>
+
+#include <optional>
+
+struct ReadMonitor;
+
+// What reading one listed file gave: its checksum with its status and the time it was computed,
+// or that it is gone, or the error that stopped it.
+struct FileChecksum {
+    enum class Outcome { Computed, Gone, Failed };
+
+    Outcome m_outcome = Outcome::Failed;
+    QString m_text;
+    CFileStatus m_status;
+    CTime m_calculatedTime;
+    std::optional<CFileException> m_error;
+};
+
+// How a failed status of the path counts.
+enum class StatusFailure {
+    GoneIsDropped,   // a refresh: a file surely gone is dropped; any other failure is an error
+    IsAnError,       // an add: the path must name a readable file
+};
+
+// The status of a path before it is read: found (with the status), or the reason it was not.
+struct PathStatus {
+    bool m_found = false;
+    CFileStatus m_status;
+    long m_osError = 0;
+};
+[[nodiscard]] PathStatus QueryPathStatus(const QString& path);
+
+// The file's checksum and its status after the read, given its status before (QueryPathStatus), so
+// the path is looked up once for the status and once to open it. Safe to call on any thread.
+[[nodiscard]] FileChecksum ComputeFileChecksum(const QString& path, const PathStatus& before,
+                                               StatusFailure statusFailure, ReadMonitor* monitor);

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "engine/ReadMonitor.h"
+#include "store/FileChecksum.h"
+
+#include <QString>
+
+#include <condition_variable>
+#include <cstddef>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
+
+class WorkProgress;
+
+// Checksums of a list of files, computed by a few threads at once (one per core by default) and
+// handed out strictly in list order: whoever takes result i has seen every result before it, so an
+// operation applying them behaves exactly as one that reads the files one after the other. The
+// threads first ask every path for its status (which gives the work its total of bytes), then read
+// the files in list order; no more are started once the owner stops taking results: the
+// destructor cancels the reads under way and waits for them.
+class ParallelChecksums {
+public:
+    ParallelChecksums(std::vector<QString> paths, StatusFailure statusFailure, WorkProgress& progress,
+                      int threads = DefaultThreadCount());
+    ~ParallelChecksums();
+
+    ParallelChecksums(const ParallelChecksums&) = delete;
+    ParallelChecksums& operator=(const ParallelChecksums&) = delete;
+
+    // Result index; waits for it. Indexes are taken in ascending order, each once.
+    [[nodiscard]] FileChecksum Take(std::size_t index);
+
+    [[nodiscard]] static int DefaultThreadCount();
+
+private:
+    void Work();
+
+    const std::vector<QString> m_paths;
+    const StatusFailure m_statusFailure;
+    // Below the work's own monitor, so that stopping this batch stops its reads alone.
+    ReadMonitor m_reads;
+
+    std::mutex m_mutex;
+    std::condition_variable m_resultReady;
+    WorkProgress& m_progress;
+    std::vector<PathStatus> m_statuses;                    // each written once, before m_statusesDone counts it
+    std::vector<std::optional<FileChecksum>> m_results;   // guarded by m_mutex
+    std::size_t m_nextToQuery = 0;                         // guarded by m_mutex
+    std::size_t m_statusesDone = 0;                        // guarded by m_mutex
+    std::condition_variable m_statusesComplete;
+    std::size_t m_nextToStart = 0;                         // guarded by m_mutex
+    bool m_stopping = false;                               // guarded by m_mutex
+    std::vector<std::jthread> m_threads;
+};

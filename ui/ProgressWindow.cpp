@@ -1,0 +1,75 @@
+#include "ui/ProgressWindow.h"
+
+#include "platform/FileSystemPath.h"
+#include "store/WorkProgress.h"
+
+#include <QCloseEvent>
+#include <QLocale>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+QString Megabytes(std::uint64_t bytes)
+{
+    return QLocale::c().toString(static_cast<double>(bytes) / (1024.0 * 1024.0), 'f', 1);
+}
+
+} // namespace
+
+ProgressWindow::ProgressWindow(WorkProgress& progress, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_progress(progress)
+{
+    setObjectName(QStringLiteral("progressWindow"));
+    setWindowTitle(QStringLiteral("Quillet"));
+    setWindowModality(Qt::ApplicationModal);
+
+    auto* layout = new QVBoxLayout(this);
+    auto* heading = new QLabel(QStringLiteral("MD5 チェックサムを計算しています..."), this);
+    m_file.setObjectName(QStringLiteral("progressFile"));
+    m_file.setTextFormat(Qt::PlainText);
+    m_file.setMinimumWidth(420);
+    m_counts.setObjectName(QStringLiteral("progressCounts"));
+    m_bar.setRange(0, 1000);
+    m_bar.setTextVisible(false);
+    m_cancel.setObjectName(QStringLiteral("progressCancel"));
+    m_cancel.setText(QStringLiteral("キャンセル"));
+    layout->addWidget(heading);
+    layout->addWidget(&m_file);
+    layout->addWidget(&m_counts);
+    layout->addWidget(&m_bar);
+    layout->addWidget(&m_cancel, 0, Qt::AlignRight);
+    connect(&m_cancel, &QPushButton::clicked, this, [this] { m_progress.Cancel(); });
+    Update();
+}
+
+void ProgressWindow::Update()
+{
+    const std::uint64_t done = m_progress.m_reads.bytesRead.load();
+    const std::uint64_t total = std::max(done, m_progress.m_bytesTotal.load());
+    m_file.setText(QStringLiteral("読み込み中: %1").arg(DisplayFileName(m_progress.GetCurrentFile())));
+    m_counts.setText(QStringLiteral("%1 / %2 ファイル　%3 / %4 MB")
+                         .arg(m_progress.m_filesDone.load())
+                         .arg(m_progress.m_filesTotal.load())
+                         .arg(Megabytes(done), Megabytes(total)));
+    m_bar.setValue(total == 0 ? 0 : static_cast<int>(1000 * done / total));
+    if (m_progress.IsCancelled()) {
+        m_cancel.setEnabled(false);
+        m_cancel.setText(QStringLiteral("キャンセルしています..."));
+    }
+}
+
+void ProgressWindow::closeEvent(QCloseEvent* event)
+{
+    // The window goes when the work has ended; closing it asks the work to stop.
+    m_progress.Cancel();
+    Update();
+    event->ignore();
+}
+
+void ProgressWindow::reject()
+{
+    m_progress.Cancel();
+    Update();
+}
