@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <utility>
 
+#include <sys/stat.h>
+
 ParallelChecksums::ParallelChecksums(std::vector<QString> paths, StatusFailure statusFailure, WorkProgress& progress,
                                      int threads)
     : m_paths(std::move(paths)),
@@ -61,7 +63,8 @@ void ParallelChecksums::Work()
             index = m_nextToQuery++;
         }
         m_statuses[index] = QueryPathStatus(m_paths[index]);
-        if (m_statuses[index].m_found)
+        // Only a regular file's bytes are read.
+        if (m_statuses[index].m_found && S_ISREG(m_statuses[index].m_status.m_mode))
             m_progress.m_bytesTotal.fetch_add(m_statuses[index].m_status.m_size);
         bool last = false;
         {

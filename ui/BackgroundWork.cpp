@@ -21,6 +21,7 @@ namespace {
 // Short work shows nothing; anything longer than this shows its progress.
 constexpr int kProgressDelayMs = 250;
 constexpr int kProgressRefreshMs = 100;
+int g_progressDelayMs = kProgressDelayMs;
 
 bool g_running = false;
 
@@ -120,7 +121,7 @@ void RunInBackground(const std::function<void()>& work)
         if (window)
             window->Update();
     });
-    showTimer.start(kProgressDelayMs);
+    showTimer.start(g_progressDelayMs);
     refreshTimer.start(kProgressRefreshMs);
 
     loop.exec();
@@ -142,4 +143,9 @@ void RunInBackground(const std::function<void()>& work)
 bool IsBackgroundWorkRunning()
 {
     return g_running;
+}
+
+void SetProgressDelayForTesting(int milliseconds)
+{
+    g_progressDelayMs = milliseconds < 0 ? kProgressDelayMs : milliseconds;
 }

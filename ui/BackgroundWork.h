@@ -14,3 +14,7 @@ void RunInBackground(const std::function<void()>& work);
 
 // Whether RunInBackground is under way.
 [[nodiscard]] bool IsBackgroundWorkRunning();
+
+// Tests only: how long work runs before the progress window appears (a quarter of a second by
+// default), so a test can reach the window without making work that lasts long on any machine.
+void SetProgressDelayForTesting(int milliseconds);

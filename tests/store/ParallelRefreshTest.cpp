@@ -1,0 +1,236 @@
+// The list's operations read several files at once; what they leave must be exactly what reading
+// the files one after the other leaves: the same records in the same order, the same ones dropped,
+// the same error stopping the pass at the same record, and a cancel acting as an error there.
+
+#include "store/ChecksumList.h"
+
+#include "StoreTestSupport.h"
+#include "platform/CFile.h"
+#include "platform/CFileException.h"
+#include "store/ParallelChecksums.h"
+#include "store/WorkProgress.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <atomic>
+#include <chrono>
+#include <optional>
+#include <thread>
+
+namespace {
+
+using namespace storetest;
+
+// g: a good file, x: gone, d: a folder (exists, unreadable), l: held under an exclusive lock.
+struct ListCase {
+    const char* name;
+    const char* kinds;
+};
+
+class ParallelRefreshTest : public testing::TestWithParam<ListCase> {
+protected:
+    void SetUp() override { ASSERT_TRUE(m_dir.isValid()); }
+
+    QStringList MakeFiles(const char* kinds)
+    {
+        QStringList paths;
+        for (int i = 0; kinds[i] != '\0'; ++i) {
+            const QString path = m_dir.filePath(QStringLiteral("%1%2").arg(i).arg(QChar(kinds[i])));
+            switch (kinds[i]) {
+            case 'g':
+            case 'l':
+                WriteBytes(path, QByteArray(i * 997 % 5000, static_cast<char>('a' + i % 26)));
+                break;
+            case 'd':
+                EXPECT_TRUE(QDir().mkdir(path));
+                break;
+            default:
+                break;
+            }
+            paths.append(path);
+        }
+        return paths;
+    }
+
+    QTemporaryDir m_dir;
+};
+
+// What the records say, one text per record: path, checksum and size.
+QStringList Describe(const ChecksumList& list)
+{
+    QStringList lines;
+    for (int i = 0; i < list.GetCount(); ++i) {
+        const ChecksumItem& item = list.GetAt(i);
+        lines << item.GetPath() + u' ' + item.GetChecksumText() + u' ' + QString::number(item.GetSize());
+    }
+    return lines;
+}
+
+// The list's refresh, reading the files one after the other as each record comes: the reference.
+std::optional<CFileException> RefreshOneByOne(std::vector<ChecksumItem>& items)
+{
+    for (std::size_t i = 0; i < items.size();) {
+        CFileStatus status;
+        long osError = 0;
+        if (!CFile::GetStatus(items[i].GetPath(), status, osError) && CFile::IsGone(osError)) {
+            items.erase(items.begin() + static_cast<std::ptrdiff_t>(i));
+            continue;
+        }
+        try {
+            items[i].RefreshChecksum();
+            items[i].RefreshStatus();
+        } catch (const CFileException& error) {
+            return error;
+        }
+        ++i;
+    }
+    return std::nullopt;
+}
+
+TEST_P(ParallelRefreshTest, shouldRefreshExactlyAsOneFileAfterTheOther)
+{
+    const QStringList paths = MakeFiles(GetParam().kinds);
+    std::vector<std::unique_ptr<ExclusiveLock>> locks;
+    for (const QString& path : paths) {
+        if (path.endsWith(u'l'))
+            locks.push_back(std::make_unique<ExclusiveLock>(path));
+    }
+    QString settings = QStringLiteral("[SYSTEM]\r\nITEMCOUNT=%1\r\n").arg(paths.size());
+    for (int i = 0; i < paths.size(); ++i)
+        settings += QStringLiteral("[ITEM%1]\r\nFILEPATH=%2\r\n").arg(i).arg(paths[i]);
+    WriteBytes(m_dir.filePath("Quillet.ini"), settings.toUtf8());
+    const SettingsDirectory settingsDirectory(m_dir.path());
+
+    ChecksumList list;
+    list.LoadSettings();
+    std::vector<ChecksumItem> reference;
+    for (const QString& path : paths)
+        reference.emplace_back(path);
+    const std::optional<CFileException> expectedError = RefreshOneByOne(reference);
+
+    std::optional<CFileException> error;
+    try {
+        list.Refresh();
+    } catch (const CFileException& thrown) {
+        error = thrown;
+    }
+
+    ASSERT_EQ(error.has_value(), expectedError.has_value());
+    if (error) {
+        EXPECT_EQ(error->m_strFileName, expectedError->m_strFileName);
+        EXPECT_EQ(error->m_cause, expectedError->m_cause);
+    }
+    QStringList want;
+    for (const ChecksumItem& item : reference)
+        want << item.GetPath() + u' ' + item.GetChecksumText() + u' ' + QString::number(item.GetSize());
+    EXPECT_EQ(Describe(list), want);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lists, ParallelRefreshTest,
+                         testing::Values(ListCase{"allGood", "gggggggggggggggggggg"},
+                                         ListCase{"goneAmongGood", "xgxgggxxgx"},
+                                         ListCase{"folderStopsThePass", "gxggdgggxg"},
+                                         ListCase{"lockStopsThePass", "ggggggglgggdg"},
+                                         ListCase{"firstIsUnreadable", "dggg"},
+                                         ListCase{"allGone", "xxxx"},
+                                         ListCase{"empty", ""}),
+                         [](const testing::TestParamInfo<ListCase>& info) { return info.param.name; });
+
+// The same batch with one thread and with many gives the same outcome for every file.
+TEST_F(ParallelRefreshTest, shouldGiveTheSameResultsWithOneThreadOrMany)
+{
+    const QStringList paths = MakeFiles("gxgdggxgggdgxggggggg");
+    const std::vector<QString> list(paths.begin(), paths.end());
+    const auto outcomes = [&](int threads) {
+        WorkProgress progress;
+        ParallelChecksums checksums(list, StatusFailure::GoneIsDropped, progress, threads);
+        QStringList seen;
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            const FileChecksum result = checksums.Take(i);
+            seen << QString::number(static_cast<int>(result.m_outcome)) + u' ' + result.m_text + u' '
+                        + QString::number(result.m_error ? result.m_error->m_cause : -1);
+        }
+        EXPECT_EQ(progress.m_bytesTotal.load(), progress.m_reads.bytesRead.load()) << threads;
+        return seen;
+    };
+    const QStringList one = outcomes(1);
+    EXPECT_EQ(outcomes(2), one);
+    EXPECT_EQ(outcomes(8), one);
+}
+
+class CancelTest : public ParallelRefreshTest {};
+
+// Cancelled before any file is read: an add adds nothing, a refresh changes nothing, and the
+// start-up load keeps every stored path.
+TEST_F(CancelTest, shouldActLikeAnErrorAtTheFirstFile)
+{
+    const QStringList paths = MakeFiles("gxgg");
+    const SettingsDirectory settingsDirectory(m_dir.path());
+    WorkProgress work;
+    work.Cancel();
+    const ActiveWorkScope scope(work);
+
+    ChecksumList added;
+    try {
+        added.AddPaths({paths[0], paths[2]});
+        FAIL() << "a cancelled add went on";
+    } catch (const CFileException& error) {
+        EXPECT_EQ(error.m_cause, CFileException::cancelled);
+        EXPECT_EQ(error.m_strFileName, paths[0]);
+    }
+    EXPECT_EQ(added.GetCount(), 0);
+
+    QString settings = QStringLiteral("[SYSTEM]\r\nITEMCOUNT=4\r\n");
+    for (int i = 0; i < 4; ++i)
+        settings += QStringLiteral("[ITEM%1]\r\nFILEPATH=%2\r\n").arg(i).arg(paths[i]);
+    WriteBytes(m_dir.filePath("Quillet.ini"), settings.toUtf8());
+    ChecksumList* loaded = ChecksumList::GetInstance();
+    EXPECT_EQ(PathsOf(*loaded), paths) << "the gone file is kept too: it was never looked at";
+    EXPECT_TRUE(loaded->TakeUnreadableAtLoad().empty()) << "a cancel is no error to report";
+    for (int i = 0; i < loaded->GetCount(); ++i)
+        EXPECT_TRUE(loaded->GetAt(i).GetChecksumText().isEmpty()) << i;
+    EXPECT_THROW(loaded->Refresh(), CFileException);
+    EXPECT_EQ(PathsOf(*loaded), paths);
+    static_cast<void>(ChecksumList::ReleaseInstance());
+}
+
+// Cancelled while a large file is read: the records before it are refreshed, it and the rest not.
+TEST_F(CancelTest, shouldStopARefreshAtTheFileBeingRead)
+{
+    const QString a = m_dir.filePath("a");
+    const QString big = m_dir.filePath("big");
+    const QString c = m_dir.filePath("c");
+    WriteBytes(a, "abc");
+    WriteBytes(big, QByteArray(64 * 1024 * 1024, 'x'));
+    WriteBytes(c, "abc");
+    ChecksumList list;
+    list.AddPaths({a, big, c});
+    WriteBytes(a, "a");
+    WriteBytes(c, "a");
+
+    WorkProgress work;
+    std::optional<CFileException> error;
+    std::thread refresh([&] {
+        const ActiveWorkScope scope(work);
+        try {
+            list.Refresh();
+        } catch (const CFileException& thrown) {
+            error = thrown;
+        }
+    });
+    while (work.m_filesDone.load() < 1)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    work.Cancel();
+    refresh.join();
+
+    ASSERT_TRUE(error.has_value());
+    EXPECT_EQ(error->m_cause, CFileException::cancelled);
+    EXPECT_EQ(error->m_strFileName, big);
+    EXPECT_EQ(list.GetAt(0).GetChecksumText(), kMd5OfA);
+    EXPECT_EQ(list.GetAt(2).GetChecksumText(), kMd5OfAbc) << "a record after the cancelled one was refreshed";
+}
+
+} // namespace
