@@ -48,15 +48,10 @@ QString WriteValue(QStringView value)
     return value.toString();
 }
 
-bool HasLineBreak(QStringView text)
-{
-    return text.contains(u'\n') || text.contains(u'\r');
-}
-
 // A name that a line can hold and that reads back as itself.
 bool IsWritableName(QStringView name)
 {
-    return !name.isEmpty() && !HasLineBreak(name) && TrimBlanks(name).size() == name.size();
+    return !name.isEmpty() && !HoldsLineBreak(name) && TrimBlanks(name).size() == name.size();
 }
 
 // Names are compared and hashed one UTF-16 unit at a time after case folding, so that equal names
@@ -110,6 +105,30 @@ void ForEachLine(const Char* data, qsizetype size, Callback lineFound)
 }
 
 } // namespace
+
+bool HoldsLineBreak(QStringView text)
+{
+    return text.contains(u'\n') || text.contains(u'\r');
+}
+
+LeadingDecimal ReadLeadingDecimal(QStringView text)
+{
+    constexpr std::uint64_t kMax = std::numeric_limits<std::uint64_t>::max();
+    LeadingDecimal number;
+    for (const QChar c : text) {
+        if (c < u'0' || c > u'9')
+            break;
+        const std::uint64_t digit = c.unicode() - u'0';
+        ++number.digits;
+        if (number.overflowed || number.value > (kMax - digit) / 10) {
+            number.overflowed = true;
+            number.value = kMax;
+        } else {
+            number.value = number.value * 10 + digit;
+        }
+    }
+    return number;
+}
 
 IniFile IniFile::Parse(const QByteArray& bytes)
 {
@@ -269,15 +288,7 @@ std::uint64_t IniFile::GetUnsigned(const QString& section, const QString& key, s
     const std::optional<QString> value = GetValue(section, key);
     if (!value)
         return defaultValue;
-    constexpr std::uint64_t kMax = std::numeric_limits<std::uint64_t>::max();
-    std::uint64_t number = 0;
-    for (const QChar c : *value) {
-        if (c < u'0' || c > u'9')
-            break;
-        const std::uint64_t digit = c.unicode() - u'0';
-        number = number > (kMax - digit) / 10 ? kMax : number * 10 + digit;
-    }
-    return number;
+    return ReadLeadingDecimal(*value).value;
 }
 
 void IniFile::SetValue(const QString& section, const QString& key, const QString& value)
@@ -287,7 +298,7 @@ void IniFile::SetValue(const QString& section, const QString& key, const QString
     if (!IsWritableName(key) || key.contains(u'=') || key.front() == u'[' || key.front() == u';'
         || key.front() == u'#')
         throw std::invalid_argument("INI key cannot be written: " + key.toStdString());
-    if (HasLineBreak(value))
+    if (HoldsLineBreak(value))
         throw std::invalid_argument("INI value cannot hold a line break");
     if (!CanHoldRawBytes() && HoldsRawBytes(value))
         throw std::invalid_argument("a UTF-16 INI file cannot hold bytes that are not UTF-8");

@@ -12,6 +12,18 @@
 #include <utility>
 #include <vector>
 
+// Whether the text holds a CR or an LF: a value of one line cannot keep it.
+[[nodiscard]] bool HoldsLineBreak(QStringView text);
+
+// The decimal number the text begins with: its value (saturated at the largest value on overflow),
+// how many digits it has, and whether it overflowed.
+struct LeadingDecimal {
+    std::uint64_t value = 0;
+    qsizetype digits = 0;
+    bool overflowed = false;
+};
+[[nodiscard]] LeadingDecimal ReadLeadingDecimal(QStringView text);
+
 // A private-profile (INI) document held in memory: parsed once from the file's bytes, queried and
 // changed, then serialised once. Section and key names match without regard to case; the first of
 // two equal sections or keys is the one that counts. Every line that no change touches is written

@@ -3,6 +3,7 @@
 #include "platform/CFile.h"
 #include "platform/CFileStatus.h"
 #include "platform/FileSystemPath.h"
+#include "platform/IniFile.h"
 #include "store/FileChecksum.h"
 #include "store/ParallelChecksums.h"
 #include "store/WorkProgress.h"
@@ -27,7 +28,7 @@ void ChecksumList::CheckStorable(const QString& path) const
 {
     // The settings file keeps one path per line: a path with a line break would come back as
     // another path, or as none.
-    if (path.contains(u'\r') || path.contains(u'\n'))
+    if (HoldsLineBreak(path))
         throw CFileException(CFileException::badPath, -1, path);
     if (!m_settingsHoldRawBytes && HoldsRawBytes(path))
         throw CFileException(CFileException::badPath, EILSEQ, path);

@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <limits>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -50,17 +49,10 @@ std::optional<std::uint64_t> ItemIndex(QStringView name)
     const QStringView digits = name.sliced(kPrefix);
     if (digits.size() > 1 && digits.front() == u'0')
         return std::nullopt;
-    constexpr std::uint64_t kMax = std::numeric_limits<std::uint64_t>::max();
-    std::uint64_t index = 0;
-    for (const QChar c : digits) {
-        if (c < u'0' || c > u'9')
-            return std::nullopt;
-        const std::uint64_t digit = c.unicode() - u'0';
-        if (index > (kMax - digit) / 10)
-            return std::nullopt;
-        index = index * 10 + digit;
-    }
-    return index;
+    const LeadingDecimal number = ReadLeadingDecimal(digits);
+    if (number.digits != digits.size() || number.overflowed)
+        return std::nullopt;
+    return number.value;
 }
 
 // The paths of the "ITEM%d" sections that the count covers, in ascending order of their number.

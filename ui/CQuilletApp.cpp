@@ -6,6 +6,7 @@
 #include "app/MainWindowCloser.h"
 #include "platform/CFileException.h"
 #include "platform/FileSystemPath.h"
+#include "platform/IniFile.h"
 #include "store/ChecksumList.h"
 #include "ui/BackgroundWork.h"
 
@@ -24,12 +25,6 @@ CQuilletApp::MessageBoxHandler& MessageBoxHandlerSlot()
 {
     static CQuilletApp::MessageBoxHandler handler;
     return handler;
-}
-
-// A path with a line break would read back from the settings file as another path, or as none.
-bool HoldsLineBreak(const QString& path)
-{
-    return path.contains(u'\n') || path.contains(u'\r');
 }
 
 QString SystemReason(long osError)
