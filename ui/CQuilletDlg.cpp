@@ -3,6 +3,7 @@
 #include "app/ConsoleCtrlHandler.h"
 #include "store/WorkProgress.h"
 #include "ui/AppIcon.h"
+#include "ui/ChecksumFileCommands.h"
 #include "ui/DialogUnits.h"
 #include "ui/HomePage.h"
 #include "ui/SystemMenu.h"
@@ -86,7 +87,8 @@ void CQuilletDlg::showEvent(QShowEvent* event)
 
 void CQuilletDlg::OnInitDialog()
 {
-    static_cast<void>(SystemMenu::Install(this));
+    if (SystemMenu* menu = SystemMenu::Install(this))
+        ChecksumFileCommands::Install(menu->Menu(), &m_pane);
     setWindowIcon(m_hIcon);
 
     // No compositor can be asked to draw the frame into the client area here, so the frame stays

@@ -1,0 +1,315 @@
+// GNU coreutils' md5sum is the judge here: what Quillet writes, `md5sum -c` must accept line for
+// line, and on any checksum file Quillet's verdicts must be those of `md5sum -c`, line for line.
+#include "store/Md5SumFile.h"
+#include "store/Md5SumVerification.h"
+
+#include "StoreTestSupport.h"
+#include "engine/CMD5Checksum.h"
+#include "platform/FileSystemPath.h"
+#include "platform/WholeFileWrite.h"
+#include "store/ChecksumList.h"
+#include "tests/support/Md5sumTool.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <iterator>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+namespace {
+
+using namespace storetest;
+using md5sumtool::CheckWithMd5sum;
+using md5sumtool::Shell;
+using md5sumtool::WriteRawNamedFile;
+
+const QByteArray kHexOfAbc = "900150983cd24fb0d6963f7d28e17f72";
+const QByteArray kHexOfA = "0cc175b9c0f1b6a831c399e269772661";
+
+// Names that stress the format: blanks, the mode character, escapes, parentheses, Japanese and
+// bytes that are not UTF-8.
+struct NameCase {
+    const char* label;
+    QByteArray bytes;
+    bool listable; // the list takes no name with a line break
+};
+
+const NameCase kNames[] = {
+    {"plain", "plain.txt", true},
+    {"blanks", " two  blanks ", true},
+    {"tab", "a\tb", true},
+    {"star", "*star", true},
+    {"tagLike", "MD5 (x) = y", true},
+    {"parentheses", "f(1).txt", true},
+    {"hash", "#hash", true},
+    {"japanese", "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E \xE3\x83\x95\xE3\x82\xA1\xE3\x82\xA4\xE3\x83\xAB.txt", true},
+    {"shiftJis", "sjis-\x93\xFA\x96\x7B.txt", true},
+    {"latin1", "caf\xE9", true},
+    {"backslash", "back\\slash", true},
+    {"backslashAndRawByte", "\xFF\\", true},
+    {"lineFeed", "line\nfeed", false},
+    {"carriageReturn", "cr\rret", false},
+    {"allEscapes", "a\\b\nc\rd", false},
+};
+
+class Md5SumCoreutilsTest : public testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(m_dir.isValid()); }
+    void TearDown() override { md5sumtool::RemoveContents(m_dir.path()); }
+
+    [[nodiscard]] QByteArray Root() const { return QFile::encodeName(m_dir.path()); }
+
+    QTemporaryDir m_dir;
+};
+
+TEST_F(Md5SumCoreutilsTest, shouldWriteEveryLineByteForByteAsMd5sumWritesIt)
+{
+    int index = 0;
+    for (const NameCase& name : kNames) {
+        const QByteArray folder = "d" + QByteArray::number(index++);
+        ASSERT_TRUE(QDir(m_dir.path()).mkdir(QString::fromLatin1(folder)));
+        WriteRawNamedFile(Root() + '/' + folder + '/' + name.bytes, QByteArray("content of ") + name.label);
+
+        const md5sumtool::Run md5sum = Shell(m_dir.path(), QStringLiteral("md5sum -- %1/*").arg(QString::fromLatin1(folder)));
+        ASSERT_EQ(md5sum.exitCode, 0) << name.label << md5sum.err.toStdString();
+
+        const QString relative = DecodeFileName(folder + '/' + name.bytes);
+        const std::string checksum = CMD5Checksum::ChecksumFile(m_dir.filePath(relative));
+        EXPECT_EQ(FormatMd5SumLine(QString::fromStdString(checksum), relative).toStdString(), md5sum.out.toStdString())
+            << name.label;
+    }
+}
+
+TEST_F(Md5SumCoreutilsTest, shouldHaveMd5sumAcceptEveryLineOfTheListsChecksumFile)
+{
+    const SettingsDirectory settings(m_dir.path());
+    // A record that was unreadable at start-up has its path alone, and no checksum to write.
+    WriteBytes(m_dir.filePath(QStringLiteral("Quillet.ini")),
+               "[SYSTEM]\r\nITEMCOUNT=1\r\n[ITEM0]\r\nFILEPATH=/nowhere/unreadable.txt\r\n");
+    ChecksumList list;
+    list.LoadSettings();
+
+    ASSERT_TRUE(QDir(m_dir.path()).mkdir(QStringLiteral("files")));
+    QStringList listed;
+    for (const NameCase& name : kNames) {
+        if (!name.listable)
+            continue;
+        WriteRawNamedFile(Root() + "/files/" + name.bytes, QByteArray("content of ") + name.label);
+        listed << DecodeFileName(Root() + "/files/" + name.bytes);
+        list.AddPath(listed.back());
+    }
+    {
+        // A relative path, as a hand-edited settings file may hold, is read against the current folder.
+        const CurrentDirectory current(m_dir.filePath(QStringLiteral("files")));
+        list.AddPath(QStringLiteral("plain.txt"));
+        listed << m_dir.filePath(QStringLiteral("files/plain.txt"));
+
+        const Md5SumExport exported = FormatChecksumFile(list);
+        EXPECT_EQ(exported.written, listed.size());
+        EXPECT_EQ(exported.skipped, 1);
+        WriteWholeFile(m_dir.filePath(QStringLiteral("Quillet.md5")), exported.content);
+    }
+
+    // From another folder: every path in the file is absolute.
+    const md5sumtool::Check check = CheckWithMd5sum(QStringLiteral("/"), m_dir.filePath(QStringLiteral("Quillet.md5")));
+    EXPECT_EQ(check.run.exitCode, 0) << check.run.err.toStdString();
+    EXPECT_TRUE(check.run.err.isEmpty()) << check.run.err.toStdString();
+    ASSERT_EQ(check.lines.size(), static_cast<std::size_t>(listed.size()));
+    for (qsizetype i = 0; i < listed.size(); ++i) {
+        EXPECT_EQ(check.lines[i].verdict.toStdString(), "OK") << i;
+        EXPECT_TRUE(check.lines[i].Matches(EncodeFileName(listed[i]))) << i;
+    }
+}
+
+TEST_F(Md5SumCoreutilsTest, shouldHaveMd5sumAcceptLinesForNamesWithLineBreaks)
+{
+    QByteArray content;
+    for (const NameCase& name : kNames) {
+        WriteRawNamedFile(Root() + '/' + name.bytes, name.label);
+        const QString path = DecodeFileName(Root() + '/' + name.bytes);
+        content += FormatMd5SumLine(QString::fromStdString(CMD5Checksum::ChecksumFile(path)), path);
+    }
+    WriteWholeFile(m_dir.filePath(QStringLiteral("all.md5")), content);
+
+    const md5sumtool::Check check = CheckWithMd5sum(QStringLiteral("/"), m_dir.filePath(QStringLiteral("all.md5")));
+    EXPECT_EQ(check.run.exitCode, 0) << check.run.err.toStdString();
+    ASSERT_EQ(check.lines.size(), std::size(kNames));
+    for (std::size_t i = 0; i < std::size(kNames); ++i) {
+        EXPECT_EQ(check.lines[i].verdict.toStdString(), "OK") << kNames[i].label;
+        EXPECT_TRUE(check.lines[i].Matches(Root() + '/' + kNames[i].bytes)) << kNames[i].label;
+    }
+}
+
+struct Counts {
+    int ok = 0;
+    int failed = 0;
+    int openOrRead = 0;
+    int malformed = 0;
+};
+
+const char* Md5sumWordFor(Md5SumVerdict verdict)
+{
+    switch (verdict) {
+    case Md5SumVerdict::Match:
+        return "OK";
+    case Md5SumVerdict::Mismatch:
+        return "FAILED";
+    case Md5SumVerdict::Missing:
+    case Md5SumVerdict::Unreadable:
+        break;
+    }
+    return "FAILED open or read";
+}
+
+// Quillet checks quilletFile, md5sum checks judgedFile (the same lines, unless the case says
+// otherwise) from the folder of the two; both must give the same verdict for the same name, line
+// for line, and count the same malformed lines. The counts are what the case is built to hold.
+void ExpectSameVerdictsAsMd5sum(const QString& quilletFile, const QString& judgedFile, const Counts& expected,
+                                const std::string& label)
+{
+    const QString folder = Md5SumBaseDirectory(quilletFile);
+    const md5sumtool::Check check = CheckWithMd5sum(folder, judgedFile);
+
+    const Md5SumDocument document = ReadMd5SumFile(quilletFile);
+    std::vector<Md5SumResult> results;
+    {
+        // Quillet resolves against the checksum file's folder, wherever it runs from.
+        const CurrentDirectory elsewhere(QStringLiteral("/"));
+        for (const Md5SumEntry& entry : document.entries)
+            results.push_back(VerifyMd5SumEntry(entry, folder));
+    }
+
+    ASSERT_EQ(document.entries.size(), check.lines.size()) << label << "\n" << check.run.out.toStdString();
+    Counts actual;
+    for (std::size_t i = 0; i < results.size(); ++i) {
+        const std::string word = Md5sumWordFor(results[i].verdict);
+        EXPECT_EQ(word, check.lines[i].verdict.toStdString()) << label << ", entry " << i << " on line "
+                                                               << document.entries[i].lineNumber;
+        EXPECT_TRUE(check.lines[i].Matches(EncodeFileName(document.entries[i].path)))
+            << label << ", entry " << i << ": " << check.lines[i].printed.toStdString();
+        actual.ok += word == "OK";
+        actual.failed += word == "FAILED";
+        actual.openOrRead += word == "FAILED open or read";
+    }
+    const int malformed = static_cast<int>(document.malformed.size());
+    if (check.noProperlyFormattedLine) {
+        EXPECT_TRUE(document.entries.empty()) << label;
+    } else {
+        EXPECT_EQ(malformed, check.improperlyFormatted) << label;
+    }
+
+    EXPECT_EQ(actual.ok, expected.ok) << label;
+    EXPECT_EQ(actual.failed, expected.failed) << label;
+    EXPECT_EQ(actual.openOrRead, expected.openOrRead) << label;
+    EXPECT_EQ(malformed, expected.malformed) << label;
+}
+
+struct WrittenByMd5sum {
+    const char* label;
+    const char* options;  // for `md5sum` writing the file
+    bool crlf;            // line ends turned into CR LF
+    bool byteOrderMark;   // Quillet's copy starts with one; md5sum judges the copy without
+};
+
+class Md5sumWritesQuilletChecks : public Md5SumCoreutilsTest, public testing::WithParamInterface<WrittenByMd5sum> {};
+
+TEST_P(Md5sumWritesQuilletChecks, shouldGiveMd5sumsVerdictsLineForLine)
+{
+    const WrittenByMd5sum& c = GetParam();
+    const QByteArray data = Root() + "/data";
+    ASSERT_TRUE(QDir().mkdir(m_dir.filePath(QStringLiteral("data"))));
+    for (const NameCase& name : kNames)
+        WriteRawNamedFile(data + '/' + name.bytes, name.label);
+    for (const char* extra : {"to-change", "to-remove", "to-become-a-folder", "to-forbid"})
+        WriteRawNamedFile(data + '/' + extra, extra);
+
+    const md5sumtool::Run written = Shell(
+        m_dir.filePath(QStringLiteral("data")),
+        QStringLiteral("md5sum %1 -- * > ../sums && mv ../sums sums.md5").arg(QString::fromLatin1(c.options)));
+    ASSERT_EQ(written.exitCode, 0) << written.err.toStdString();
+    const QString judged = m_dir.filePath(QStringLiteral("data/sums.md5"));
+    QByteArray content = ReadBytes(judged);
+    if (c.crlf)
+        content.replace("\n", "\r\n");
+    WriteBytes(judged, content);
+    QString quillet = judged;
+    if (c.byteOrderMark) {
+        quillet = m_dir.filePath(QStringLiteral("data/with-mark.md5"));
+        WriteBytes(quillet, "\xEF\xBB\xBF" + content);
+    }
+
+    WriteBytes(m_dir.filePath(QStringLiteral("data/to-change")), "changed");
+    ASSERT_TRUE(QFile::remove(m_dir.filePath(QStringLiteral("data/to-remove"))));
+    ASSERT_TRUE(QFile::remove(m_dir.filePath(QStringLiteral("data/to-become-a-folder"))));
+    ASSERT_TRUE(QDir().mkdir(m_dir.filePath(QStringLiteral("data/to-become-a-folder"))));
+    // Only a user other than the superuser is kept out by the file's rights.
+    const bool forbidden = ::geteuid() != 0;
+    if (forbidden) {
+        ASSERT_TRUE(QFile::setPermissions(m_dir.filePath(QStringLiteral("data/to-forbid")), QFileDevice::WriteOwner));
+    }
+
+    const int all = static_cast<int>(std::size(kNames)) + 4;
+    const Counts expected{all - 3 - (forbidden ? 1 : 0), 1, 2 + (forbidden ? 1 : 0), 0};
+    ExpectSameVerdictsAsMd5sum(quillet, judged, expected, c.label);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, Md5sumWritesQuilletChecks,
+    testing::Values(WrittenByMd5sum{"text", "", false, false}, WrittenByMd5sum{"binary", "-b", false, false},
+                    WrittenByMd5sum{"tagged", "--tag", false, false}, WrittenByMd5sum{"crlf", "", true, false},
+                    WrittenByMd5sum{"taggedCrlf", "--tag", true, false},
+                    WrittenByMd5sum{"byteOrderMark", "", false, true}),
+    [](const testing::TestParamInfo<WrittenByMd5sum>& info) { return std::string(info.param.label); });
+
+// Checksum files written by hand, as users and other tools write them.
+struct HandWritten {
+    const char* label;
+    std::vector<QByteArray> lines;
+    Counts expected;
+};
+
+const QByteArray H = kHexOfAbc;
+const QByteArray U = kHexOfAbc.toUpper();
+const QByteArray W = kHexOfA;
+
+class HandWrittenChecksumFile : public Md5SumCoreutilsTest, public testing::WithParamInterface<HandWritten> {};
+
+TEST_P(HandWrittenChecksumFile, shouldGiveMd5sumsVerdictsLineForLine)
+{
+    const HandWritten& c = GetParam();
+    for (const char* name : {"a", "b c", " lead", "*star", "x\\y", "f(1)"})
+        WriteRawNamedFile(Root() + '/' + name, "abc");
+    ASSERT_TRUE(QDir(m_dir.path()).mkdir(QStringLiteral("dir")));
+    QByteArray content;
+    for (const QByteArray& line : c.lines)
+        content += line + '\n';
+    const QString file = m_dir.filePath(QStringLiteral("hand.md5"));
+    WriteBytes(file, content);
+
+    ExpectSameVerdictsAsMd5sum(file, file, c.expected, c.label);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, HandWrittenChecksumFile,
+    testing::Values(
+        HandWritten{"withModeCharacter",
+                    {H + "  a", U + "  a", H + " *a", " \t" + H + "  a", H + "\t a", H + "  b c", H + "   lead",
+                     H + "  missing", H + "  dir", "\\" + H + "  x\\\\y", "MD5 (a) = " + H, "MD5(f(1))=" + U,
+                     "\\MD5 (x\\\\y) = " + H, H + "  a\r", "# comment", "", "garbage", H + "0  a", H + "  \\q",
+                     "\\" + H + "  \\q", "md5 (a) = " + H, H + " b c", W + "  a", "MD5 () = " + H, " # indented",
+                     H + "  a\r\r", H + "  x\\y"},
+                    {13, 1, 5, 6}},
+        HandWritten{"reversed",
+                    {H + " a", H + " *star", H + "  lead", H + "\tb c", "MD5 (a) = " + H, H + "  missing", H + " x",
+                     "\\" + H + " x\\\\y", U + " dir"},
+                    {6, 0, 3, 0}},
+        HandWritten{"nothingValid", {"garbage", "# comment", "", H, "MD5 (a) " + H}, {0, 0, 0, 3}}),
+    [](const testing::TestParamInfo<HandWritten>& info) { return std::string(info.param.label); });
+
+} // namespace

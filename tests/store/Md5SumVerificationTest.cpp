@@ -1,0 +1,229 @@
+#include "store/Md5SumVerification.h"
+
+#include "StoreTestSupport.h"
+#include "engine/CMD5Checksum.h"
+#include "platform/FileSystemPath.h"
+#include "tests/support/Md5sumTool.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <cerrno>
+#include <future>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+namespace {
+
+using namespace storetest;
+
+TEST(Md5SumPathsTest, shouldResolveRelativeNamesInTheChecksumFilesFolder)
+{
+    const struct {
+        const char* checksumFile;
+        const char* base;
+    } bases[] = {
+        {"/srv/sums/all.md5", "/srv/sums"},
+        {"/all.md5", "/"},
+        {"all.md5", "."},
+        {"sums/all.md5", "sums"},
+    };
+    for (const auto& c : bases)
+        EXPECT_EQ(Md5SumBaseDirectory(QString::fromUtf8(c.checksumFile)).toStdString(), c.base) << c.checksumFile;
+
+    const struct {
+        const char* name;
+        const char* base;
+        const char* resolved;
+    } names[] = {
+        {"a.txt", "/srv/sums", "/srv/sums/a.txt"},
+        {"sub/a.txt", "/srv/sums", "/srv/sums/sub/a.txt"},
+        {"../a.txt", "/srv/sums", "/srv/sums/../a.txt"},
+        {"/etc/a.txt", "/srv/sums", "/etc/a.txt"},
+        {"a.txt", "/", "/a.txt"},
+        {" a.txt", "/srv", "/srv/ a.txt"},
+        {"", "/srv", ""},
+    };
+    for (const auto& c : names) {
+        EXPECT_EQ(ResolveMd5SumPath(QString::fromUtf8(c.name), QString::fromUtf8(c.base)).toStdString(), c.resolved)
+            << c.name;
+    }
+}
+
+class Md5SumVerificationTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        ASSERT_TRUE(m_elsewhere.isValid());
+    }
+    void TearDown() override { md5sumtool::RemoveContents(m_dir.path()); }
+
+    QString Make(const QString& name, const QByteArray& content)
+    {
+        const QString path = m_dir.filePath(name);
+        WriteBytes(path, content);
+        return path;
+    }
+
+    static Md5SumEntry EntryFor(const QString& name, const QString& expected)
+    {
+        static int line = 0;
+        return Md5SumEntry{++line, expected, name, false};
+    }
+
+    QTemporaryDir m_dir;
+    QTemporaryDir m_elsewhere;
+};
+
+struct VerdictCase {
+    const char* name;
+    QString entryName;
+    QString expected;
+    Md5SumVerdict verdict;
+    long osError; // of the error carried, 0 for none
+};
+
+TEST_F(Md5SumVerificationTest, shouldTellMatchMismatchMissingAndUnreadableApart)
+{
+    Make(QStringLiteral("abc.txt"), "abc");
+    Make(QStringLiteral("changed.txt"), "abd");
+    Make(QStringLiteral("日本語 名前.txt"), "abc");
+    Make(QStringLiteral("locked.txt"), "abc");
+    ASSERT_TRUE(QDir(m_dir.path()).mkdir(QStringLiteral("folder")));
+    const ExclusiveLock lock(m_dir.filePath(QStringLiteral("locked.txt")));
+
+    const VerdictCase cases[] = {
+        {"match", QStringLiteral("abc.txt"), kMd5OfAbc, Md5SumVerdict::Match, 0},
+        {"matchUpperCase", QStringLiteral("abc.txt"), kMd5OfAbc.toUpper(), Md5SumVerdict::Match, 0},
+        {"matchAbsolute", m_dir.filePath(QStringLiteral("abc.txt")), kMd5OfAbc, Md5SumVerdict::Match, 0},
+        {"matchJapanese", QStringLiteral("日本語 名前.txt"), kMd5OfAbc, Md5SumVerdict::Match, 0},
+        {"changed", QStringLiteral("changed.txt"), kMd5OfAbc, Md5SumVerdict::Mismatch, 0},
+        {"missing", QStringLiteral("gone.txt"), kMd5OfAbc, Md5SumVerdict::Missing, ENOENT},
+        {"missingFolderOnTheWay", QStringLiteral("abc.txt/inner"), kMd5OfAbc, Md5SumVerdict::Missing, ENOTDIR},
+        {"emptyName", QString(), kMd5OfAbc, Md5SumVerdict::Missing, ENOENT},
+        {"folder", QStringLiteral("folder"), kMd5OfAbc, Md5SumVerdict::Unreadable, EISDIR},
+        {"lockedByAnotherProgram", QStringLiteral("locked.txt"), kMd5OfAbc, Md5SumVerdict::Unreadable, EWOULDBLOCK},
+    };
+    // The current folder holds a file of the same name with other bytes: relative names must not be
+    // read from there.
+    WriteBytes(m_elsewhere.filePath(QStringLiteral("changed.txt")), "abc");
+    const CurrentDirectory current(m_elsewhere.path());
+
+    for (const VerdictCase& c : cases) {
+        const Md5SumResult result = VerifyMd5SumEntry(EntryFor(c.entryName, c.expected), m_dir.path());
+        EXPECT_EQ(result.verdict, c.verdict) << c.name;
+        EXPECT_EQ(result.error.has_value(), c.osError != 0) << c.name;
+        if (result.error) {
+            EXPECT_EQ(result.error->m_lOsError, c.osError) << c.name;
+        }
+        const bool read = c.verdict == Md5SumVerdict::Match || c.verdict == Md5SumVerdict::Mismatch;
+        EXPECT_EQ(result.actual.isEmpty(), !read) << c.name;
+    }
+}
+
+TEST_F(Md5SumVerificationTest, shouldFindANameThatIsNotUtf8)
+{
+    const QByteArray name = "sjis-\x93\xFA\x96\x7B.txt";
+    md5sumtool::WriteRawNamedFile(QFile::encodeName(m_dir.path()) + '/' + name, "abc");
+    const QString decoded = DecodeFileName(name);
+    ASSERT_TRUE(HoldsRawBytes(decoded));
+
+    EXPECT_EQ(VerifyMd5SumEntry(EntryFor(decoded, kMd5OfAbc), m_dir.path()).verdict, Md5SumVerdict::Match);
+    // The same name read as text would name another file.
+    EXPECT_EQ(VerifyMd5SumEntry(EntryFor(QString::fromUtf8(name), kMd5OfAbc), m_dir.path()).verdict,
+              Md5SumVerdict::Missing);
+}
+
+TEST_F(Md5SumVerificationTest, shouldTellAFileThatItsUserMayNotReadAsUnreadable)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "the superuser reads every file";
+    const QString path = Make(QStringLiteral("secret.txt"), "abc");
+    ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::WriteOwner));
+
+    const Md5SumResult result = VerifyMd5SumEntry(EntryFor(QStringLiteral("secret.txt"), kMd5OfAbc), m_dir.path());
+
+    EXPECT_EQ(result.verdict, Md5SumVerdict::Unreadable);
+    ASSERT_TRUE(result.error.has_value());
+    EXPECT_EQ(result.error->m_lOsError, EACCES);
+}
+
+TEST_F(Md5SumVerificationTest, shouldGiveTheSameResultsWhenEntriesAreCheckedOnSeveralThreads)
+{
+    Md5SumDocument document;
+    for (int i = 0; i < 24; ++i) {
+        const QString name = QStringLiteral("f%1.txt").arg(i);
+        if (i % 4 != 3)
+            Make(name, QByteArray(1000 * i + 1, static_cast<char>('a' + i % 3)));
+        document.entries.push_back(EntryFor(name, i % 4 == 1 ? kMd5OfAbc : QString()));
+    }
+    for (Md5SumEntry& entry : document.entries) {
+        if (entry.expected.isEmpty() && QFile::exists(m_dir.filePath(entry.path))) {
+            entry.expected = QString::fromLatin1(
+                CMD5Checksum::ChecksumFile(m_dir.filePath(entry.path)).c_str());
+        } else if (entry.expected.isEmpty()) {
+            entry.expected = kMd5OfEmpty;
+        }
+    }
+    const Md5SumReport sequential = VerifyMd5SumDocument(document, m_dir.path());
+
+    std::vector<std::future<Md5SumResult>> futures;
+    for (auto it = document.entries.rbegin(); it != document.entries.rend(); ++it) {
+        futures.push_back(std::async(std::launch::async,
+                                     [entry = *it, base = m_dir.path()] { return VerifyMd5SumEntry(entry, base); }));
+    }
+    std::vector<Md5SumResult> results(document.entries.size());
+    for (std::size_t i = 0; i < futures.size(); ++i)
+        results[results.size() - 1 - i] = futures[i].get();
+    const Md5SumReport parallel = AggregateMd5SumResults(document, results);
+
+    EXPECT_EQ(sequential.matched, 12);
+    EXPECT_EQ(sequential.mismatched, 6);
+    EXPECT_EQ(sequential.missing, 6);
+    EXPECT_EQ(parallel.matched, sequential.matched);
+    EXPECT_EQ(parallel.mismatched, sequential.mismatched);
+    EXPECT_EQ(parallel.missing, sequential.missing);
+    EXPECT_EQ(parallel.unreadable, sequential.unreadable);
+    ASSERT_EQ(parallel.problems.size(), sequential.problems.size());
+    for (std::size_t i = 0; i < parallel.problems.size(); ++i) {
+        EXPECT_EQ(parallel.problems[i].entry.lineNumber, sequential.problems[i].entry.lineNumber);
+        EXPECT_EQ(parallel.problems[i].result.verdict, sequential.problems[i].result.verdict);
+        EXPECT_EQ(parallel.problems[i].result.actual, sequential.problems[i].result.actual);
+    }
+}
+
+TEST_F(Md5SumVerificationTest, shouldReportEveryProblemInTheFilesOrderWithTheMalformedLines)
+{
+    Make(QStringLiteral("a"), "abc");
+    Make(QStringLiteral("b"), "a");
+    const QString sums = Make(QStringLiteral("sums.md5"),
+                              "junk\n" + kMd5OfAbc.toLatin1() + "  a\n" + kMd5OfAbc.toLatin1() + "  b\n# note\n" +
+                                  kMd5OfAbc.toLatin1() + "  c\nMD5 (a) = " + kMd5OfAbc.toLatin1() + "\n\nmore junk\n");
+
+    const Md5SumDocument document = ReadMd5SumFile(sums);
+    const Md5SumReport report = VerifyMd5SumDocument(document, Md5SumBaseDirectory(sums));
+
+    EXPECT_EQ(report.matched, 2);
+    EXPECT_EQ(report.mismatched, 1);
+    EXPECT_EQ(report.missing, 1);
+    EXPECT_EQ(report.unreadable, 0);
+    ASSERT_EQ(report.problems.size(), 2u);
+    EXPECT_EQ(report.problems[0].entry.lineNumber, 3);
+    EXPECT_EQ(report.problems[0].entry.path, QStringLiteral("b"));
+    EXPECT_EQ(report.problems[0].result.verdict, Md5SumVerdict::Mismatch);
+    EXPECT_EQ(report.problems[0].result.actual, kMd5OfA);
+    EXPECT_EQ(report.problems[1].entry.lineNumber, 5);
+    EXPECT_EQ(report.problems[1].result.verdict, Md5SumVerdict::Missing);
+    ASSERT_EQ(report.malformed.size(), 2u);
+    EXPECT_EQ(report.malformed[0].lineNumber, 1);
+    EXPECT_EQ(report.malformed[1].lineNumber, 8);
+    EXPECT_EQ(report.malformed[1].text, QStringLiteral("more junk"));
+}
+
+} // namespace

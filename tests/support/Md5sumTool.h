@@ -1,0 +1,151 @@
+#pragma once
+
+// GNU coreutils' md5sum as the judge of the checksum files that Quillet writes and reads, and file
+// names as raw bytes, which the tests need for names that are not UTF-8.
+
+#include <QByteArray>
+#include <QFile>
+#include <QList>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QRegularExpression>
+#include <QString>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <vector>
+
+#include <fcntl.h>
+#include <ftw.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace md5sumtool {
+
+struct Run {
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+// Runs a shell command in the folder, in the C locale so that md5sum's messages are its English
+// ones. The shell is there for globs: they hand md5sum names as bytes, which no QString can.
+inline Run Shell(const QString& workingDirectory, const QString& command)
+{
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
+    process.setProcessEnvironment(environment);
+    process.setWorkingDirectory(workingDirectory);
+    process.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), command});
+    Run run;
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit) {
+        ADD_FAILURE() << "the command did not finish: " << command.toStdString();
+        process.kill();
+        process.waitForFinished();
+        return run;
+    }
+    run.exitCode = process.exitCode();
+    run.out = process.readAllStandardOutput();
+    run.err = process.readAllStandardError();
+    return run;
+}
+
+// One line of `md5sum -c` output: the name as printed and the verdict, "OK", "FAILED" or "FAILED
+// open or read". md5sum 9.1 escapes a printed name only when it holds a line feed, and then marks
+// the line with a leading backslash, which a name may also start with: Names() gives both readings.
+struct CheckLine {
+    QByteArray printed;
+    QByteArray verdict;
+
+    [[nodiscard]] QList<QByteArray> Names() const;
+    [[nodiscard]] bool Matches(const QByteArray& name) const { return Names().contains(name); }
+};
+
+struct Check {
+    Run run;
+    std::vector<CheckLine> lines;
+    // From the closing warning; 0 without one.
+    int improperlyFormatted = 0;
+    bool noProperlyFormattedLine = false;
+};
+
+inline QByteArray UnescapeOutputName(QByteArrayView escaped)
+{
+    QByteArray name;
+    for (qsizetype i = 0; i < escaped.size(); ++i) {
+        if (escaped[i] == '\\' && i + 1 < escaped.size()) {
+            const char next = escaped[++i];
+            name += next == 'n' ? '\n' : next == 'r' ? '\r' : next;
+        } else {
+            name += escaped[i];
+        }
+    }
+    return name;
+}
+
+inline QList<QByteArray> CheckLine::Names() const
+{
+    QList<QByteArray> names{printed};
+    if (printed.startsWith('\\'))
+        names.append(UnescapeOutputName(QByteArrayView(printed).sliced(1)));
+    return names;
+}
+
+// Runs `md5sum -c` on the checksum file from the given folder, against which md5sum resolves
+// relative names.
+inline Check CheckWithMd5sum(const QString& workingDirectory, const QString& checksumFile)
+{
+    Check check;
+    check.run = Shell(workingDirectory, QStringLiteral("md5sum -c -- '%1'").arg(checksumFile));
+    const QList<QByteArray> outLines = check.run.out.split('\n');
+    for (const QByteArray& line : outLines) {
+        if (line.isEmpty())
+            continue;
+        CheckLine parsed;
+        for (const char* verdict : {": FAILED open or read", ": FAILED", ": OK"}) {
+            if (line.endsWith(verdict)) {
+                parsed.verdict = QByteArray(verdict).mid(2);
+                parsed.printed = line.first(line.size() - qsizetype(qstrlen(verdict)));
+                break;
+            }
+        }
+        EXPECT_FALSE(parsed.verdict.isEmpty()) << "unexpected md5sum output: " << line.toStdString();
+        check.lines.push_back(parsed);
+    }
+    const QString err = QString::fromLocal8Bit(check.run.err);
+    const QRegularExpressionMatch warning =
+        QRegularExpression(QStringLiteral("WARNING: (\\d+) lines? (is|are) improperly formatted")).match(err);
+    if (warning.hasMatch())
+        check.improperlyFormatted = warning.captured(1).toInt();
+    check.noProperlyFormattedLine = err.contains(QStringLiteral("no properly formatted checksum lines found"));
+    return check;
+}
+
+// Makes a file whose name is the given bytes, in a folder given as bytes.
+inline void WriteRawNamedFile(const QByteArray& path, const QByteArray& content)
+{
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    ASSERT_GE(fd, 0) << path.toStdString();
+    ASSERT_EQ(::write(fd, content.constData(), static_cast<size_t>(content.size())), content.size());
+    ASSERT_EQ(::close(fd), 0);
+}
+
+// Empties the folder by bytes. QTemporaryDir removes its folder through names as text, which
+// fails for a name that is not UTF-8; an empty folder it removes.
+inline void RemoveContents(const QString& folder)
+{
+    const QByteArray root = QFile::encodeName(folder);
+    static_cast<void>(::nftw(
+        root.constData(),
+        [](const char* path, const struct stat*, int, struct FTW* where) {
+            if (where->level > 0)
+                ::remove(path);
+            return 0;
+        },
+        16, FTW_DEPTH | FTW_PHYS));
+}
+
+}  // namespace md5sumtool

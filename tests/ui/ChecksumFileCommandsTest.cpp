@@ -1,0 +1,394 @@
+#include "tests/support/ExclusiveLock.h"
+#include "tests/support/Md5sumTool.h"
+#include "tests/ui/UiTestFixture.h"
+#include "tests/ui/WhenOpen.h"
+
+#include "platform/FileSystemPath.h"
+#include "store/ChecksumList.h"
+#include "ui/CMD5MFCListCtrl.h"
+#include "ui/ChecksumFileDialog.h"
+#include "ui/VerificationResultDlg.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QDir>
+#include <QFileInfo>
+#include <QFile>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QTest>
+
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace {
+
+const QString kHexOfAbc = QStringLiteral("900150983cd24fb0d6963f7d28e17f72");
+const QString kHexOfA = QStringLiteral("0cc175b9c0f1b6a831c399e269772661");
+
+// What the result dialog showed.
+struct ShownResult {
+    QString file;
+    int matched = -1;
+    int mismatched = -1;
+    int missing = -1;
+    int unreadable = -1;
+    int malformed = -1;
+    QStringList problems;
+};
+
+class ChecksumFileCommandsTest : public UiTestFixture {
+protected:
+    void TearDown() override
+    {
+        // An answer that no dialog took, after a failure, must not reach the next test: one more is
+        // set, so that the dialog asked for here takes the answer and shows nothing.
+        ChecksumFileDialog::SetNextAnswerForTesting(std::nullopt);
+        static_cast<void>(ChecksumFileDialog::GetOpenFileName(nullptr));
+        UiTestFixture::TearDown();
+    }
+
+    // Opens the main window's context menu with a right-click on the window itself (the strip
+    // below the pane), and records its entries. With an entry named, clicks it; the command then
+    // runs from the event loop, after the menu has closed, and has finished when this returns.
+    // whileRunning, if given, is armed just before the click for a window the command opens.
+    QStringList ChooseFromContextMenu(const char* entry = nullptr, std::function<void()> whileRunning = {})
+    {
+        QStringList texts;
+        bool clicked = false;
+        WhenOpen<QMenu>([&](QMenu* menu) {
+            for (const QAction* action : menu->actions())
+                texts << (action->isSeparator() ? QStringLiteral("---") : action->text());
+            if (entry == nullptr) {
+                menu->close();
+                return;
+            }
+            auto* action = menu->findChild<QAction*>(QString::fromLatin1(entry));
+            if (action == nullptr) {
+                ADD_FAILURE() << "no entry " << entry;
+                menu->close();
+                return;
+            }
+            if (whileRunning)
+                whileRunning();
+            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+            clicked = true;
+        });
+        const QPoint belowThePane(5, Window().height() - 3);
+        QTest::mousePress(Window().windowHandle(), Qt::RightButton, {}, belowThePane);
+        QTest::mouseRelease(Window().windowHandle(), Qt::RightButton, {}, belowThePane);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(clicked, entry != nullptr);
+        return texts;
+    }
+
+    // Runs the verification through the menu with the checksum file as the open dialog's answer,
+    // and reads the result dialog, which it then closes with its OK button.
+    std::optional<ShownResult> VerifyThroughTheMenu(const QString& checksumFile)
+    {
+        ChecksumFileDialog::SetNextAnswerForTesting(checksumFile);
+        std::optional<ShownResult> shown;
+        ChooseFromContextMenu("verifyChecksumFileAction", [&] {
+            WhenOpen<VerificationResultDlg>([&](VerificationResultDlg* dialog) {
+                ShownResult result;
+                const auto count = [dialog](const char* name) {
+                    const auto* label = dialog->findChild<QLabel*>(QString::fromLatin1(name));
+                    EXPECT_NE(label, nullptr) << name;
+                    return label != nullptr ? label->text().toInt() : -1;
+                };
+                result.matched = count("matchedCount");
+                result.mismatched = count("mismatchedCount");
+                result.missing = count("missingCount");
+                result.unreadable = count("unreadableCount");
+                result.malformed = count("malformedCount");
+                result.file = dialog->findChild<QLabel*>(QStringLiteral("checksumFileLabel"))->text();
+                result.problems = dialog->findChild<QPlainTextEdit*>(QStringLiteral("problemList"))
+                                      ->toPlainText()
+                                      .split(u'\n');
+                EXPECT_EQ(dialog->parentWidget(), &Window());
+                shown = result;
+                QTest::keyClick(dialog, Qt::Key_Return);
+            });
+        });
+        return shown;
+    }
+
+    // The checksum texts of the shared list's records, in order.
+    static QStringList RecordChecksums()
+    {
+        QStringList checksums;
+        for (int i = 0; i < List().GetCount(); ++i)
+            checksums << List().GetAt(i).GetChecksumText();
+        return checksums;
+    }
+
+    static void SetClipboard(const QString& text) { QGuiApplication::clipboard()->setText(text); }
+};
+
+TEST_F(ChecksumFileCommandsTest, shouldOfferTheThreeEntriesBeforeTheAboutEntry)
+{
+    ShowWindow();
+    EXPECT_EQ(ChooseFromContextMenu(),
+              (QStringList{QStringLiteral("MD5 チェックサムファイルに保存..."), QStringLiteral("チェックサムファイルで検証..."),
+                           QStringLiteral("クリップボードの MD5 と比較"), QStringLiteral("---"),
+                           QStringLiteral("バージョン情報 Quillet(&A)...")}));
+}
+
+TEST_F(ChecksumFileCommandsTest, shouldSaveTheListAsAChecksumFileThatMd5sumAccepts)
+{
+    const QString a = MakeFile(QStringLiteral("a b.txt"), "abc");
+    const QString b = MakeFile(QStringLiteral("日本語.txt"), "a");
+    const QString c = MakeFile(QStringLiteral("back\\slash"), "abc");
+    AddToList({a, b, c, a});
+    ShowWindow();
+    const QString target = PathIn(QStringLiteral("Quillet.md5"));
+    ChecksumFileDialog::SetNextAnswerForTesting(target);
+
+    ChooseFromContextMenu("saveChecksumFileAction");
+
+    QFile written(target);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), (kHexOfAbc + QStringLiteral("  ") + a + u'\n' + kHexOfA + QStringLiteral("  ") + b + u'\n' +
+                                  u'\\' + kHexOfAbc + QStringLiteral("  ") + QString(c).replace(u'\\', QStringLiteral("\\\\")) +
+                                  u'\n' + kHexOfAbc + QStringLiteral("  ") + a + u'\n')
+                                     .toUtf8());
+    EXPECT_TRUE(m_messages.empty());
+    const md5sumtool::Check check = md5sumtool::CheckWithMd5sum(QStringLiteral("/"), target);
+    EXPECT_EQ(check.run.exitCode, 0) << check.run.err.toStdString();
+    ASSERT_EQ(check.lines.size(), 4u);
+    for (const md5sumtool::CheckLine& line : check.lines)
+        EXPECT_EQ(line.verdict.toStdString(), "OK") << line.printed.toStdString();
+}
+
+TEST_F(ChecksumFileCommandsTest, shouldLeaveOutRecordsWithoutAChecksumAndSaySoHowMany)
+{
+    const QString readable = MakeFile(QStringLiteral("readable.txt"), "abc");
+    const QString locked = MakeFile(QStringLiteral("locked.txt"), "abc");
+    QFile ini(PathIn(QStringLiteral("Quillet.ini")));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write(QStringLiteral("[SYSTEM]\r\nITEMCOUNT=3\r\n[ITEM0]\r\nFILEPATH=%1\r\n[ITEM1]\r\nFILEPATH=%2\r\n"
+                             "[ITEM2]\r\nFILEPATH=%1\r\n")
+                  .arg(locked, readable)
+                  .toUtf8());
+    ini.close();
+    {
+        // Unreadable while the list is loaded: the record keeps its path and gets no checksum.
+        const ExclusiveLock lock(locked);
+        static_cast<void>(List().TakeUnreadableAtLoad());
+    }
+    ShowWindow();
+    ASSERT_EQ(RecordChecksums(), (QStringList{QString(), kHexOfAbc, QString()}));
+    const QString target = PathIn(QStringLiteral("partial.md5"));
+    ChecksumFileDialog::SetNextAnswerForTesting(target);
+
+    ChooseFromContextMenu("saveChecksumFileAction");
+
+    QFile written(target);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), (kHexOfAbc + QStringLiteral("  ") + readable + u'\n').toUtf8());
+    ASSERT_EQ(m_messages.size(), 1u);
+    EXPECT_EQ(m_messages[0].icon, QMessageBox::Warning);
+    EXPECT_TRUE(m_messages[0].text.contains(QStringLiteral("1 件のチェックサムを"))) << m_messages[0].text.toStdString();
+    EXPECT_TRUE(m_messages[0].text.contains(QStringLiteral("チェックサムのない 2 件"))) << m_messages[0].text.toStdString();
+}
+
+TEST_F(ChecksumFileCommandsTest, shouldOpenNoDialogWhenThereIsNothingToSave)
+{
+    ShowWindow();
+    ChecksumFileDialog::SetNextAnswerForTesting(PathIn(QStringLiteral("never.md5")));
+
+    ChooseFromContextMenu("saveChecksumFileAction");
+
+    ASSERT_EQ(m_messages.size(), 1u);
+    EXPECT_EQ(m_messages[0].text, QStringLiteral("保存できるチェックサムがありません。"));
+    EXPECT_FALSE(QFile::exists(PathIn(QStringLiteral("never.md5"))));
+}
+
+TEST_F(ChecksumFileCommandsTest, shouldReportAFailedWriteLikeAnyFileError)
+{
+    AddToList({MakeFile(QStringLiteral("a.txt"), "abc")});
+    ShowWindow();
+    const QString target = PathIn(QStringLiteral("no such folder/Quillet.md5"));
+    ChecksumFileDialog::SetNextAnswerForTesting(target);
+
+    ChooseFromContextMenu("saveChecksumFileAction");
+
+    ASSERT_EQ(m_messages.size(), 1u);
+    EXPECT_EQ(m_messages[0].icon, QMessageBox::Critical);
+    EXPECT_EQ(m_messages[0].text, QStringLiteral("ファイル %1 が見つかりません。").arg(target));
+    EXPECT_TRUE(Window().isVisible());
+}
+
+TEST_F(ChecksumFileCommandsTest, shouldProposeQuilletMd5InTheSaveDialogAndWriteNothingOnCancel)
+{
+    AddToList({MakeFile(QStringLiteral("a.txt"), "abc")});
+    ShowWindow();
+    std::optional<QString> proposed;
+    bool existed = false;
+    ChooseFromContextMenu("saveChecksumFileAction", [&] {
+        WhenOpen<QFileDialog>([&](QFileDialog* dialog) {
+            proposed = dialog->selectedFiles().value(0);
+            existed = QFile::exists(*proposed);
+            EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptSave);
+            dialog->reject();
+        });
+    });
+
+    ASSERT_TRUE(proposed.has_value()) << "no save dialog opened";
+    EXPECT_EQ(QFileInfo(*proposed).fileName(), QStringLiteral("Quillet.md5"));
+    EXPECT_TRUE(m_messages.empty());
+    EXPECT_EQ(QFile::exists(*proposed), existed);
+}
+
+TEST_F(ChecksumFileCommandsTest, shouldShowWhatMatchedAndWhyTheRestDidNot)
+{
+    const QString a = MakeFile(QStringLiteral("a.txt"), "abc");
+    const QString changed = MakeFile(QStringLiteral("changed.txt"), "abc");
+    MakeFile(QStringLiteral("gone.txt"), "abc");
+    MakeDirectory(QStringLiteral("folder"));
+    AddToList({a, changed});
+    const QStringList checksumsBefore = RecordChecksums();
+    const QString sums = MakeFile(QStringLiteral("sums.md5"),
+                                  (kHexOfAbc + QStringLiteral("  a.txt\n") + kHexOfAbc + QStringLiteral("  changed.txt\n") +
+                                   QStringLiteral("this is no checksum line\n") + kHexOfAbc.toUpper() +
+                                   QStringLiteral(" *gone.txt\nMD5 (folder) = ") + kHexOfAbc + u'\n' +
+                                   QStringLiteral("MD5 (") + a + QStringLiteral(") = ") + kHexOfAbc + u'\n')
+                                      .toUtf8());
+    QFile::remove(PathIn(QStringLiteral("gone.txt")));
+    QFile changing(changed);
+    ASSERT_TRUE(changing.open(QIODevice::WriteOnly));
+    changing.write("abd");
+    changing.close();
+    ShowWindow();
+
+    const std::optional<ShownResult> shown = VerifyThroughTheMenu(sums);
+
+    ASSERT_TRUE(shown.has_value()) << "no result dialog";
+    EXPECT_EQ(shown->matched, 2);
+    EXPECT_EQ(shown->mismatched, 1);
+    EXPECT_EQ(shown->missing, 1);
+    EXPECT_EQ(shown->unreadable, 1);
+    EXPECT_EQ(shown->malformed, 1);
+    EXPECT_TRUE(shown->file.contains(sums));
+    ASSERT_EQ(shown->problems.size(), 4) << shown->problems.join(u'\n').toStdString();
+    EXPECT_TRUE(shown->problems[0].startsWith(QStringLiteral("2 行目  不一致  changed.txt")));
+    EXPECT_TRUE(shown->problems[0].contains(QStringLiteral("実際: 4911e516e5aa21d327512e0c8b197616")))
+        << shown->problems[0].toStdString();
+    EXPECT_TRUE(shown->problems[1].startsWith(QStringLiteral("3 行目  形式が正しくない行  this is no checksum line")));
+    EXPECT_EQ(shown->problems[2], QStringLiteral("4 行目  見つからない  gone.txt"));
+    EXPECT_TRUE(shown->problems[3].startsWith(QStringLiteral("5 行目  読み取れない  folder  (")))
+        << shown->problems[3].toStdString();
+    // The check reads files; it changes neither the list nor its rows.
+    EXPECT_EQ(RecordChecksums(), checksumsBefore);
+    EXPECT_EQ(RowPaths(), (QStringList{a, changed}));
+    EXPECT_TRUE(m_messages.empty());
+}
+
+TEST_F(ChecksumFileCommandsTest, shouldShowNamesWithLineBreaksAndRawBytesOnOneLineEach)
+{
+    const QByteArray root = QFile::encodeName(m_dir.path());
+    md5sumtool::WriteRawNamedFile(root + "/line\nfeed", "abc");
+    const QString sums = MakeFile(QStringLiteral("sums.md5"),
+                                  ("\\" + kHexOfA + QStringLiteral("  line\\nfeed\n")).toUtf8() + kHexOfA.toLatin1() +
+                                      "  missing-\xFF.txt\n");
+    ShowWindow();
+
+    const std::optional<ShownResult> shown = VerifyThroughTheMenu(sums);
+
+    ASSERT_TRUE(shown.has_value()) << "no result dialog";
+    ASSERT_EQ(shown->problems.size(), 2);
+    EXPECT_TRUE(shown->problems[0].startsWith(QStringLiteral("1 行目  不一致  line\\nfeed  ")))
+        << shown->problems[0].toStdString();
+    EXPECT_EQ(shown->problems[1], QStringLiteral("2 行目  見つからない  missing-\\xFF.txt"));
+}
+
+TEST_F(ChecksumFileCommandsTest, shouldRefuseAChecksumFileWithoutAValidLine)
+{
+    ShowWindow();
+    const QString sums = MakeFile(QStringLiteral("notes.txt"), "# nothing here\nhello\n\nworld\n");
+    ChecksumFileDialog::SetNextAnswerForTesting(sums);
+
+    ChooseFromContextMenu("verifyChecksumFileAction");
+
+    ASSERT_EQ(m_messages.size(), 1u);
+    EXPECT_EQ(m_messages[0].icon, QMessageBox::Warning);
+    EXPECT_EQ(m_messages[0].text, QStringLiteral("%1 には MD5 チェックサムの行がないため、検証できません。\n"
+                                                 "形式が正しくない行が 2 行あります (最初は 2 行目)。")
+                                      .arg(sums));
+    EXPECT_TRUE(Window().findChildren<VerificationResultDlg*>().isEmpty());
+}
+
+TEST_F(ChecksumFileCommandsTest, shouldReportAChecksumFileThatCannotBeReadAndDoNothingOnCancel)
+{
+    ShowWindow();
+    const QString missing = PathIn(QStringLiteral("missing.md5"));
+    ChecksumFileDialog::SetNextAnswerForTesting(missing);
+    ChooseFromContextMenu("verifyChecksumFileAction");
+    ASSERT_EQ(m_messages.size(), 1u);
+    EXPECT_EQ(m_messages[0].icon, QMessageBox::Critical);
+    EXPECT_EQ(m_messages[0].text, QStringLiteral("ファイル %1 が見つかりません。").arg(missing));
+
+    ChecksumFileDialog::SetNextAnswerForTesting(std::nullopt);
+    ChooseFromContextMenu("verifyChecksumFileAction");
+    EXPECT_EQ(m_messages.size(), 1u);
+}
+
+struct CompareCase {
+    const char* name;
+    QString clipboard;
+    QMessageBox::Icon icon;
+    QString text;  // %1: the path
+};
+
+TEST_F(ChecksumFileCommandsTest, shouldCompareTheCurrentRowWithTheClipboard)
+{
+    const QString a = MakeFile(QStringLiteral("a.txt"), "abc");
+    const QString b = MakeFile(QStringLiteral("b.txt"), "a");
+    AddToList({a, b});
+    ShowWindow();
+    ClickRow(1);
+
+    const QString notFound = QStringLiteral("クリップボードに MD5 チェックサム (32 桁の 16 進数) が見つかりません。");
+    const CompareCase cases[] = {
+        {"same", kHexOfA, QMessageBox::Information,
+         QStringLiteral("一致\n\nクリップボード: %1\n一覧: %1\nファイル: %2").arg(kHexOfA, b)},
+        {"sameUpperCaseInText", QStringLiteral("MD5 (b.txt) = ") + kHexOfA.toUpper() + QStringLiteral("\r\n"),
+         QMessageBox::Information,
+         QStringLiteral("一致\n\nクリップボード: %1\n一覧: %2\nファイル: %3").arg(kHexOfA.toUpper(), kHexOfA, b)},
+        {"other", QStringLiteral("FILE:x\r\nMD5:") + kHexOfAbc, QMessageBox::Warning,
+         QStringLiteral("不一致\n\nクリップボード: %1\n一覧: %2\nファイル: %3").arg(kHexOfAbc, kHexOfA, b)},
+        {"longerRunOnly", kHexOfA + QStringLiteral("00000000"), QMessageBox::Warning, notFound},
+        {"noHex", QStringLiteral("hello"), QMessageBox::Warning, notFound},
+        {"empty", QString(), QMessageBox::Warning, notFound},
+    };
+    for (const CompareCase& c : cases) {
+        SetClipboard(c.clipboard);
+        m_messages.clear();
+        ChooseFromContextMenu("compareClipboardAction");
+        ASSERT_EQ(m_messages.size(), 1u) << c.name;
+        EXPECT_EQ(m_messages[0].icon, c.icon) << c.name;
+        EXPECT_EQ(m_messages[0].text.toStdString(), c.text.toStdString()) << c.name;
+    }
+    // Comparing changes nothing.
+    EXPECT_EQ(SelectedRows(), std::vector<int>({1}));
+    EXPECT_EQ(RowPaths(), (QStringList{a, b}));
+}
+
+TEST_F(ChecksumFileCommandsTest, shouldAskForARowWhenThereIsNoCurrentRow)
+{
+    AddToList({MakeFile(QStringLiteral("a.txt"), "abc")});
+    ShowWindow();
+    SetClipboard(kHexOfAbc);
+
+    ChooseFromContextMenu("compareClipboardAction");
+
+    ASSERT_EQ(m_messages.size(), 1u);
+    EXPECT_EQ(m_messages[0].icon, QMessageBox::Warning);
+    EXPECT_EQ(m_messages[0].text, QStringLiteral("比較する行を選択してください."));
+}
+
+}  // namespace

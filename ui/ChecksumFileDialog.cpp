@@ -1,0 +1,76 @@
+#include "ui/ChecksumFileDialog.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QStringList>
+#include <QWidget>
+
+#include <utility>
+
+namespace {
+
+// Outer optional: whether an answer is waiting; inner: the answer itself.
+std::optional<std::optional<QString>>& NextAnswer()
+{
+    static std::optional<std::optional<QString>> answer;
+    return answer;
+}
+
+std::optional<std::optional<QString>> TakeNextAnswer()
+{
+    return std::exchange(NextAnswer(), std::nullopt);
+}
+
+// The folder of the last checksum file chosen in this run, the home folder before that: the
+// program's current folder is its own, where a user keeps no checksum files.
+QString& LastFolder()
+{
+    static QString folder = QDir::homePath();
+    return folder;
+}
+
+std::optional<QString> Run(QFileDialog& dialog)
+{
+    dialog.setNameFilters({QStringLiteral("MD5 チェックサムファイル (*.md5 *.MD5 MD5SUMS md5sums)"), QStringLiteral("全て(*.*) (*)")});
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    const QStringList chosen = dialog.selectedFiles();
+    if (chosen.isEmpty())
+        return std::nullopt;
+    LastFolder() = QFileInfo(chosen.first()).absolutePath();
+    return chosen.first();
+}
+
+}  // namespace
+
+std::optional<QString> ChecksumFileDialog::GetSaveFileName(QWidget* owner)
+{
+    if (std::optional<std::optional<QString>> next = TakeNextAnswer())
+        return std::move(*next);
+    QFileDialog dialog(owner != nullptr ? owner->window() : nullptr);
+    dialog.setObjectName(QStringLiteral("saveChecksumFileDialog"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setDefaultSuffix(QStringLiteral("md5"));
+    dialog.setDirectory(LastFolder());
+    dialog.selectFile(QString::fromUtf16(kDefaultFileName));
+    return Run(dialog);
+}
+
+std::optional<QString> ChecksumFileDialog::GetOpenFileName(QWidget* owner)
+{
+    if (std::optional<std::optional<QString>> next = TakeNextAnswer())
+        return std::move(*next);
+    QFileDialog dialog(owner != nullptr ? owner->window() : nullptr);
+    dialog.setObjectName(QStringLiteral("openChecksumFileDialog"));
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setDirectory(LastFolder());
+    return Run(dialog);
+}
+
+void ChecksumFileDialog::SetNextAnswerForTesting(std::optional<QString> answer)
+{
+    NextAnswer().emplace(std::move(answer));
+}
