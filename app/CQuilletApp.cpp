@@ -3,6 +3,7 @@
 #include "app/AppEnvironment.h"
 #include "app/CommandLine.h"
 #include "app/MainWindowCloser.h"
+#include "app/QtTranslations.h"
 #include "platform/CFileException.h"
 #include "store/ChecksumList.h"
 
@@ -43,10 +44,12 @@ CQuilletApp::CQuilletApp(int& argc, char** argv, MainWindowFactory mainWindowFac
 }
 
 CQuilletApp::CQuilletApp(QStringList originalArguments, int& argc, char** argv, MainWindowFactory mainWindowFactory)
-    : QApplication(argc, argv),
+    : QtArguments(argc, argv),
+      QApplication(QtArguments::Count(), QtArguments::Values()),
       m_originalArguments(std::move(originalArguments)),
       m_mainWindowFactory(std::move(mainWindowFactory))
 {
+    InstallQtTranslations(*this);
 }
 
 CQuilletApp::~CQuilletApp() = default;
