@@ -2,6 +2,7 @@
 
 #include "app/ConsoleCtrlHandler.h"
 #include "ui/AppIcon.h"
+#include "ui/DefaultOkCommand.h"
 #include "ui/DialogUnits.h"
 #include "ui/HomePage.h"
 #include "ui/SystemMenu.h"
@@ -70,6 +71,12 @@ void CQuilletDlg::showEvent(QShowEvent* event)
         m_initialised = true;
         OnInitDialog();
     }
+}
+
+void CQuilletDlg::keyPressEvent(QKeyEvent* event)
+{
+    if (!HandleDefaultOkCommand(*this, *event))
+        QDialog::keyPressEvent(event);
 }
 
 void CQuilletDlg::OnInitDialog()
