@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   g++ cmake ninja-build pkg-config
   qt6-base-dev libgl-dev
-  fonts-ipafont-gothic
+  fonts-noto-cjk qt6-translations-l10n
   "$@"
 )
 

@@ -4,9 +4,10 @@
 #
 # With a display ($DISPLAY or $WAYLAND_DISPLAY) Quillet simply opens on it. Without one, Quillet
 # opens on a virtual display: TigerVNC's Xvnc, reachable from this machine only (loopback) and
-# protected by a password made up for this run; the script prints how to connect, also through an
-# SSH tunnel from another machine. It stays in the foreground until Quillet exits, then stops the
-# virtual display; Ctrl+C closes Quillet (which saves its list) and stops both.
+# protected by a password made up for this run. Once Quillet's window is on that display (start-up
+# reads every listed file first), the script prints how to connect, also through an SSH tunnel from
+# another machine. It stays in the foreground until Quillet exits, then stops the virtual display;
+# Ctrl+C closes Quillet (which saves its list) and stops both.
 #
 # Qt's own "vnc" platform is never used: it listens on every address and asks for no password.
 set -euo pipefail
@@ -26,7 +27,8 @@ fi
 
 display_packages=()
 if ! has_display; then
-  display_packages=(tigervnc-standalone-server tigervnc-tools)
+  # xwininfo (x11-utils) tells when Quillet's window is on the virtual display.
+  display_packages=(tigervnc-standalone-server tigervnc-tools x11-utils)
 fi
 scripts/setup.sh "${display_packages[@]}"
 
@@ -40,7 +42,7 @@ fi
 
 # --- No display: a virtual one on the loopback interface -----------------------------------------
 
-for tool in Xvnc vncpasswd xauth setsid; do
+for tool in Xvnc vncpasswd xauth setsid xwininfo; do
   if ! command -v "$tool" >/dev/null; then
     echo "$tool is missing although its package was installed; cannot open a virtual display." >&2
     exit 1
@@ -60,6 +62,10 @@ port=$((5900 + number))
 
 umask 077
 state=$(mktemp -d "${TMPDIR:-/tmp}/quillet-vnc.XXXXXX")
+# Qt keeps per-user runtime files there; a folder of this run's own (mode 0700, removed at exit)
+# rather than a shared fallback it would warn about.
+mkdir -m 700 "$state/runtime"
+export XDG_RUNTIME_DIR=$state/runtime
 xvnc_pid=
 quillet_pid=
 
@@ -114,19 +120,17 @@ fi
 DISPLAY=":$number" QT_QPA_PLATFORM=xcb "$program" "$@" &
 quillet_pid=$!
 
-cat <<EOF
-
-Quillet is running on a virtual display that only this machine can reach.
-  VNC server:  127.0.0.1:$port   (X display :$number)
-  Password:    $password   (made up for this run)
-
-Connect a VNC viewer on this machine to 127.0.0.1:$port.
-From another machine, tunnel the port over SSH first, then connect the viewer to localhost:$port:
-  ssh -L $port:localhost:$port $(id -un)@$(hostname -f 2>/dev/null || hostname)
-
-Quillet saves its list when its window closes (Esc). Ctrl+C here closes Quillet the same
-way, so the list is saved, and then stops the virtual display.
-EOF
+# Whether one of Quillet's top-level windows (the main window, or a message it shows first) is
+# mapped on the virtual display; nothing else runs there.
+quillet_window_shown() {
+  local id
+  for id in $(DISPLAY=":$number" xwininfo -root -children 2>/dev/null | awk '/\("quillet" / { print $1 }'); do
+    if DISPLAY=":$number" xwininfo -id "$id" 2>/dev/null | grep -q 'Map State: IsViewable'; then
+      return 0
+    fi
+  done
+  return 1
+}
 
 interrupts=0
 # shellcheck disable=SC2317  # runs from the INT and TERM traps
@@ -141,6 +145,39 @@ stop() {
   fi
 }
 trap stop INT TERM
+
+echo "Starting Quillet. It reads every listed file before its window opens, which takes a while"
+echo "when large files are listed; how to connect follows once the window is on screen."
+until quillet_window_shown; do
+  if ! kill -0 "$quillet_pid" 2>/dev/null; then
+    status=0
+    wait "$quillet_pid" || status=$?
+    quillet_pid=
+    if ((interrupts > 0)); then
+      exit 130
+    fi
+    echo "Quillet ended (exit status $status) before its window was on screen." >&2
+    exit "$status"
+  fi
+  sleep 0.2
+done
+
+cat <<EOF
+
+Quillet's window is open on a virtual display that only this machine can reach.
+  VNC server:  127.0.0.1:$port   (X display :$number)
+  Password:    $password   (made up for this run)
+
+Connect a VNC viewer, for example TigerVNC's (Debian package tigervnc-viewer):
+  xtigervncviewer 127.0.0.1:$port
+From another machine, first tunnel the port over SSH (put in your user name and this machine's
+address), then connect the viewer there to localhost:$port:
+  ssh -L $port:localhost:$port USER@HOST
+  xtigervncviewer localhost:$port
+
+Esc (or Enter) closes Quillet's window, and Quillet saves its list as it closes. Ctrl+C here
+closes Quillet the same way, so the list is saved, and then stops the virtual display.
+EOF
 
 status=0
 while kill -0 "$quillet_pid" 2>/dev/null; do

@@ -4,7 +4,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/setup.sh libgtest-dev googletest
+# The desktop entry's and the AppStream metadata's validators check the installed files.
+scripts/setup.sh libgtest-dev googletest desktop-file-utils appstream
 
 build=build/test
 cmake -S . -B "$build" -G Ninja \

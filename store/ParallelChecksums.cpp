@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <utility>
 
+#include <pthread.h>
 #include <sys/stat.h>
 
 ParallelChecksums::ParallelChecksums(std::vector<QString> paths, StatusFailure statusFailure, WorkProgress& progress,
@@ -54,6 +55,7 @@ FileChecksum ParallelChecksums::Take(std::size_t index)
 
 void ParallelChecksums::Work()
 {
+    ::pthread_setname_np(::pthread_self(), "quillet-md5");
     for (;;) {
         std::size_t index = 0;
         {

@@ -16,6 +16,8 @@
 #include <utility>
 #include <vector>
 
+#include <pthread.h>
+
 namespace {
 
 // Short work shows nothing; anything longer than this shows its progress.
@@ -101,6 +103,8 @@ void RunInBackground(const std::function<void()>& work)
     QEventLoop loop;
     std::exception_ptr failure;
     std::jthread thread([&] {
+        // Named, so that people and tools can tell the work from the window's own threads.
+        ::pthread_setname_np(::pthread_self(), "quillet-work");
         try {
             work();
         } catch (...) {

@@ -1,10 +1,10 @@
 #include "ui/CMD5MFCListCtrl.h"
 
-#include "platform/FileSystemPath.h"
-
 #include "platform/CFileException.h"
+#include "platform/FileSystemPath.h"
 #include "store/ChecksumList.h"
 #include "ui/BackgroundWork.h"
+#include "ui/ListHeaderView.h"
 
 #include <QDropEvent>
 #include <QHeaderView>
@@ -43,6 +43,7 @@ bool AcceptAsCopy(QDropEvent& event)
 CMD5MFCListCtrl::CMD5MFCListCtrl(QWidget* parent)
     : QTableView(parent)
 {
+    setHorizontalHeader(new ListHeaderView(Qt::Horizontal, this));
     setModel(&m_model);
     setSelectionBehavior(SelectRows);
     setSelectionMode(ExtendedSelection);
@@ -183,6 +184,12 @@ void CMD5MFCListCtrl::mousePressEvent(QMouseEvent* event)
 
 void CMD5MFCListCtrl::keyPressEvent(QKeyEvent* event)
 {
+    // 「１行COPY」 is the list's only way onto the clipboard; Qt's copy of the current cell would
+    // replace what it put there.
+    if (event->matches(QKeySequence::Copy)) {
+        event->accept();
+        return;
+    }
     const QPersistentModelIndex before = currentIndex();
     QTableView::keyPressEvent(event);
     const QModelIndex after = currentIndex();

@@ -4,6 +4,7 @@
 #include "app/CommandLine.h"
 #include "app/ConsoleCtrlHandler.h"
 #include "app/MainWindowCloser.h"
+#include "app/QtTranslations.h"
 #include "platform/CFileException.h"
 #include "platform/FileSystemPath.h"
 #include "platform/IniFile.h"
@@ -42,10 +43,12 @@ CQuilletApp::CQuilletApp(int& argc, char** argv, MainWindowFactory mainWindowFac
 }
 
 CQuilletApp::CQuilletApp(QStringList originalArguments, int& argc, char** argv, MainWindowFactory mainWindowFactory)
-    : QApplication(argc, argv),
+    : QtArguments(argc, argv),
+      QApplication(QtArguments::Count(), QtArguments::Values()),
       m_originalArguments(std::move(originalArguments)),
       m_mainWindowFactory(std::move(mainWindowFactory))
 {
+    InstallQtTranslations(*this);
 }
 
 CQuilletApp::~CQuilletApp() = default;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/QtArguments.h"
+
 #include <QApplication>
 #include <QMessageBox>
 #include <QString>
@@ -17,7 +19,7 @@ class QDialog;
 // window object, command line, shared list (loaded and refreshed), the window's modal run, then the
 // save and the tear-down. A file error that escapes an event handler is reported here, and the
 // window runs on.
-class CQuilletApp : public QApplication {
+class CQuilletApp : private QtArguments, public QApplication {
 public:
     // Makes the main window object. When it also implements MainWindowCloser, the console's
     // shut-down request reaches it.
@@ -25,8 +27,8 @@ public:
     // Shows one message box: icon, caption, text, OK button.
     using MessageBoxHandler = std::function<void(QMessageBox::Icon icon, const QString& caption, const QString& text)>;
 
-    // The arguments are read before Qt takes its own options out of argv: the command line pass
-    // needs them as the process received them.
+    // Qt is given the program's name alone (QtArguments); the command line pass reads every
+    // argument as the process received it.
     CQuilletApp(int& argc, char** argv, MainWindowFactory mainWindowFactory);
     ~CQuilletApp() override;
 

@@ -4,6 +4,7 @@
 #include "store/WorkProgress.h"
 #include "ui/AppIcon.h"
 #include "ui/ChecksumFileCommands.h"
+#include "ui/DefaultOkCommand.h"
 #include "ui/DialogUnits.h"
 #include "ui/HomePage.h"
 #include "ui/SystemMenu.h"
@@ -83,6 +84,12 @@ void CQuilletDlg::showEvent(QShowEvent* event)
         m_initialised = true;
         OnInitDialog();
     }
+}
+
+void CQuilletDlg::keyPressEvent(QKeyEvent* event)
+{
+    if (!HandleDefaultOkCommand(*this, *event))
+        QDialog::keyPressEvent(event);
 }
 
 void CQuilletDlg::OnInitDialog()

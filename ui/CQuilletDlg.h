@@ -33,6 +33,8 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // Enter ends the run like Esc and the close box, unless a button has the focus and takes it.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     // Runs when the window is first shown: by then the list has been loaded and the pane fills its

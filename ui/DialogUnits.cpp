@@ -50,14 +50,17 @@ QFont DialogUnits::TemplateFont(const QString& family, int pointSize)
 {
     if (QFontDatabase::hasFamily(family))
         return QFont(family, pointSize);
-    // The main window's face stands in for the proportional "MS UI Gothic". The pane's shell dialog
-    // face is narrower in its Latin letters; a face with half-width Latin letters keeps the pane's
-    // proportions to the main window, so that the pane, laid out in its own units, fits inside it.
+    // Noto Sans CJK JP comes first for both: at the templates' 8 and 9 points it keeps the list's
+    // full stops, commas and underscores apart ("hello.txt", not "hello,txt"), and its Latin letters
+    // are narrow enough that the pane, laid out in its own units, still fits inside the main window.
+    // Among the others, the main window's face stands in for the proportional "MS UI Gothic"; the
+    // pane's shell dialog face is narrower in its Latin letters, which a face with half-width Latin
+    // letters matches.
     static const char* const kProportional[] = {
-        "IPAPGothic", "IPAGothic", "Noto Sans CJK JP", "Noto Sans JP", "VL PGothic", "TakaoPGothic",
+        "Noto Sans CJK JP", "IPAPGothic", "IPAGothic", "Noto Sans JP", "VL PGothic", "TakaoPGothic",
     };
     static const char* const kHalfWidthLatin[] = {
-        "IPAGothic", "TakaoGothic", "VL Gothic", "IPAPGothic", "Noto Sans CJK JP", "Noto Sans JP",
+        "Noto Sans CJK JP", "IPAGothic", "TakaoGothic", "VL Gothic", "IPAPGothic", "Noto Sans JP",
     };
     const bool shellDialogFace = family.compare(QStringLiteral("MS Shell Dlg"), Qt::CaseInsensitive) == 0;
     for (const char* candidate : shellDialogFace ? std::span<const char* const>(kHalfWidthLatin)

@@ -22,6 +22,36 @@ constexpr int kTimeoutMs = 60000;
 // The settings file as sections of keys; names as written.
 using IniSections = QMap<QString, QMap<QString, QString>>;
 
+// Whether one of the process's threads has this name.
+bool HasThreadNamed(qint64 pid, const QByteArray& name)
+{
+    const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
+    for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(tasks.filePath(task + QStringLiteral("/comm")));
+        if (comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == name)
+            return true;
+    }
+    return false;
+}
+
+// Waits until the start-up load, which runs on a thread named quillet-work right after the
+// command-line pass, has ended: a close request during it would keep the records it has not read.
+void WaitForTheStartupLoad(qint64 pid)
+{
+    constexpr int kPollMs = 5;
+    bool seen = false;
+    for (int waited = 0; waited < kTimeoutMs; waited += kPollMs) {
+        const bool running = HasThreadNamed(pid, "quillet-work");
+        seen = seen || running;
+        // A short load may come and go between two looks; half a second without it is long enough
+        // for it to have started.
+        if (!running && (seen || waited >= 500))
+            return;
+        ::usleep(kPollMs * 1000);
+    }
+    ADD_FAILURE() << "the start-up load did not end";
+}
+
 IniSections ReadIni(const QString& path)
 {
     IniSections sections;
@@ -96,6 +126,7 @@ TEST_P(QuilletProgramTest, shouldLoadRefreshAndSaveTheListAroundTheWindowsRun)
         output += process.readAllStandardOutput();
     }
     EXPECT_TRUE(output.contains("CurrentDir=" + QFile::encodeName(dir.path()) + "\n")) << output.toStdString();
+    WaitForTheStartupLoad(process.processId());
 
     ASSERT_EQ(::kill(static_cast<pid_t>(process.processId()), SIGTERM), 0);
     ASSERT_TRUE(process.waitForFinished(kTimeoutMs));

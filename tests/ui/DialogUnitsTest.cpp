@@ -21,15 +21,15 @@ TEST(DialogUnitsTest, shouldFallBackToAnInstalledJapaneseFontForTheTemplateFonts
 
 TEST(DialogUnitsTest, shouldKeepATemplateFontThatIsInstalled)
 {
-    const QFont font = DialogUnits::TemplateFont(QStringLiteral("IPAGothic"), 8);
-    EXPECT_EQ(QFontInfo(font).family(), QStringLiteral("IPAGothic"));
+    const QFont font = DialogUnits::TemplateFont(QStringLiteral("Noto Sans Mono CJK JP"), 8);
+    EXPECT_EQ(QFontInfo(font).family(), QStringLiteral("Noto Sans Mono CJK JP"));
     EXPECT_EQ(font.pointSize(), 8);
 }
 
 TEST(DialogUnitsTest, shouldTakeTheAverageLetterWidthAndTheLineHeightAsBaseUnits)
 {
-    // IPAGothic draws every Latin letter at the same width, so the average is that width.
-    const QFont font(QStringLiteral("IPAGothic"), 9);
+    // A monospaced face draws every Latin letter at the same width, so the average is that width.
+    const QFont font(QStringLiteral("Noto Sans Mono CJK JP"), 9);
     const QFontMetrics metrics(font);
     const DialogUnits units(font);
 

@@ -1,0 +1,22 @@
+// Starts the application object as the program does, with the arguments it is given, and reports
+// on standard output what Qt made of them, one "key=value" line each: the platform, the main
+// window's layout direction and the style.
+
+#include "ui/CQuilletApp.h"
+#include "ui/CQuilletDlg.h"
+
+#include <QApplication>
+#include <QStyle>
+
+#include <cstdio>
+#include <memory>
+
+int main(int argc, char** argv)
+{
+    CQuilletApp application(argc, argv, [] { return std::make_unique<CQuilletDlg>(); });
+    const CQuilletDlg window;
+    std::printf("platform=%s\n", QGuiApplication::platformName().toUtf8().constData());
+    std::printf("direction=%s\n", window.isRightToLeft() ? "right-to-left" : "left-to-right");
+    std::printf("style=%s\n", QApplication::style()->name().toUtf8().constData());
+    return 0;
+}

@@ -1,0 +1,170 @@
+// The program as `cmake --install` lays it out under /usr (inside the folder QUILLET_INSTALL_ROOT):
+// the files where the desktop looks for them, a desktop entry that starts the installed program with
+// the installed icon, and the installed program started the ways a user starts it.
+
+#include "tests/app/QtPrinters.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QMap>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <ostream>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kTimeoutMs = 60000;
+const QString kAppId = QStringLiteral(QUILLET_APP_ID);
+
+// The installed /usr.
+QString Usr()
+{
+    return QStringLiteral(QUILLET_INSTALL_ROOT "/usr");
+}
+
+struct InstalledFileCase {
+    const char* name;
+    QString path;  // under /usr
+    int iconSize;  // the PNG's width and height; 0 for any other file
+};
+
+// Names the row in test output instead of dumping its bytes.
+void PrintTo(const InstalledFileCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class InstalledFileTest : public ::testing::TestWithParam<InstalledFileCase> {};
+
+TEST_P(InstalledFileTest, shouldBeWhereTheDesktopLooksForIt)
+{
+    const InstalledFileCase& c = GetParam();
+    const QString path = Usr() + u'/' + c.path;
+
+    ASSERT_TRUE(QFileInfo(path).isFile()) << path.toStdString();
+    if (c.iconSize > 0) {
+        QImageReader reader(path);
+        EXPECT_EQ(reader.format(), QByteArray("png"));
+        EXPECT_EQ(reader.size(), QSize(c.iconSize, c.iconSize));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, InstalledFileTest,
+    ::testing::Values(
+        InstalledFileCase{"desktopEntry", QStringLiteral("share/applications/") + kAppId + QStringLiteral(".desktop"), 0},
+        InstalledFileCase{"appStreamMetadata", QStringLiteral("share/metainfo/") + kAppId + QStringLiteral(".metainfo.xml"), 0},
+        InstalledFileCase{"icon16", QStringLiteral("share/icons/hicolor/16x16/apps/quillet.png"), 16},
+        InstalledFileCase{"icon24", QStringLiteral("share/icons/hicolor/24x24/apps/quillet.png"), 24},
+        InstalledFileCase{"icon32", QStringLiteral("share/icons/hicolor/32x32/apps/quillet.png"), 32},
+        InstalledFileCase{"icon48", QStringLiteral("share/icons/hicolor/48x48/apps/quillet.png"), 48},
+        InstalledFileCase{"icon256", QStringLiteral("share/icons/hicolor/256x256/apps/quillet.png"), 256},
+        InstalledFileCase{"scalableIcon", QStringLiteral("share/icons/hicolor/scalable/apps/quillet.svg"), 0}),
+    [](const ::testing::TestParamInfo<InstalledFileCase>& info) { return std::string(info.param.name); });
+
+// The keys of the desktop entry's main group.
+QMap<QString, QString> ReadDesktopEntry(const QString& path)
+{
+    QMap<QString, QString> keys;
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+    bool inEntry = false;
+    const QStringList lines = QString::fromUtf8(file.readAll()).split(u'\n');
+    for (const QString& line : lines) {
+        if (line.startsWith(u'['))
+            inEntry = line == QStringLiteral("[Desktop Entry]");
+        else if (const qsizetype equals = line.indexOf(u'='); inEntry && equals > 0)
+            keys.insert(line.left(equals), line.mid(equals + 1));
+    }
+    return keys;
+}
+
+TEST(InstalledDesktopEntryTest, shouldStartTheInstalledProgramWithTheInstalledIcon)
+{
+    const QMap<QString, QString> entry =
+        ReadDesktopEntry(Usr() + QStringLiteral("/share/applications/") + kAppId + QStringLiteral(".desktop"));
+
+    const QString command = entry.value(QStringLiteral("Exec")).section(u' ', 0, 0);
+    ASSERT_FALSE(command.isEmpty());
+    EXPECT_TRUE(QFileInfo(Usr() + QStringLiteral("/bin/") + command).isExecutable()) << command.toStdString();
+    const QString icon = entry.value(QStringLiteral("Icon"));
+    ASSERT_FALSE(icon.isEmpty());
+    for (const int size : {16, 24, 32, 48, 256}) {
+        EXPECT_TRUE(QFile::exists(Usr() + QStringLiteral("/share/icons/hicolor/%1x%1/apps/%2.png").arg(size).arg(icon)))
+            << size;
+    }
+    EXPECT_TRUE(QFile::exists(Usr() + QStringLiteral("/share/icons/hicolor/scalable/apps/%1.svg").arg(icon)));
+}
+
+struct StartCase {
+    const char* name;
+    bool throughPath;  // started by name from PATH, as a desktop starts it, rather than by its path
+};
+
+// Names the row in test output instead of dumping its bytes.
+void PrintTo(const StartCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class InstalledProgramTest : public ::testing::TestWithParam<StartCase> {};
+
+// Started offscreen in diagnostic mode, the installed program makes its own folder current, runs its
+// window, and at the shut-down signal ends cleanly, having saved its list.
+TEST_P(InstalledProgramTest, shouldStartOffscreenAndEndCleanlyOnTheShutDownSignal)
+{
+    const StartCase& c = GetParam();
+    const QString bin = Usr() + QStringLiteral("/bin");
+    const QString settings = bin + QStringLiteral("/Quillet.ini");
+    QFile::remove(settings);
+
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    process.setProcessEnvironment(environment);
+    process.setWorkingDirectory(QDir::rootPath());
+    process.setProcessChannelMode(QProcess::SeparateChannels);
+    process.setChildProcessModifier([] { ::setsid(); });
+    if (c.throughPath) {
+        // env looks the name up and replaces itself with the program, whose first argument then
+        // holds no folder.
+        const QString path = bin + u':' + environment.value(QStringLiteral("PATH"));
+        process.start(QStringLiteral("/usr/bin/env"),
+                      {QStringLiteral("PATH=") + path, QStringLiteral("quillet"), QStringLiteral("-Q406")});
+    } else {
+        process.start(bin + QStringLiteral("/quillet"), {QStringLiteral("-Q406")});
+    }
+    ASSERT_TRUE(process.waitForStarted(kTimeoutMs)) << process.errorString().toStdString();
+
+    QByteArray output;
+    while (!output.contains("CurrentDir=") || !output.endsWith('\n')) {
+        ASSERT_TRUE(process.waitForReadyRead(kTimeoutMs))
+            << output.toStdString() << process.readAllStandardError().toStdString();
+        output += process.readAllStandardOutput();
+    }
+    EXPECT_TRUE(output.contains("CurrentDir=" + QFile::encodeName(bin) + '\n')) << output.toStdString();
+
+    ASSERT_EQ(::kill(static_cast<pid_t>(process.processId()), SIGTERM), 0);
+    ASSERT_TRUE(process.waitForFinished(kTimeoutMs));
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    EXPECT_TRUE(QFile::exists(settings));
+    QFile::remove(settings);
+}
+
+INSTANTIATE_TEST_SUITE_P(Starts, InstalledProgramTest,
+                         ::testing::Values(StartCase{"byItsPath", false}, StartCase{"byNameThroughPath", true}),
+                         [](const ::testing::TestParamInfo<StartCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
