@@ -53,6 +53,11 @@ bool HasLineBreak(QStringView text)
     return text.contains(u'\n') || text.contains(u'\r');
 }
 
+bool HasNul(QStringView text)
+{
+    return text.contains(QChar(u'\0'));
+}
+
 // A name that a line can hold and that reads back as itself.
 bool IsWritableName(QStringView name)
 {
@@ -291,6 +296,9 @@ void IniFile::SetValue(const QString& section, const QString& key, const QString
         throw std::invalid_argument("INI value cannot hold a line break");
     if (!CanHoldRawBytes() && HoldsRawBytes(value))
         throw std::invalid_argument("a UTF-16 INI file cannot hold bytes that are not UTF-8");
+    // Parse refuses a UTF-8 file with a NUL byte, so one written here would lose the whole file.
+    if (m_encoding == Encoding::Utf8 && (HasNul(section) || HasNul(key) || HasNul(value)))
+        throw std::invalid_argument("a UTF-8 INI file cannot hold a NUL");
 
     const qsizetype found = FindSection(section);
     if (found < 0) {

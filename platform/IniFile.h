@@ -65,7 +65,7 @@ public:
     // (surrounding blanks, enclosing quotes) is written inside one pair of double quotes, so that
     // GetValue gives it back unchanged. Throws std::invalid_argument for text that a line cannot
     // hold: a line break anywhere, ']' in the section name, '=' in the key, an empty name, bytes that
-    // are not UTF-8 where !CanHoldRawBytes().
+    // are not UTF-8 where !CanHoldRawBytes(), a NUL in a UTF-8 document.
     void SetValue(const QString& section, const QString& key, const QString& value);
 
 private:

@@ -223,6 +223,10 @@ TEST(IniFileEdit, shouldRefuseTextThatALineCannotHoldAndStayUnchanged)
     EXPECT_THROW(ini.SetValue("A", "k=j", "v"), std::invalid_argument);
     EXPECT_THROW(ini.SetValue("A", ";k", "v"), std::invalid_argument);
     EXPECT_THROW(ini.SetValue("A", "", "v"), std::invalid_argument);
+    // A UTF-8 file with a NUL byte does not read back at all.
+    EXPECT_THROW(ini.SetValue("A", "k", QString::fromUtf8("x\0y", 3)), std::invalid_argument);
+    EXPECT_THROW(ini.SetValue("A", QString::fromUtf8("k\0", 2), "v"), std::invalid_argument);
+    EXPECT_THROW(ini.SetValue(QString::fromUtf8("\0A", 2), "k", "v"), std::invalid_argument);
     EXPECT_EQ(ini.Serialize(), original);
 }
 
