@@ -196,6 +196,10 @@ QByteArray IniFile::Serialize() const
             qToLittleEndian<char16_t>(u"\r\n", 2, out);
             out += 4;
         });
+        // A first line that begins with U+0000 would make the file read as UTF-32; a second mark,
+        // which Parse skips, keeps it UTF-16.
+        if (bytes.startsWith(QByteArrayView("\xFF\xFE\0\0", 4)))
+            bytes.insert(2, "\xFF\xFE");
         return bytes;
     }
 
@@ -219,6 +223,10 @@ QByteArray IniFile::Serialize() const
         *out++ = '\n';
     });
     bytes.truncate(out - begin);
+    // A first line that begins with the bytes of a UTF-16 mark would make the file read as UTF-16;
+    // the UTF-8 mark, which Parse skips, keeps it UTF-8.
+    if (bytes.startsWith("\xFE\xFF") || bytes.startsWith("\xFF\xFE"))
+        bytes.prepend("\xEF\xBB\xBF");
     return bytes;
 }
 

@@ -114,6 +114,11 @@ QByteArray Joined(const ReferenceLines& file)
         bytes += line;
         bytes += file.utf16 ? QByteArrayView("\r\0\n\0", 4) : QByteArrayView("\r\n");
     }
+    // A mark where the first line would otherwise read as the mark of another encoding.
+    if (file.utf16 && bytes.startsWith(QByteArrayView("\xFF\xFE\0\0", 4)))
+        bytes.insert(2, "\xFF\xFE");
+    if (!file.utf16 && (bytes.startsWith("\xFE\xFF") || bytes.startsWith("\xFF\xFE")))
+        bytes.prepend("\xEF\xBB\xBF");
     return bytes;
 }
 

@@ -271,6 +271,23 @@ TEST(IniFileEncoding, shouldSkipByteOrderMarksRepeatedAfterTheFirst)
     EXPECT_EQ(utf16.GetValue("SYSTEM", "ITEMCOUNT"), QString("2"));
 }
 
+TEST(IniFileEncoding, shouldStayReadableWhenTheFirstLineBeginsLikeAnotherEncodingsMark)
+{
+    const QByteArray files[] = {
+        QByteArray("\xEF\xBB\xBF\xFE\xFFx\r\n[A]\r\nk=v\r\n"),   // would read as UTF-16 big-endian
+        QByteArray("\xEF\xBB\xBF\xFF\xFEx\r\n[A]\r\nk=v\r\n"),   // would read as UTF-16 little-endian
+        Utf16LeWithMark(QString(QChar(0xFEFF)) + QChar(0) + QStringLiteral("x\r\n[A]\r\nk=v\r\n")),   // as UTF-32
+    };
+    for (const QByteArray& bytes : files) {
+        const IniFile ini = IniFile::Parse(bytes);
+        const QByteArray written = ini.Serialize();
+        const IniFile reread = IniFile::Parse(written);
+        EXPECT_EQ(reread.GetEncoding(), ini.GetEncoding()) << bytes.toHex().constData();
+        EXPECT_EQ(reread.GetValue("A", "k"), QString("v")) << bytes.toHex().constData();
+        EXPECT_EQ(reread.Serialize(), written) << bytes.toHex().constData();
+    }
+}
+
 TEST(IniFileEncoding, shouldKeepBytesThatAreNotUtf8Exactly)
 {
     const QByteArray stored = "[ITEM0]\r\nFILEPATH=/old/\x93\xFA\x96\x7B.txt\r\n";
