@@ -28,7 +28,7 @@ constexpr char kRecordSeparator = '\x1E';
 constexpr char kFieldSeparator = '\x1F';
 constexpr char kUnitsPrefix = '\x01';
 constexpr std::size_t kMaxChanges = 16;
-constexpr qsizetype kMaxNames = 24;
+constexpr qsizetype kMaxNames = 12;
 constexpr std::uint64_t kNoValue = 0xFEEDFACECAFEBEEFULL;
 
 struct Change {

@@ -5,10 +5,12 @@
 #include "FuzzSupport.h"
 
 #include "platform/CFileException.h"
+#include "platform/FileSystemPath.h"
 #include "platform/IniFile.h"
 #include "store/ChecksumList.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <exception>
@@ -77,6 +79,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(paths == walked, fuzz::Show(paths) + " loaded, " + fuzz::Show(walked) + " stored");
     else
         FUZZ_CHECK(paths.mid(0, walked.size()) == walked, fuzz::Show(paths) + " loaded, " + fuzz::Show(walked) + " first");
+
+    // A UTF-16 file can hold a lone surrogate that stands for a byte which is not UTF-8, but
+    // cannot be given it back: the save is refused as AddPath refuses such a path.
+    const bool holdsUnwritablePath = input.startsWith("\xFF\xFE")
+                                     && std::any_of(paths.begin(), paths.end(), [](const QString& path) { return HoldsRawBytes(path); });
+    if (holdsUnwritablePath) {
+        try {
+            loaded.SaveSettings();
+            fuzz::Fail(__FILE__, __LINE__, "no save of a path that the UTF-16 file cannot hold", fuzz::Show(paths));
+        } catch (const CFileException& error) {
+            FUZZ_CHECK(error.m_cause == CFileException::badPath && error.m_lOsError == EILSEQ, fuzz::Describe(error));
+        }
+        FUZZ_CHECK(fuzz::ReadBytes(folder.IniPath()) == input, "a refused save changed the file");
+        return 0;
+    }
 
     fuzz::SaveOrFail(loaded, input);
     const QByteArray saved = fuzz::ReadBytes(folder.IniPath());
