@@ -34,6 +34,11 @@ bool IsEnclosedInQuotes(QStringView text)
     return text.size() >= 2 && text.front() == kQuote && text.back() == kQuote;
 }
 
+bool HasNul(QStringView text)
+{
+    return text.contains(QChar(u'\0'));
+}
+
 QStringView ReadValue(QStringView written)
 {
     const QStringView value = TrimBlanks(written);
@@ -51,11 +56,6 @@ QString WriteValue(QStringView value)
 bool HasLineBreak(QStringView text)
 {
     return text.contains(u'\n') || text.contains(u'\r');
-}
-
-bool HasNul(QStringView text)
-{
-    return text.contains(QChar(u'\0'));
 }
 
 // A name that a line can hold and that reads back as itself.

@@ -67,7 +67,7 @@ for target in "${targets[@]}"; do
   "$build/tests/fuzz/$target" "$corpus" \
     -max_total_time="$seconds" -max_len=4096 -timeout=10 -rss_limit_mb=2048 \
     -print_final_stats=1 -artifact_prefix="$crashes/" 2>&1 | tee "$log" \
-    | grep --line-buffered -E '^#[0-9]+ +(INITED|DONE)|ERROR|property broken|Test unit written|^stat::'
+    | grep --line-buffered -E '^#[0-9]+[[:space:]]+(INITED|DONE)|ERROR|property broken|Test unit written|^stat::'
   status=${PIPESTATUS[0]}
   set -e
   if ((status != 0)); then
