@@ -34,6 +34,11 @@ bool IsEnclosedInQuotes(QStringView text)
     return text.size() >= 2 && text.front() == kQuote && text.back() == kQuote;
 }
 
+bool HasNul(QStringView text)
+{
+    return text.contains(QChar(u'\0'));
+}
+
 QStringView ReadValue(QStringView written)
 {
     const QStringView value = TrimBlanks(written);
@@ -210,6 +215,10 @@ QByteArray IniFile::Serialize() const
             qToLittleEndian<char16_t>(u"\r\n", 2, out);
             out += 4;
         });
+        // A first line that begins with U+0000 would make the file read as UTF-32; a second mark,
+        // which Parse skips, keeps it UTF-16.
+        if (bytes.startsWith(QByteArrayView("\xFF\xFE\0\0", 4)))
+            bytes.insert(2, "\xFF\xFE");
         return bytes;
     }
 
@@ -233,6 +242,10 @@ QByteArray IniFile::Serialize() const
         *out++ = '\n';
     });
     bytes.truncate(out - begin);
+    // A first line that begins with the bytes of a UTF-16 mark would make the file read as UTF-16;
+    // the UTF-8 mark, which Parse skips, keeps it UTF-8.
+    if (bytes.startsWith("\xFE\xFF") || bytes.startsWith("\xFF\xFE"))
+        bytes.prepend("\xEF\xBB\xBF");
     return bytes;
 }
 
@@ -302,6 +315,9 @@ void IniFile::SetValue(const QString& section, const QString& key, const QString
         throw std::invalid_argument("INI value cannot hold a line break");
     if (!CanHoldRawBytes() && HoldsRawBytes(value))
         throw std::invalid_argument("a UTF-16 INI file cannot hold bytes that are not UTF-8");
+    // Parse refuses a UTF-8 file with a NUL byte, so one written here would lose the whole file.
+    if (m_encoding == Encoding::Utf8 && (HasNul(section) || HasNul(key) || HasNul(value)))
+        throw std::invalid_argument("a UTF-8 INI file cannot hold a NUL");
 
     const qsizetype found = FindSection(section);
     if (found < 0) {

@@ -32,7 +32,7 @@ struct LeadingDecimal {
 class IniFile {
 public:
     enum class Encoding {
-        Utf8,      // read with or without a byte-order mark, written without one
+        Utf8,      // read with or without a byte-order mark, written without one (see Serialize)
         Utf16LE,   // read and written with its byte-order mark
     };
 
@@ -49,7 +49,9 @@ public:
     // DecodeFileName). Lines end in LF, CR LF or a lone CR. Throws UnreadableEncoding for UTF-16
     // big-endian, UTF-32 and any other text that holds NUL bytes.
     [[nodiscard]] static IniFile Parse(const QByteArray& bytes);
-    // The whole file in the document's encoding, every line ended by CR LF.
+    // The whole file in the document's encoding, every line ended by CR LF. A byte-order mark is
+    // added (or, for UTF-16, repeated) only where the first line would otherwise read as the mark
+    // of another encoding.
     [[nodiscard]] QByteArray Serialize() const;
 
     [[nodiscard]] Encoding GetEncoding() const { return m_encoding; }
@@ -77,7 +79,7 @@ public:
     // (surrounding blanks, enclosing quotes) is written inside one pair of double quotes, so that
     // GetValue gives it back unchanged. Throws std::invalid_argument for text that a line cannot
     // hold: a line break anywhere, ']' in the section name, '=' in the key, an empty name, bytes that
-    // are not UTF-8 where !CanHoldRawBytes().
+    // are not UTF-8 where !CanHoldRawBytes(), a NUL in a UTF-8 document.
     void SetValue(const QString& section, const QString& key, const QString& value);
 
 private:

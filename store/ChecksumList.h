@@ -40,7 +40,8 @@ public:
     // list, so that a list it never saw is not written over it.
     void LoadSettings();
     // Writes the count and every path to the settings file (see WriteIniFile). Throws
-    // CFileException naming the file when it cannot be written, or when the load failed.
+    // CFileException naming the file when it cannot be written, or when the load failed, or when
+    // the file cannot hold a path (bytes that are not UTF-8 in a UTF-16 file: badPath, EILSEQ).
     void SaveSettings() const;
 
     // The shared list. The first call creates it: claims the settings file's folder, loads, then

@@ -6,8 +6,10 @@
 #include <QStringView>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <optional>
+#include <stdexcept>
 #include <utility>
 #include <vector>
 
@@ -115,8 +117,14 @@ void ChecksumList::SaveSettings() const
         throw *m_settingsLoadError;
     const QString path = SettingsFilePath();
     IniFile ini = ReadIniFile(path);
-    ini.SetValue(SystemSection(), CountKey(), QString::number(GetCount()));
-    for (int i = 0; i < GetCount(); ++i)
-        ini.SetValue(ItemSection(i), PathKey(), m_items[static_cast<std::size_t>(i)].GetPath());
+    try {
+        ini.SetValue(SystemSection(), CountKey(), QString::number(GetCount()));
+        for (int i = 0; i < GetCount(); ++i)
+            ini.SetValue(ItemSection(i), PathKey(), m_items[static_cast<std::size_t>(i)].GetPath());
+    } catch (const std::invalid_argument&) {
+        // Only a loaded path gets here: a UTF-16 file may hold a lone surrogate that stands for a
+        // byte that is not UTF-8, which it cannot be given back as, just as AddPath refuses one.
+        throw CFileException(CFileException::badPath, EILSEQ, path);
+    }
     WriteIniFile(path, ini);
 }

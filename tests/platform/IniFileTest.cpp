@@ -223,6 +223,10 @@ TEST(IniFileEdit, shouldRefuseTextThatALineCannotHoldAndStayUnchanged)
     EXPECT_THROW(ini.SetValue("A", "k=j", "v"), std::invalid_argument);
     EXPECT_THROW(ini.SetValue("A", ";k", "v"), std::invalid_argument);
     EXPECT_THROW(ini.SetValue("A", "", "v"), std::invalid_argument);
+    // A UTF-8 file with a NUL byte does not read back at all.
+    EXPECT_THROW(ini.SetValue("A", "k", QString::fromUtf8("x\0y", 3)), std::invalid_argument);
+    EXPECT_THROW(ini.SetValue("A", QString::fromUtf8("k\0", 2), "v"), std::invalid_argument);
+    EXPECT_THROW(ini.SetValue(QString::fromUtf8("\0A", 2), "k", "v"), std::invalid_argument);
     EXPECT_EQ(ini.Serialize(), original);
 }
 
@@ -265,6 +269,23 @@ TEST(IniFileEncoding, shouldSkipByteOrderMarksRepeatedAfterTheFirst)
 
     const IniFile utf16 = IniFile::Parse(Utf16LeWithMark(QChar(0xFEFF) + QStringLiteral("[SYSTEM]\r\nITEMCOUNT=2\r\n")));
     EXPECT_EQ(utf16.GetValue("SYSTEM", "ITEMCOUNT"), QString("2"));
+}
+
+TEST(IniFileEncoding, shouldStayReadableWhenTheFirstLineBeginsLikeAnotherEncodingsMark)
+{
+    const QByteArray files[] = {
+        QByteArray("\xEF\xBB\xBF\xFE\xFFx\r\n[A]\r\nk=v\r\n"),   // would read as UTF-16 big-endian
+        QByteArray("\xEF\xBB\xBF\xFF\xFEx\r\n[A]\r\nk=v\r\n"),   // would read as UTF-16 little-endian
+        Utf16LeWithMark(QString(QChar(0xFEFF)) + QChar(0) + QStringLiteral("x\r\n[A]\r\nk=v\r\n")),   // as UTF-32
+    };
+    for (const QByteArray& bytes : files) {
+        const IniFile ini = IniFile::Parse(bytes);
+        const QByteArray written = ini.Serialize();
+        const IniFile reread = IniFile::Parse(written);
+        EXPECT_EQ(reread.GetEncoding(), ini.GetEncoding()) << bytes.toHex().constData();
+        EXPECT_EQ(reread.GetValue("A", "k"), QString("v")) << bytes.toHex().constData();
+        EXPECT_EQ(reread.Serialize(), written) << bytes.toHex().constData();
+    }
 }
 
 TEST(IniFileEncoding, shouldKeepBytesThatAreNotUtf8Exactly)

@@ -2,6 +2,7 @@
 
 #include "StoreTestSupport.h"
 #include "platform/CFileException.h"
+#include "platform/FileSystemPath.h"
 
 #include <gtest/gtest.h>
 
@@ -287,6 +288,32 @@ TEST_F(ChecksumListSettingsTest, shouldKeepAUtf16FileInUtf16)
     EXPECT_EQ(ReadBytes(IniPath()), utf16(comment + "[SYSTEM]\r\nITEMCOUNT=2\r\n[ITEM0]\r\nFILEPATH=" + photo
                                           + "\r\n[ITEM1]\r\nFILEPATH=" + memo + "\r\n"));
     EXPECT_EQ(LoadAndRefresh(), QStringList({photo, memo}));
+}
+
+TEST_F(ChecksumListSettingsTest, shouldRefuseToSaveAUtf16FileThatCannotHoldALoadedPath)
+{
+    // U+DCFF is how a path carries the byte 0xFF of a name that is not UTF-8. A UTF-16 file can hold
+    // the unit as a lone surrogate, so it loads; written back, it would have to be that byte.
+    const QString text = QStringLiteral("[SYSTEM]\r\nITEMCOUNT=1\r\n[ITEM0]\r\nFILEPATH=/a") + QChar(0xDCFF) + "\r\n";
+    QByteArray stored("\xFF\xFE", 2);
+    for (const QChar c : text) {
+        stored.append(static_cast<char>(c.unicode() & 0xFF));
+        stored.append(static_cast<char>(c.unicode() >> 8));
+    }
+    WriteBytes(IniPath(), stored);
+    ChecksumList list;
+    list.LoadSettings();
+    ASSERT_EQ(PathsOf(list), QStringList({DecodeFileName("/a\xFF")}));
+
+    try {
+        list.SaveSettings();
+        FAIL() << "the save succeeded";
+    } catch (const CFileException& error) {
+        EXPECT_EQ(error.m_cause, CFileException::badPath);
+        EXPECT_EQ(error.m_lOsError, EILSEQ);
+        EXPECT_EQ(error.m_strFileName, IniPath());
+    }
+    EXPECT_EQ(ReadBytes(IniPath()), stored);
 }
 
 TEST_F(ChecksumListSettingsTest, shouldReadBackPathsWithBlanksAndQuotesAtTheirEnds)

@@ -1,0 +1,112 @@
+// Fuzz target: the settings file's load and save. The input is Quillet.ini as it might lie beside
+// the program, written or edited by anyone. It is loaded into a list (without the refresh, so no
+// listed file is read), saved, and loaded again.
+
+#include "FuzzSupport.h"
+
+#include "platform/CFileException.h"
+#include "platform/FileSystemPath.h"
+#include "platform/IniFile.h"
+#include "store/ChecksumList.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstddef>
+#include <cstdint>
+#include <exception>
+#include <string>
+
+namespace {
+
+// Counts up to this are walked one section at a time to find the expected paths.
+constexpr std::uint64_t kWalkedCount = 512;
+
+// The paths of "ITEM<i>" for i from 0 below the count, read one at a time: the loading rule at
+// its plainest. The load skips numbers without a section and so gives exactly these paths for a
+// count up to kWalkedCount; for a larger count they are the first of its paths.
+QStringList WalkedPaths(const IniFile& ini, std::uint64_t count)
+{
+    QStringList paths;
+    for (std::uint64_t i = 0; i < std::min(count, kWalkedCount); ++i) {
+        const QString section = QStringLiteral("ITEM") + QString::number(i);
+        if (ini.HasSection(section))
+            paths.append(ini.GetValue(section, QStringLiteral("FILEPATH")).value_or(QString()));
+    }
+    return paths;
+}
+
+void CheckLoadFailure(const fuzz::SettingsFolder& folder, const QByteArray& bytes, ChecksumList& list)
+{
+    // Only the content can be at fault here: the folder and the file are ours.
+    try {
+        static_cast<void>(IniFile::Parse(bytes));
+        fuzz::Fail(__FILE__, __LINE__, "the load fails only for content that IniFile cannot read",
+                   fuzz::ShowBytes(bytes));
+    } catch (const IniFile::UnreadableEncoding&) {
+    }
+    try {
+        list.SaveSettings();
+        fuzz::Fail(__FILE__, __LINE__, "no save after a failed load", fuzz::ShowBytes(bytes));
+    } catch (const CFileException&) {
+    }
+    FUZZ_CHECK(fuzz::ReadBytes(folder.IniPath()) == bytes, "a refused save changed the file");
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    static const fuzz::SettingsFolder folder(QStringLiteral("settings"));
+    folder.MakeCurrent();
+    const QByteArray input(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    fuzz::WriteBytes(folder.IniPath(), input);
+
+    ChecksumList loaded;
+    try {
+        loaded.LoadSettings();
+    } catch (const CFileException&) {
+        CheckLoadFailure(folder, input, loaded);
+        return 0;
+    } catch (const std::exception& error) {
+        fuzz::Fail(__FILE__, __LINE__, "a load fails only with a file error", fuzz::Describe(error));
+    }
+    const QStringList paths = fuzz::PathsOf(loaded);
+
+    const IniFile ini = IniFile::Parse(input);
+    const std::uint64_t count = ini.GetUnsigned(QStringLiteral("SYSTEM"), QStringLiteral("ITEMCOUNT"), 0);
+    const QStringList walked = WalkedPaths(ini, count);
+    if (count <= kWalkedCount)
+        FUZZ_CHECK(paths == walked, fuzz::Show(paths) + " loaded, " + fuzz::Show(walked) + " stored");
+    else
+        FUZZ_CHECK(paths.mid(0, walked.size()) == walked, fuzz::Show(paths) + " loaded, " + fuzz::Show(walked) + " first");
+
+    // A UTF-16 file can hold a lone surrogate that stands for a byte which is not UTF-8, but
+    // cannot be given it back: the save is refused as AddPath refuses such a path.
+    const bool holdsUnwritablePath = input.startsWith("\xFF\xFE")
+                                     && std::any_of(paths.begin(), paths.end(), [](const QString& path) { return HoldsRawBytes(path); });
+    if (holdsUnwritablePath) {
+        try {
+            loaded.SaveSettings();
+            fuzz::Fail(__FILE__, __LINE__, "no save of a path that the UTF-16 file cannot hold", fuzz::Show(paths));
+        } catch (const CFileException& error) {
+            FUZZ_CHECK(error.m_cause == CFileException::badPath && error.m_lOsError == EILSEQ, fuzz::Describe(error));
+        }
+        FUZZ_CHECK(fuzz::ReadBytes(folder.IniPath()) == input, "a refused save changed the file");
+        return 0;
+    }
+
+    fuzz::SaveOrFail(loaded, input);
+    const QByteArray saved = fuzz::ReadBytes(folder.IniPath());
+    FUZZ_CHECK(saved.startsWith("\xFF\xFE") == input.startsWith("\xFF\xFE"), "the save changed the encoding");
+    ChecksumList reloaded;
+    const QStringList pathsAgain = fuzz::LoadOrFail(reloaded, saved);
+    FUZZ_CHECK(pathsAgain == paths, fuzz::Show(paths) + " saved, " + fuzz::Show(pathsAgain) + " loaded");
+    FUZZ_CHECK(IniFile::Parse(saved).GetUnsigned(QStringLiteral("SYSTEM"), QStringLiteral("ITEMCOUNT"), 0)
+                   == static_cast<std::uint64_t>(paths.size()),
+               "count written: " + fuzz::ShowBytes(saved));
+
+    // Saving the list that was just loaded changes nothing.
+    fuzz::SaveOrFail(reloaded, saved);
+    FUZZ_CHECK(fuzz::ReadBytes(folder.IniPath()) == saved, "a second save of the same list changed the file");
+    return 0;
+}
