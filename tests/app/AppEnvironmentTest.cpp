@@ -9,7 +9,7 @@ protected:
     void TearDown() override { ReleaseAppEnvironment(); }
 };
 
-TEST_F(AppEnvironmentTest, FirstUseCreatesAnEmptyRecord)
+TEST_F(AppEnvironmentTest, shouldStartEmptyOnFirstUse)
 {
     const AppEnvironment* environment = GetAppEnvironment();
     ASSERT_NE(environment, nullptr);
@@ -17,7 +17,7 @@ TEST_F(AppEnvironmentTest, FirstUseCreatesAnEmptyRecord)
     EXPECT_EQ(environment->m_debugMode, 0);
 }
 
-TEST_F(AppEnvironmentTest, EveryCallReachesTheSameRecord)
+TEST_F(AppEnvironmentTest, shouldGiveEveryCallerTheSameRecord)
 {
     AppEnvironment* first = GetAppEnvironment();
     first->m_exeDir = QStringLiteral("/opt/quillet");
@@ -29,7 +29,7 @@ TEST_F(AppEnvironmentTest, EveryCallReachesTheSameRecord)
     EXPECT_EQ(second->m_debugMode, 1);
 }
 
-TEST_F(AppEnvironmentTest, ReleaseMakesTheNextUseStartEmpty)
+TEST_F(AppEnvironmentTest, shouldStartEmptyAgainAfterRelease)
 {
     AppEnvironment* environment = GetAppEnvironment();
     environment->m_exeDir = QStringLiteral("/opt/quillet");
@@ -43,7 +43,7 @@ TEST_F(AppEnvironmentTest, ReleaseMakesTheNextUseStartEmpty)
     EXPECT_EQ(fresh->m_debugMode, 0);
 }
 
-TEST_F(AppEnvironmentTest, ReleaseWithoutRecordLeavesNothingBehind)
+TEST_F(AppEnvironmentTest, shouldReleaseTwiceWithoutARecord)
 {
     ReleaseAppEnvironment();
     ReleaseAppEnvironment();

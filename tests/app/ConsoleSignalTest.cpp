@@ -14,7 +14,7 @@ constexpr int kClosedExitCode = 42;  // the probe's exit code after its window w
 
 class ConsoleSignalTest : public ProbeTest {};
 
-TEST_F(ConsoleSignalTest, InterruptAndQuitAreSurvivedAndTerminationClosesTheWindow)
+TEST_F(ConsoleSignalTest, shouldSurviveInterruptAndCloseOnTermination)
 {
     ProbeProcess process(m_probe.StartDir());
     ASSERT_TRUE(process.Start(m_probe.Executable(), {"-Q406"}));
@@ -43,7 +43,7 @@ void PrintTo(const DefaultActionCase& testCase, std::ostream* os)
 
 class DefaultActionTest : public ConsoleSignalTest, public ::testing::WithParamInterface<DefaultActionCase> {};
 
-TEST_P(DefaultActionTest, SignalEndsTheProcessWithoutClosingTheWindow)
+TEST_P(DefaultActionTest, shouldEndTheProcessWithoutClosing)
 {
     const DefaultActionCase& testCase = GetParam();
     ProbeProcess process(m_probe.StartDir());
@@ -59,10 +59,10 @@ TEST_P(DefaultActionTest, SignalEndsTheProcessWithoutClosingTheWindow)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Signals, DefaultActionTest,
-    ::testing::Values(DefaultActionCase{"termination_without_switch", {}, SIGTERM},
-                      DefaultActionCase{"interrupt_without_switch", {}, SIGINT},
-                      DefaultActionCase{"hang_up_with_switch", {"-Q406"}, SIGHUP}),
+    Rows, DefaultActionTest,
+    ::testing::Values(DefaultActionCase{"terminationWithoutSwitch", {}, SIGTERM},
+                      DefaultActionCase{"interruptWithoutSwitch", {}, SIGINT},
+                      DefaultActionCase{"hangUpWithSwitch", {"-Q406"}, SIGHUP}),
     [](const ::testing::TestParamInfo<DefaultActionCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "platform/CFileException.h"
 
 #include "ReferenceMd5.h"
+#include "tests/support/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,6 +15,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -45,9 +47,7 @@ protected:
     QString Write(const QString& name, const QByteArray& bytes)
     {
         const QString path = m_dir.filePath(name);
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        EXPECT_EQ(file.write(bytes), bytes.size());
+        WriteFile(path, bytes);
         return path;
     }
 
@@ -76,10 +76,14 @@ TEST_F(ChecksumFileTest, shouldGiveTheDigestOfTheFileBytesAroundPieceAndBufferSi
                                static_cast<qsizetype>(CFile::kReadAheadSize),
                                static_cast<qsizetype>(CFile::kReadAheadSize) + 1,
                                3 * static_cast<qsizetype>(CFile::kReadAheadSize) + 517};
-    for (const qsizetype size : sizes) {
-        const QByteArray bytes = Pattern(size);
-        const QString path = Write(QString("f%1").arg(size), bytes);
-        EXPECT_EQ(CMD5Checksum::ChecksumFile(path), ReferenceMd5(bytes.constData(), bytes.size())) << size;
+    std::vector<QByteArray> contents;
+    for (const qsizetype size : sizes)
+        contents.push_back(Pattern(size));
+    const std::vector<std::string> expected = ReferenceMd5(contents);
+    ASSERT_EQ(expected.size(), contents.size());
+    for (std::size_t i = 0; i < contents.size(); ++i) {
+        const QString path = Write(QString("f%1").arg(sizes[i]), contents[i]);
+        EXPECT_EQ(CMD5Checksum::ChecksumFile(path), expected[i]) << sizes[i];
     }
 }
 
@@ -89,8 +93,10 @@ TEST_F(ChecksumFileTest, shouldReadThroughASymbolicLinkAndANonAsciiName)
     const QString target = Write("検査 データ.bin", bytes);
     const QString link = m_dir.filePath("link");
     ASSERT_TRUE(QFile::link(target, link));
-    EXPECT_EQ(CMD5Checksum::ChecksumFile(target), ReferenceMd5(bytes.constData(), bytes.size()));
-    EXPECT_EQ(CMD5Checksum::ChecksumFile(link), ReferenceMd5(bytes.constData(), bytes.size()));
+    const std::vector<std::string> expected = ReferenceMd5({bytes});
+    ASSERT_EQ(expected.size(), 1u);
+    EXPECT_EQ(CMD5Checksum::ChecksumFile(target), expected[0]);
+    EXPECT_EQ(CMD5Checksum::ChecksumFile(link), expected[0]);
 }
 
 TEST_F(ChecksumFileTest, shouldRefuseWhatIsNotAReadableRegularFile)
@@ -204,7 +210,9 @@ TEST_F(ChecksumFileTest, shouldDigestFromTheCurrentPositionOfAnOpenFile)
     CFile file(path, CFile::modeRead | CFile::shareDenyWrite | CFile::typeBinary);
     char skipped[100];
     ASSERT_EQ(file.Read(skipped, sizeof skipped), sizeof skipped);
-    EXPECT_EQ(CMD5Checksum::ChecksumOpenFile(file), ReferenceMd5(bytes.constData() + 100, bytes.size() - 100));
+    const std::vector<std::string> expected = ReferenceMd5({bytes.mid(100)});
+    ASSERT_EQ(expected.size(), 1u);
+    EXPECT_EQ(CMD5Checksum::ChecksumOpenFile(file), expected[0]);
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 #include "platform/CFile.h"
 #include "platform/CFileException.h"
 
+#include "tests/support/TestFiles.h"
+
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -41,9 +43,7 @@ protected:
     QString Write(const QByteArray& bytes)
     {
         const QString path = m_dir.filePath("data");
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        EXPECT_EQ(file.write(bytes), bytes.size());
+        WriteFile(path, bytes);
         return path;
     }
 

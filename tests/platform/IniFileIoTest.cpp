@@ -1,6 +1,8 @@
 #include "platform/CFileException.h"
 #include "platform/IniFileIo.h"
 
+#include "tests/support/TestFiles.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -13,20 +15,6 @@
 #include <unistd.h>
 
 namespace {
-
-QByteArray ReadBytes(const QString& path)
-{
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
-    return file.readAll();
-}
-
-void WriteBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
-    ASSERT_EQ(file.write(bytes), bytes.size());
-}
 
 class IniFileIoTest : public testing::Test {
 protected:
@@ -54,7 +42,7 @@ TEST_F(IniFileIoTest, shouldReadTheWholeFile)
     QByteArray bytes = "[SYSTEM]\r\nITEMCOUNT=3000\r\n";
     for (int i = 0; i < 3000; ++i)
         bytes += "[ITEM" + QByteArray::number(i) + "]\r\nFILEPATH=/data/" + QByteArray(600, 'x') + "\r\n";
-    WriteBytes(PathOf("Quillet.ini"), bytes);
+    WriteFile(PathOf("Quillet.ini"), bytes);
 
     const IniFile ini = ReadIniFile(PathOf("Quillet.ini"));
 
@@ -78,22 +66,21 @@ TEST_F(IniFileIoTest, shouldReportAFileThatCannotBeReadInsteadOfReadingItAsEmpty
 TEST_F(IniFileIoTest, shouldWriteTheSerialisedDocumentAndLeaveNoOtherFile)
 {
     const QString path = PathOf("Quillet.ini");
-    WriteBytes(path, "; kept\r\n[SYSTEM]\r\nITEMCOUNT=9\r\n");
+    WriteFile(path, "; kept\r\n[SYSTEM]\r\nITEMCOUNT=9\r\n");
     IniFile ini = ReadIniFile(path);
     ini.SetValue("SYSTEM", "ITEMCOUNT", "1");
     ini.SetValue("ITEM0", "FILEPATH", "/a");
 
     WriteIniFile(path, ini);
 
-    EXPECT_EQ(ReadBytes(path), QByteArray("; kept\r\n[SYSTEM]\r\nITEMCOUNT=1\r\n[ITEM0]\r\nFILEPATH=/a\r\n"));
-    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-              QStringList({"Quillet.ini"}));
+    EXPECT_EQ(ReadFile(path), QByteArray("; kept\r\n[SYSTEM]\r\nITEMCOUNT=1\r\n[ITEM0]\r\nFILEPATH=/a\r\n"));
+    EXPECT_EQ(EntryNames(m_dir.path()), QStringList({"Quillet.ini"}));
 }
 
 TEST_F(IniFileIoTest, shouldKeepThePermissionsOfTheFileItReplaces)
 {
     const QString path = PathOf("Quillet.ini");
-    WriteBytes(path, "[SYSTEM]\r\nITEMCOUNT=1\r\n");
+    WriteFile(path, "[SYSTEM]\r\nITEMCOUNT=1\r\n");
     ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0640), 0);
     IniFile ini = ReadIniFile(path);
     ini.SetValue("SYSTEM", "ITEMCOUNT", "0");
@@ -103,7 +90,7 @@ TEST_F(IniFileIoTest, shouldKeepThePermissionsOfTheFileItReplaces)
     struct stat status {};
     ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &status), 0);
     EXPECT_EQ(status.st_mode & 07777, 0640U);
-    EXPECT_EQ(ReadBytes(path), QByteArray("[SYSTEM]\r\nITEMCOUNT=0\r\n"));
+    EXPECT_EQ(ReadFile(path), QByteArray("[SYSTEM]\r\nITEMCOUNT=0\r\n"));
 }
 
 TEST_F(IniFileIoTest, shouldReportAFileWhoseDirectoryDoesNotExist)
@@ -153,21 +140,21 @@ protected:
 TEST_F(IniFileIoPermissionTest, shouldWriteInPlaceWhereTheDirectoryTakesNoNewFile)
 {
     const QString path = PathOf("Quillet.ini");
-    WriteBytes(path, "[SYSTEM]\r\nITEMCOUNT=5\r\n");
+    WriteFile(path, "[SYSTEM]\r\nITEMCOUNT=5\r\n");
     ASSERT_EQ(::chmod(QFile::encodeName(m_dir.path()).constData(), 0500), 0);
     IniFile ini = ReadIniFile(path);
     ini.SetValue("SYSTEM", "ITEMCOUNT", "0");
 
     WriteIniFile(path, ini);
 
-    EXPECT_EQ(ReadBytes(path), QByteArray("[SYSTEM]\r\nITEMCOUNT=0\r\n"));
+    EXPECT_EQ(ReadFile(path), QByteArray("[SYSTEM]\r\nITEMCOUNT=0\r\n"));
 }
 
 TEST_F(IniFileIoPermissionTest, shouldReportAReadOnlyFileInAReadOnlyDirectory)
 {
     const QString path = PathOf("Quillet.ini");
     const QByteArray before = "[SYSTEM]\r\nITEMCOUNT=5\r\n";
-    WriteBytes(path, before);
+    WriteFile(path, before);
     ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0400), 0);
     ASSERT_EQ(::chmod(QFile::encodeName(m_dir.path()).constData(), 0500), 0);
     IniFile ini = ReadIniFile(path);
@@ -180,7 +167,7 @@ TEST_F(IniFileIoPermissionTest, shouldReportAReadOnlyFileInAReadOnlyDirectory)
         EXPECT_EQ(error.m_cause, CFileException::accessDenied);
         EXPECT_EQ(error.m_strFileName, path);
     }
-    EXPECT_EQ(ReadBytes(path), before);
+    EXPECT_EQ(ReadFile(path), before);
 }
 
 } // namespace

@@ -25,7 +25,7 @@ protected:
 TEST_F(ChecksumItemTest, shouldCarryOnlyItsPathWhenMadeFromTheSettingsFile)
 {
     const QString path = PathOf("a.txt");
-    WriteBytes(path, "abc");
+    WriteFile(path, "abc");
 
     const ChecksumItem item(path);
 
@@ -39,7 +39,7 @@ TEST_F(ChecksumItemTest, shouldCarryOnlyItsPathWhenMadeFromTheSettingsFile)
 TEST_F(ChecksumItemTest, shouldFillEveryFieldFromTheFile)
 {
     const QString path = PathOf("digest.txt");
-    WriteBytes(path, "message digest");
+    WriteFile(path, "message digest");
     SetModifiedTime(path, 1600000000);
 
     ChecksumItem item;
@@ -76,7 +76,7 @@ TEST_F(ChecksumItemTest, shouldKeepThePathAndZeroStatusWhenTheFileIsMissing)
 TEST_F(ChecksumItemTest, shouldZeroTimeAndSizeWhenTheStatusCannotBeRead)
 {
     const QString path = PathOf("gone.txt");
-    WriteBytes(path, "abc");
+    WriteFile(path, "abc");
     SetModifiedTime(path, 1600000000);
     ChecksumItem item;
     item.SetPath(path);
@@ -93,11 +93,11 @@ TEST_F(ChecksumItemTest, shouldZeroTimeAndSizeWhenTheStatusCannotBeRead)
 TEST_F(ChecksumItemTest, shouldRecomputeTheChecksumWithoutTouchingTheStatus)
 {
     const QString path = PathOf("changing.txt");
-    WriteBytes(path, "abc");
+    WriteFile(path, "abc");
     SetModifiedTime(path, 1600000000);
     ChecksumItem item;
     item.SetPath(path);
-    WriteBytes(path, "a");
+    WriteFile(path, "a");
     SetModifiedTime(path, 1700000000);
 
     item.RefreshChecksum();
@@ -114,11 +114,11 @@ TEST_F(ChecksumItemTest, shouldRecomputeTheChecksumWithoutTouchingTheStatus)
 TEST_F(ChecksumItemTest, shouldChangeNeitherChecksumNorItsTimeWhenTheFileCannotBeRead)
 {
     const QString path = PathOf("locked.txt");
-    WriteBytes(path, "abc");
+    WriteFile(path, "abc");
     ChecksumItem item;
     item.SetPath(path);
     const ChecksumItem before = item;
-    WriteBytes(path, "a");
+    WriteFile(path, "a");
     const ExclusiveLock lock(path);
 
     try {

@@ -31,8 +31,14 @@ protected:
     QString MakeFile(const QString& name, const QByteArray& content)
     {
         const QString path = FilePath(name);
-        WriteBytes(path, content);
+        WriteFile(path, content);
         return path;
+    }
+
+    // setup.exe, photos.zip and report.pdf, in that order.
+    QStringList MakeThreeFiles()
+    {
+        return {MakeFile("setup.exe", "a"), MakeFile("photos.zip", "abc"), MakeFile("report.pdf", "")};
     }
 
     // A fresh list read from the settings file, as the shared list is made.
@@ -50,26 +56,27 @@ protected:
 
 TEST_F(ChecksumListSettingsTest, shouldWriteThreeRecordsAsCountAndOneSectionEach)
 {
-    const QString setup = MakeFile("setup.exe", "a");
-    const QString photos = MakeFile("photos.zip", "abc");
-    const QString report = MakeFile("report.pdf", "");
+    const QStringList files = MakeThreeFiles();
+    const QString& setup = files[0];
+    const QString& photos = files[1];
+    const QString& report = files[2];
     ChecksumList list;
-    list.AddPath(setup);
-    list.AddPath(photos);
-    list.AddPath(report);
+    for (const QString& path : files)
+        list.AddPath(path);
 
     list.SaveSettings();
 
-    EXPECT_EQ(ReadBytes(IniPath()), Crlf({"[SYSTEM]", "ITEMCOUNT=3", "[ITEM0]", "FILEPATH=" + setup, "[ITEM1]",
+    EXPECT_EQ(ReadFile(IniPath()), Crlf({"[SYSTEM]", "ITEMCOUNT=3", "[ITEM0]", "FILEPATH=" + setup, "[ITEM1]",
                                           "FILEPATH=" + photos, "[ITEM2]", "FILEPATH=" + report}));
 }
 
 TEST_F(ChecksumListSettingsTest, shouldLeaveTheSectionsBeyondTheCountAfterARemoval)
 {
-    const QString setup = MakeFile("setup.exe", "a");
-    const QString photos = MakeFile("photos.zip", "abc");
-    const QString report = MakeFile("report.pdf", "");
-    WriteBytes(IniPath(), Crlf({"[SYSTEM]", "ITEMCOUNT=3", "[ITEM0]", "FILEPATH=" + setup, "[ITEM1]",
+    const QStringList files = MakeThreeFiles();
+    const QString& setup = files[0];
+    const QString& photos = files[1];
+    const QString& report = files[2];
+    WriteFile(IniPath(), Crlf({"[SYSTEM]", "ITEMCOUNT=3", "[ITEM0]", "FILEPATH=" + setup, "[ITEM1]",
                                 "FILEPATH=" + photos, "[ITEM2]", "FILEPATH=" + report}));
     ChecksumList list;
     list.LoadSettings();
@@ -78,7 +85,7 @@ TEST_F(ChecksumListSettingsTest, shouldLeaveTheSectionsBeyondTheCountAfterARemov
 
     list.SaveSettings();
 
-    EXPECT_EQ(ReadBytes(IniPath()), Crlf({"[SYSTEM]", "ITEMCOUNT=2", "[ITEM0]", "FILEPATH=" + setup, "[ITEM1]",
+    EXPECT_EQ(ReadFile(IniPath()), Crlf({"[SYSTEM]", "ITEMCOUNT=2", "[ITEM0]", "FILEPATH=" + setup, "[ITEM1]",
                                           "FILEPATH=" + report, "[ITEM2]", "FILEPATH=" + report}));
     EXPECT_EQ(LoadAndRefresh(), QStringList({setup, report}));
 }
@@ -87,7 +94,7 @@ TEST_F(ChecksumListSettingsTest, shouldSaveAnEmptyListAsACountOfZeroAlone)
 {
     const ChecksumList list;
     list.SaveSettings();
-    EXPECT_EQ(ReadBytes(IniPath()), QByteArray("[SYSTEM]\r\nITEMCOUNT=0\r\n"));
+    EXPECT_EQ(ReadFile(IniPath()), QByteArray("[SYSTEM]\r\nITEMCOUNT=0\r\n"));
 }
 
 TEST_F(ChecksumListSettingsTest, shouldStartEmptyWithoutASettingsFile)
@@ -103,7 +110,7 @@ TEST_F(ChecksumListSettingsTest, shouldWriteTheSameFileAgainAfterALoadWithoutCha
     const QByteArray original = Crlf({"; written by hand", "", "[SYSTEM]", "ITEMCOUNT=3", "Theme=dark", "",
                                       "[ITEM0]", "FILEPATH=" + a, "[Window]", "Left=10", "[ITEM1]",
                                       "FILEPATH=" + b, "Note=keep", "[ITEM2]", "FILEPATH=" + a});
-    WriteBytes(IniPath(), original);
+    WriteFile(IniPath(), original);
     ChecksumList list;
     list.LoadSettings();
     list.Refresh();
@@ -111,7 +118,7 @@ TEST_F(ChecksumListSettingsTest, shouldWriteTheSameFileAgainAfterALoadWithoutCha
 
     list.SaveSettings();
 
-    EXPECT_EQ(ReadBytes(IniPath()), original);
+    EXPECT_EQ(ReadFile(IniPath()), original);
 }
 
 TEST_F(ChecksumListSettingsTest, shouldKeepForeignLinesAndAddNewSectionsAtTheEnd)
@@ -119,7 +126,7 @@ TEST_F(ChecksumListSettingsTest, shouldKeepForeignLinesAndAddNewSectionsAtTheEnd
     const QString a = MakeFile("a", "a");
     const QString b = MakeFile("b", "b");
     const QString c = MakeFile("c", "c");
-    WriteBytes(IniPath(), Crlf({"; comment", "[Window]", "Left=10", "", "[system]", "Theme=dark", "", "[ITEM0]",
+    WriteFile(IniPath(), Crlf({"; comment", "[Window]", "Left=10", "", "[system]", "Theme=dark", "", "[ITEM0]",
                                 "Note=first", "", "[ITEM7]", "FILEPATH=/stale", "; tail"}));
     ChecksumList list;
     list.AddPath(a);
@@ -128,7 +135,7 @@ TEST_F(ChecksumListSettingsTest, shouldKeepForeignLinesAndAddNewSectionsAtTheEnd
 
     list.SaveSettings();
 
-    EXPECT_EQ(ReadBytes(IniPath()),
+    EXPECT_EQ(ReadFile(IniPath()),
               Crlf({"; comment", "[Window]", "Left=10", "", "[system]", "Theme=dark", "ITEMCOUNT=3", "", "[ITEM0]",
                     "Note=first", "FILEPATH=" + a, "", "[ITEM7]", "FILEPATH=/stale", "; tail", "[ITEM1]",
                     "FILEPATH=" + b, "[ITEM2]", "FILEPATH=" + c}));
@@ -145,7 +152,7 @@ struct LoadCase {
 
 class ChecksumListLoadTest : public ChecksumListSettingsTest, public testing::WithParamInterface<LoadCase> {};
 
-TEST_P(ChecksumListLoadTest, shouldListTheStoredPathsThatTheCountCovers)
+TEST_P(ChecksumListLoadTest, shouldListTheCountedPaths)
 {
     const QMap<QString, QString> files = {
         {"{a}", MakeFile("a.txt", "a")}, {"{b}", MakeFile("b.txt", "b")}, {"{c}", MakeFile("c.txt", "c")}};
@@ -155,7 +162,7 @@ TEST_P(ChecksumListLoadTest, shouldListTheStoredPathsThatTheCountCovers)
             line.replace(it.key(), it.value());
         bytes += line.toUtf8() + GetParam().lineEnd;
     }
-    WriteBytes(IniPath(), bytes);
+    WriteFile(IniPath(), bytes);
     QStringList expected;
     for (const QString& key : GetParam().expected)
         expected.append(files.value(key));
@@ -196,7 +203,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {"{a}", "{b}"}},
         LoadCase{"noCountKey", {"[SYSTEM]", "[ITEM0]", "FILEPATH={a}"}, {}},
         LoadCase{"noSystemSection", {"[ITEM0]", "FILEPATH={a}"}, {}},
-        LoadCase{"zeroPaddedNumberIsAnotherSection",
+        LoadCase{"zeroPaddedIsAnotherSection",
                  {"[SYSTEM]", "ITEMCOUNT=2", "[ITEM0]", "FILEPATH={a}", "[ITEM01]", "FILEPATH={b}"},
                  {"{a}"}},
         LoadCase{"firstOfTwoEqualSections",
@@ -224,7 +231,7 @@ TEST_F(ChecksumListSettingsTest, shouldReadAHugeCountOnlyAsFarAsSectionsExist)
     const QString b = MakeFile("b", "b");
     const QString c = MakeFile("c", "c");
     const QString d = MakeFile("d", "d");
-    WriteBytes(IniPath(), Crlf({"[SYSTEM]", "ITEMCOUNT=4000000000", "[ITEM0]", "FILEPATH=" + a, "[ITEM3999999999]",
+    WriteFile(IniPath(), Crlf({"[SYSTEM]", "ITEMCOUNT=4000000000", "[ITEM0]", "FILEPATH=" + a, "[ITEM3999999999]",
                                 "FILEPATH=" + c, "[ITEM4000000000]", "FILEPATH=" + d, "[ITEM1]", "FILEPATH=" + b}));
 
     EXPECT_EQ(LoadAndRefresh(), QStringList({a, b, c}));
@@ -239,7 +246,7 @@ TEST_F(ChecksumListSettingsTest, shouldKeepTwoRecordsOfTheSamePathAsTwoSections)
 
     list.SaveSettings();
 
-    EXPECT_EQ(ReadBytes(IniPath()),
+    EXPECT_EQ(ReadFile(IniPath()),
               Crlf({"[SYSTEM]", "ITEMCOUNT=2", "[ITEM0]", "FILEPATH=" + a, "[ITEM1]", "FILEPATH=" + a}));
     EXPECT_EQ(LoadAndRefresh(), QStringList({a, a}));
 }
@@ -255,7 +262,7 @@ TEST_F(ChecksumListSettingsTest, shouldRoundTripJapanesePathsInUtf8)
 
     list.SaveSettings();
 
-    const QByteArray bytes = ReadBytes(IniPath());
+    const QByteArray bytes = ReadFile(IniPath());
     EXPECT_FALSE(bytes.startsWith("\xEF\xBB\xBF"));
     EXPECT_EQ(bytes, Crlf({"[SYSTEM]", "ITEMCOUNT=2", "[ITEM0]", "FILEPATH=" + photo, "[ITEM1]", "FILEPATH=" + memo}));
     EXPECT_EQ(LoadAndRefresh(), QStringList({photo, memo}));
@@ -265,16 +272,8 @@ TEST_F(ChecksumListSettingsTest, shouldKeepAUtf16FileInUtf16)
 {
     const QString photo = MakeFile(QString::fromUtf8("写真.jpg"), "abc");
     const QString memo = MakeFile(QString::fromUtf8("メモ.txt"), "a");
-    const auto utf16 = [](const QString& text) {
-        QByteArray bytes("\xFF\xFE", 2);
-        for (const QChar c : text) {
-            bytes.append(static_cast<char>(c.unicode() & 0xFF));
-            bytes.append(static_cast<char>(c.unicode() >> 8));
-        }
-        return bytes;
-    };
     const QString comment = QString::fromUtf8("; 設定\r\n");
-    WriteBytes(IniPath(), utf16(comment + "[SYSTEM]\r\nITEMCOUNT=1\r\n[ITEM0]\r\nFILEPATH=" + photo + "\r\n"));
+    WriteFile(IniPath(), Utf16LeWithMark(comment + "[SYSTEM]\r\nITEMCOUNT=1\r\n[ITEM0]\r\nFILEPATH=" + photo + "\r\n"));
     ChecksumList list;
     list.LoadSettings();
     list.Refresh();
@@ -284,7 +283,7 @@ TEST_F(ChecksumListSettingsTest, shouldKeepAUtf16FileInUtf16)
 
     list.SaveSettings();
 
-    EXPECT_EQ(ReadBytes(IniPath()), utf16(comment + "[SYSTEM]\r\nITEMCOUNT=2\r\n[ITEM0]\r\nFILEPATH=" + photo
+    EXPECT_EQ(ReadFile(IniPath()), Utf16LeWithMark(comment + "[SYSTEM]\r\nITEMCOUNT=2\r\n[ITEM0]\r\nFILEPATH=" + photo
                                           + "\r\n[ITEM1]\r\nFILEPATH=" + memo + "\r\n"));
     EXPECT_EQ(LoadAndRefresh(), QStringList({photo, memo}));
 }
@@ -302,7 +301,7 @@ TEST_F(ChecksumListSettingsTest, shouldReadBackPathsWithBlanksAndQuotesAtTheirEn
 
     list.SaveSettings();
 
-    EXPECT_EQ(ReadBytes(IniPath()), Crlf({"[SYSTEM]", "ITEMCOUNT=5", "[ITEM0]", "FILEPATH=\" lead.txt\"", "[ITEM1]",
+    EXPECT_EQ(ReadFile(IniPath()), Crlf({"[SYSTEM]", "ITEMCOUNT=5", "[ITEM0]", "FILEPATH=\" lead.txt\"", "[ITEM1]",
                            "FILEPATH=\"trail.txt \"", "[ITEM2]", "FILEPATH=\"\"quoted.txt\"\"", "[ITEM3]",
                            "FILEPATH=\" \"both\" \"", "[ITEM4]", "FILEPATH=mid\"dle.txt"}));
     EXPECT_EQ(LoadAndRefresh(), names);
@@ -316,7 +315,7 @@ TEST_F(ChecksumListSettingsTest, shouldStoreLongPathsWhole)
     ASSERT_TRUE(QDir().mkpath(directory));
     const QString path = directory + QString(200, 'z') + ".txt";
     ASSERT_GT(path.size(), 1024);
-    WriteBytes(path, "abc");
+    WriteFile(path, "abc");
     ChecksumList list;
     list.AddPath(path);
 

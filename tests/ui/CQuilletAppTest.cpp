@@ -74,16 +74,16 @@ void PrintTo(const FileErrorCase& row, std::ostream* out)
     *out << row.name;
 }
 
-class FileErrorTextTest : public ::testing::TestWithParam<FileErrorCase> {};
+class FileErrorText : public ::testing::TestWithParam<FileErrorCase> {};
 
-TEST_P(FileErrorTextTest, shouldNameTheFileAndTheCauseInJapanese)
+TEST_P(FileErrorText, shouldNameFileAndCause)
 {
     const FileErrorCase& c = GetParam();
     EXPECT_EQ(CQuilletApp::FileErrorText(CFileException(c.cause, c.osError, c.file)), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Causes, FileErrorTextTest,
+    Rows, FileErrorText,
     ::testing::Values(
         FileErrorCase{"fileNotFound", CFileException::fileNotFound, ENOENT, QStringLiteral("/a/b.txt"),
                       QStringLiteral("ファイル /a/b.txt が見つかりません。")},
