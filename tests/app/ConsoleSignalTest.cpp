@@ -43,7 +43,7 @@ void PrintTo(const DefaultActionCase& testCase, std::ostream* os)
 
 class DefaultActionTest : public ConsoleSignalTest, public ::testing::WithParamInterface<DefaultActionCase> {};
 
-TEST_P(DefaultActionTest, shouldEndTheProcessWithoutClosing)
+TEST_P(DefaultActionTest, shouldEndWithoutClosing)
 {
     const DefaultActionCase& testCase = GetParam();
     ProbeProcess process(m_probe.StartDir());

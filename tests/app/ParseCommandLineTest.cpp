@@ -63,7 +63,7 @@ void PrintTo(const DirectoryCase& testCase, std::ostream* os)
 
 class ExeDirTest : public ::testing::TestWithParam<DirectoryCase> {};
 
-TEST_P(ExeDirTest, shouldGiveAnAbsoluteCleanDirectory)
+TEST_P(ExeDirTest, shouldGiveACleanDirectory)
 {
     const DirectoryCase& testCase = GetParam();
     EXPECT_EQ(ParseCommandLine(testCase.arguments, testCase.startDir, testCase.runningDir).exeDir,

@@ -69,7 +69,7 @@ protected:
     QTemporaryDir m_dir;
 };
 
-TEST_F(ChecksumFileTest, shouldGiveTheDigestOfTheFileBytesAroundPieceAndBufferSizes)
+TEST_F(ChecksumFileTest, shouldDigestTheBytesAroundPieceAndBufferSizes)
 {
     const qsizetype sizes[] = {0, 1, 63, 64, 65, 1023, 1024, 1025, 2048,
                                static_cast<qsizetype>(CFile::kReadAheadSize) - 1,
@@ -183,7 +183,7 @@ protected:
     }
 };
 
-TEST_F(ChecksumFileTest, shouldPassOnAReadErrorInTheMiddleUnchangedAndCloseTheFile)
+TEST_F(ChecksumFileTest, shouldPassOnAReadErrorInTheMiddleAndClose)
 {
     const QString path = Write("middle", Pattern(3 * static_cast<qsizetype>(CFile::kReadAheadSize)));
     const std::size_t before = OpenDescriptorCount();

@@ -163,7 +163,7 @@ constexpr const char* kPrefixDigests[] = {
     "5b0fe2b09edfd68ad926e227f8ca3b2f",  // 192
 };
 
-TEST(MD5Digest, shouldMatchTheTableOnEveryLengthUpToThreeBlocks)
+TEST(MD5Digest, shouldMatchMd5sumOnEveryLengthUpToThreeBlocks)
 {
     std::string message;
     for (std::size_t length = 0; length < std::size(kPrefixDigests); ++length) {

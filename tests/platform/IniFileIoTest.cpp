@@ -137,7 +137,7 @@ protected:
     void TearDown() override { ::chmod(QFile::encodeName(m_dir.path()).constData(), 0700); }
 };
 
-TEST_F(IniFileIoPermissionTest, shouldWriteInPlaceWhereTheDirectoryTakesNoNewFile)
+TEST_F(IniFileIoPermissionTest, shouldWriteInPlaceInAReadOnlyDirectory)
 {
     const QString path = PathOf("Quillet.ini");
     WriteFile(path, "[SYSTEM]\r\nITEMCOUNT=5\r\n");

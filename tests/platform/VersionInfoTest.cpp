@@ -55,7 +55,7 @@ TEST_F(VersionInfoTest, shouldLoadAnEmptyTableWithoutTranslationsOrStrings)
     EXPECT_FALSE(info->QueryString(u"\\StringFileInfo\\041104b0\\ProductVersion").has_value());
 }
 
-TEST_F(VersionInfoTest, shouldReadTheTranslationListOrNothingWhenAnEntryIsNotAPairOfWords)
+TEST_F(VersionInfoTest, shouldReadTheTranslationsOrNoneIfAnEntryIsBroken)
 {
     using T = VersionInfo::Translation;
     const struct {

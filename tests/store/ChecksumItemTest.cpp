@@ -111,7 +111,7 @@ TEST_F(ChecksumItemTest, shouldRecomputeTheChecksumWithoutTouchingTheStatus)
     EXPECT_EQ(item.GetModifiedTime(), CTime(1700000000));
 }
 
-TEST_F(ChecksumItemTest, shouldChangeNeitherChecksumNorItsTimeWhenTheFileCannotBeRead)
+TEST_F(ChecksumItemTest, shouldKeepChecksumAndTimeWhenTheFileCannotBeRead)
 {
     const QString path = PathOf("locked.txt");
     WriteFile(path, "abc");

@@ -39,7 +39,7 @@ protected:
     QString m_settingsDirectory;
 };
 
-TEST_F(ChecksumListInstanceTest, shouldCreateOneEmptyListWithoutAFileAndWriteItOnRelease)
+TEST_F(ChecksumListInstanceTest, shouldStartEmptyWithoutAFileAndWriteOnRelease)
 {
     ChecksumList* list = ChecksumList::GetInstance();
     ASSERT_NE(list, nullptr);
@@ -100,7 +100,7 @@ TEST_F(ChecksumListInstanceTest, shouldKeepUnreadableFilesListedAndReportThem)
                     "FILEPATH=" + locked, "[ITEM3]", "FILEPATH=" + e, "[ITEM4]", "FILEPATH=" + e}));
 }
 
-TEST_F(ChecksumListInstanceTest, shouldLetALaterRefreshStopAtAFileStillUnreadable)
+TEST_F(ChecksumListInstanceTest, shouldLetALaterRefreshStopAtAnUnreadableFile)
 {
     const QString a = PathOf("a");
     const QString folder = PathOf("folder");
@@ -162,7 +162,7 @@ TEST_F(ChecksumListInstanceTest, shouldReadTheFileAgainForTheNextList)
     EXPECT_EQ(list->GetAt(0).GetChecksumText(), kMd5OfAbc);
 }
 
-TEST_F(ChecksumListInstanceTest, shouldReportAnUnreadableSettingsFileAndNeverWriteOverIt)
+TEST_F(ChecksumListInstanceTest, shouldReportAnUnreadableFileAndNeverWriteOverIt)
 {
     ASSERT_TRUE(QDir(m_dir.path()).mkdir("Quillet.ini"));
 

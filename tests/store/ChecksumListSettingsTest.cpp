@@ -70,7 +70,7 @@ TEST_F(ChecksumListSettingsTest, shouldWriteThreeRecordsAsCountAndOneSectionEach
                                           "FILEPATH=" + photos, "[ITEM2]", "FILEPATH=" + report}));
 }
 
-TEST_F(ChecksumListSettingsTest, shouldLeaveTheSectionsBeyondTheCountAfterARemoval)
+TEST_F(ChecksumListSettingsTest, shouldLeaveSectionsBeyondTheCountAfterARemoval)
 {
     const QStringList files = MakeThreeFiles();
     const QString& setup = files[0];
@@ -103,7 +103,7 @@ TEST_F(ChecksumListSettingsTest, shouldStartEmptyWithoutASettingsFile)
     EXPECT_FALSE(QFile::exists(IniPath()));
 }
 
-TEST_F(ChecksumListSettingsTest, shouldWriteTheSameFileAgainAfterALoadWithoutChanges)
+TEST_F(ChecksumListSettingsTest, shouldWriteAnUnchangedListBackByteForByte)
 {
     const QString a = MakeFile("a", "a");
     const QString b = MakeFile("b", "b");
@@ -152,7 +152,7 @@ struct LoadCase {
 
 class ChecksumListLoadTest : public ChecksumListSettingsTest, public testing::WithParamInterface<LoadCase> {};
 
-TEST_P(ChecksumListLoadTest, shouldListTheCountedPaths)
+TEST_P(ChecksumListLoadTest, shouldListCountedPaths)
 {
     const QMap<QString, QString> files = {
         {"{a}", MakeFile("a.txt", "a")}, {"{b}", MakeFile("b.txt", "b")}, {"{c}", MakeFile("c.txt", "c")}};
@@ -185,7 +185,7 @@ INSTANTIATE_TEST_SUITE_P(
         LoadCase{"gapInTheSections",
                  {"[SYSTEM]", "ITEMCOUNT=3", "[ITEM0]", "FILEPATH={a}", "[ITEM2]", "FILEPATH={c}"},
                  {"{a}", "{c}"}},
-        LoadCase{"sectionsBeyondTheCountUnread",
+        LoadCase{"beyondTheCountUnread",
                  {"[SYSTEM]", "ITEMCOUNT=1", "[ITEM0]", "FILEPATH={a}", "[ITEM1]", "FILEPATH={b}"},
                  {"{a}"}},
         LoadCase{"sectionsInAnyOrder",
@@ -203,10 +203,10 @@ INSTANTIATE_TEST_SUITE_P(
                  {"{a}", "{b}"}},
         LoadCase{"noCountKey", {"[SYSTEM]", "[ITEM0]", "FILEPATH={a}"}, {}},
         LoadCase{"noSystemSection", {"[ITEM0]", "FILEPATH={a}"}, {}},
-        LoadCase{"zeroPaddedIsAnotherSection",
+        LoadCase{"zeroPaddedNumber",
                  {"[SYSTEM]", "ITEMCOUNT=2", "[ITEM0]", "FILEPATH={a}", "[ITEM01]", "FILEPATH={b}"},
                  {"{a}"}},
-        LoadCase{"firstOfTwoEqualSections",
+        LoadCase{"firstOfEqualSections",
                  {"[SYSTEM]", "ITEMCOUNT=1", "[ITEM0]", "FILEPATH={a}", "[item0]", "FILEPATH={b}"},
                  {"{a}"}},
         LoadCase{"sectionWithoutPath",
@@ -218,7 +218,7 @@ INSTANTIATE_TEST_SUITE_P(
         LoadCase{"samePathTwice",
                  {"[SYSTEM]", "ITEMCOUNT=2", "[ITEM0]", "FILEPATH={a}", "[ITEM1]", "FILEPATH={a}"},
                  {"{a}", "{a}"}},
-        LoadCase{"lineFeedsAndByteOrderMark",
+        LoadCase{"lineFeedsAndMark",
                  {"[SYSTEM]", "ITEMCOUNT=2", "[ITEM0]", "FILEPATH={a}", "[ITEM1]", "FILEPATH={b}"},
                  {"{a}", "{b}"},
                  "\n",
@@ -288,7 +288,7 @@ TEST_F(ChecksumListSettingsTest, shouldKeepAUtf16FileInUtf16)
     EXPECT_EQ(LoadAndRefresh(), QStringList({photo, memo}));
 }
 
-TEST_F(ChecksumListSettingsTest, shouldReadBackPathsWithBlanksAndQuotesAtTheirEnds)
+TEST_F(ChecksumListSettingsTest, shouldReadBackPathsWithBlanksAndQuotesAtEnds)
 {
     const QStringList names = {" lead.txt", "trail.txt ", "\"quoted.txt\"", " \"both\" ", "mid\"dle.txt"};
     for (const QString& name : names)
@@ -355,7 +355,7 @@ TEST_F(ChecksumListSettingsTest, shouldReportASaveIntoAMissingDirectory)
     EXPECT_FALSE(QFile::exists(m_dir.filePath("absent")));
 }
 
-TEST_F(ChecksumListSettingsTest, shouldReportASettingsPathThatIsADirectoryOnSaveAndOnLoad)
+TEST_F(ChecksumListSettingsTest, shouldReportAFolderInPlaceOfTheFile)
 {
     ASSERT_TRUE(QDir(m_dir.path()).mkdir("Quillet.ini"));
     ChecksumList list;

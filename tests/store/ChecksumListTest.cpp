@@ -271,7 +271,7 @@ void PrintTo(Unreadable kind, std::ostream* out)
 // are left as they were.
 class ChecksumListRefreshStopTest : public ChecksumListTest, public testing::WithParamInterface<Unreadable> {};
 
-TEST_P(ChecksumListRefreshStopTest, shouldStopAtTheUnreadableFile)
+TEST_P(ChecksumListRefreshStopTest, shouldStopAtTheFile)
 {
     ChecksumList list;
     for (const char* name : {"a", "b", "c", "d", "e"})

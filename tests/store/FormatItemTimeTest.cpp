@@ -27,7 +27,7 @@ private:
     std::optional<TimeZone> m_zone;
 };
 
-TEST_P(FormatItemTimeTest, shouldShowLocalMonthDayAndTime)
+TEST_P(FormatItemTimeTest, shouldShowLocalTime)
 {
     EXPECT_EQ(FormatItemTime(CTime(GetParam().seconds)), QString::fromLatin1(GetParam().expected));
 }

@@ -191,7 +191,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReselectCase{"clearOtherCase", {"a", "A"}, 1, "clearLineButton", {"a"}, {}}),
     [](const ::testing::TestParamInfo<ReselectCase>& info) { return std::string(info.param.name); });
 
-TEST_F(CControlDlgTest, shouldShowTheMessageOnASecondClearAfterTheOnlyRowWithThePathIsGone)
+TEST_F(CControlDlgTest, shouldAskForARowOnASecondClearOfTheSamePath)
 {
     ShowThreeFiles();
     ClickRow(0);
@@ -296,7 +296,7 @@ TEST_F(CControlDlgTest, shouldReportAFolderAddedAndLeaveTheRowsAlone)
     EXPECT_EQ(SelectedRows(), Rows({1}));
 }
 
-TEST_F(CControlDlgTest, shouldReportAFileLockedByAnotherProgramAndLeaveTheListAlone)
+TEST_F(CControlDlgTest, shouldReportALockedFileAndLeaveTheListAlone)
 {
     ShowThreeFiles();
     const QString locked = MakeFile(QStringLiteral("locked.txt"), "in use");
@@ -311,7 +311,7 @@ TEST_F(CControlDlgTest, shouldReportAFileLockedByAnotherProgramAndLeaveTheListAl
     EXPECT_EQ(RowPaths(), RecordPaths());
 }
 
-TEST_F(CControlDlgTest, shouldDropDeletedFilesOnRecalculateAndSelectTheCurrentRowAtItsNewPlace)
+TEST_F(CControlDlgTest, shouldDropDeletedFilesOnRecalculateAndFollowTheRow)
 {
     ShowThreeFiles();
     ClickRow(2);

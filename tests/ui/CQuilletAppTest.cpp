@@ -42,7 +42,7 @@ TEST_F(CQuilletAppTest, shouldReportAFileErrorEscapingAnEventHandler)
     EXPECT_EQ(m_messages[0].text, QStringLiteral("ファイル /nowhere/gone.txt が見つかりません。"));
 }
 
-TEST_F(CQuilletAppTest, shouldKeepTheWindowRunningAfterACommandsFileErrorWasReported)
+TEST_F(CQuilletAppTest, shouldKeepTheWindowRunningAfterAReportedError)
 {
     const QString a = MakeFile(QStringLiteral("a.txt"), "alpha");
     const QString folder = MakeDirectory(QStringLiteral("folder"));
@@ -109,7 +109,7 @@ INSTANTIATE_TEST_SUITE_P(
                       QStringLiteral("ファイル /a/%1.txt でエラーが発生しました。")}),
     [](const ::testing::TestParamInfo<FileErrorCase>& info) { return std::string(info.param.name); });
 
-TEST(CQuilletAppTextTest, shouldNameTheSystemsReasonForAnErrorWithoutACauseOfItsOwn)
+TEST(CQuilletAppText, shouldNameTheSystemsReasonForAGenericError)
 {
     const QString text =
         CQuilletApp::FileErrorText(CFileException(CFileException::genericException, EXDEV, QStringLiteral("/a/b.txt")));
@@ -144,14 +144,14 @@ TEST_F(CQuilletAppTest, shouldTellAnUnreadableSettingsFileApartFromListedFiles)
                         .arg(ChecksumList::SettingsFilePath()));
 }
 
-TEST(CQuilletAppTextTest, shouldNameTheSettingsFileThatCouldNotBeSaved)
+TEST(CQuilletAppText, shouldNameTheSettingsFileThatCouldNotBeSaved)
 {
     const QString text =
         CQuilletApp::SaveFailureText(CFileException(CFileException::diskFull, ENOSPC, QStringLiteral("/a/Quillet.ini")));
     EXPECT_EQ(text, QStringLiteral("一覧を保存できませんでした。\nディスクに空きがないため、ファイル /a/Quillet.ini を書き込めません。"));
 }
 
-TEST(CQuilletAppTextTest, shouldCaptionMessagesWithTheExecutablesName)
+TEST(CQuilletAppText, shouldCaptionMessagesWithTheExecutablesName)
 {
     EXPECT_EQ(CQuilletApp::Caption(), QStringLiteral("ui_tests"));
 }

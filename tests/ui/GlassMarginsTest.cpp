@@ -19,9 +19,9 @@ void PrintTo(const MarginsCase& row, std::ostream* out)
     *out << row.name;
 }
 
-class ComputeGlassMarginsTest : public ::testing::TestWithParam<MarginsCase> {};
+class GlassMarginsTest : public ::testing::TestWithParam<MarginsCase> {};
 
-TEST_P(ComputeGlassMarginsTest, shouldMeasureFromEachEdge)
+TEST_P(GlassMarginsTest, shouldMeasureFromEachEdge)
 {
     const MarginsCase& c = GetParam();
     const GlassMargins margins = ComputeGlassMargins(c.client, c.pane);
@@ -32,7 +32,7 @@ TEST_P(ComputeGlassMarginsTest, shouldMeasureFromEachEdge)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Rows, ComputeGlassMarginsTest,
+    Rows, GlassMarginsTest,
     ::testing::Values(
         MarginsCase{"paneInside", QRect(100, 200, 675, 363), QRect(108, 221, 650, 330), {8, 17, 21, 12}},
         MarginsCase{"paneCovering", QRect(0, 0, 300, 200), QRect(0, 0, 300, 200), {0, 0, 0, 0}},

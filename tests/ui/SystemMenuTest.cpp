@@ -42,7 +42,7 @@ protected:
     QTemporaryDir m_dir;
 };
 
-TEST_F(SystemMenuTest, shouldOfferTheAboutEntryAfterASeparatorInTheWindowsContextMenu)
+TEST_F(SystemMenuTest, shouldOfferTheAboutEntryAfterASeparator)
 {
     MainWindowStandIn window;
     const SystemMenu* menu = SystemMenu::Install(&window);
