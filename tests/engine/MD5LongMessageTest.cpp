@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -130,13 +131,15 @@ constexpr std::uint64_t kMebibytePiece = (1 << 20) + 13;
 constexpr std::uint64_t kHalfGibibytePiece = k2To29 + 12345;
 static_assert(kHalfGibibytePiece + kLine.size() <= RepeatedLine::kSpan);
 
-// Checks the digest at every length of the table, the message fed on in pieces of the given size.
-void ExpectDigestsAlongTheWay(const LongDigest (&table)[3], std::uint64_t piece)
+// Checks the digest at every length of the table, in order, the message fed on from where the last
+// length ended in pieces of the given size; the first piece, from the start, may be larger.
+void ExpectDigestsAlongTheWay(std::span<const LongDigest> table, std::uint64_t piece, std::uint64_t firstPiece)
 {
     const RepeatedLine message;
     ASSERT_TRUE(message.IsValid()) << message.Error();
     CMD5Checksum md5;
-    std::uint64_t at = 0;
+    Feed(md5, message, 0, firstPiece, firstPiece);
+    std::uint64_t at = firstPiece;
     for (const LongDigest& expected : table) {
         Feed(md5, message, at, expected.length, piece);
         at = expected.length;
@@ -147,22 +150,16 @@ void ExpectDigestsAlongTheWay(const LongDigest (&table)[3], std::uint64_t piece)
 
 TEST(MD5LongMessage, shouldCarryTheBitCountPast2To32Bits)
 {
-    ExpectDigestsAlongTheWay(kAround2To29, kMebibytePiece);
+    ExpectDigestsAlongTheWay(kAround2To29, kMebibytePiece, 0);
 }
 
-TEST(MD5LongMessage, shouldCountASingleCallOf2To29BytesOrMore)
+// Starts with a single call of more than 2^29 bytes, which adds length >> 29 to the high word of
+// the bit count by itself, and takes the digest there; then goes on in calls of about that size.
+TEST(MD5LongMessage, shouldCountPast2To32BytesAfterASingleLargeCall)
 {
-    const RepeatedLine message;
-    ASSERT_TRUE(message.IsValid()) << message.Error();
-    const LongDigest& expected = kAround2To29[2];
-    CMD5Checksum md5;
-    md5.Update(message.At(0), static_cast<std::uint32_t>(expected.length));
-    EXPECT_EQ(md5.Final(), expected.digest);
-}
-
-TEST(MD5LongMessage, shouldCountPast2To32Bytes)
-{
-    ExpectDigestsAlongTheWay(kAround2To32, kHalfGibibytePiece);
+    const LongDigest& singleCall = kAround2To29[2];
+    const LongDigest table[] = {singleCall, kAround2To32[0], kAround2To32[1], kAround2To32[2]};
+    ExpectDigestsAlongTheWay(table, kHalfGibibytePiece, singleCall.length);
 }
 
 } // namespace
