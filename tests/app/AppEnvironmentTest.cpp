@@ -7,14 +7,18 @@ namespace {
 class AppEnvironmentTest : public ::testing::Test {
 protected:
     void TearDown() override { ReleaseAppEnvironment(); }
+
+    static void ExpectEmptyRecord(const AppEnvironment* environment)
+    {
+        ASSERT_NE(environment, nullptr);
+        EXPECT_TRUE(environment->m_exeDir.isEmpty());
+        EXPECT_EQ(environment->m_debugMode, 0);
+    }
 };
 
 TEST_F(AppEnvironmentTest, shouldStartEmptyOnFirstUse)
 {
-    const AppEnvironment* environment = GetAppEnvironment();
-    ASSERT_NE(environment, nullptr);
-    EXPECT_TRUE(environment->m_exeDir.isEmpty());
-    EXPECT_EQ(environment->m_debugMode, 0);
+    ExpectEmptyRecord(GetAppEnvironment());
 }
 
 TEST_F(AppEnvironmentTest, shouldGiveEveryCallerTheSameRecord)
@@ -37,10 +41,7 @@ TEST_F(AppEnvironmentTest, shouldStartEmptyAgainAfterRelease)
 
     ReleaseAppEnvironment();
 
-    const AppEnvironment* fresh = GetAppEnvironment();
-    ASSERT_NE(fresh, nullptr);
-    EXPECT_TRUE(fresh->m_exeDir.isEmpty());
-    EXPECT_EQ(fresh->m_debugMode, 0);
+    ExpectEmptyRecord(GetAppEnvironment());
 }
 
 TEST_F(AppEnvironmentTest, shouldReleaseTwiceWithoutARecord)
@@ -48,10 +49,7 @@ TEST_F(AppEnvironmentTest, shouldReleaseTwiceWithoutARecord)
     ReleaseAppEnvironment();
     ReleaseAppEnvironment();
 
-    const AppEnvironment* environment = GetAppEnvironment();
-    ASSERT_NE(environment, nullptr);
-    EXPECT_TRUE(environment->m_exeDir.isEmpty());
-    EXPECT_EQ(environment->m_debugMode, 0);
+    ExpectEmptyRecord(GetAppEnvironment());
 }
 
 }  // namespace

@@ -24,17 +24,13 @@ protected:
     QTemporaryDir m_dir;
 };
 
-TEST_F(IniFileIoTest, shouldReadAMissingFileAsAnEmptyDocument)
+TEST_F(IniFileIoTest, shouldReadAMissingFileOrDirectoryAsAnEmptyDocument)
 {
-    const IniFile ini = ReadIniFile(PathOf("Quillet.ini"));
-    EXPECT_TRUE(ini.SectionNames().isEmpty());
-    EXPECT_TRUE(ini.Serialize().isEmpty());
-}
-
-TEST_F(IniFileIoTest, shouldReadAMissingDirectoryAsAnEmptyDocument)
-{
-    const IniFile ini = ReadIniFile(PathOf("absent/Quillet.ini"));
-    EXPECT_TRUE(ini.SectionNames().isEmpty());
+    for (const char* name : {"Quillet.ini", "absent/Quillet.ini"}) {
+        const IniFile ini = ReadIniFile(PathOf(QString::fromLatin1(name)));
+        EXPECT_TRUE(ini.SectionNames().isEmpty()) << name;
+        EXPECT_TRUE(ini.Serialize().isEmpty()) << name;
+    }
 }
 
 TEST_F(IniFileIoTest, shouldReadTheWholeFile)
