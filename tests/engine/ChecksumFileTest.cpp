@@ -3,6 +3,7 @@
 #include "platform/CFileException.h"
 
 #include "ReferenceMd5.h"
+#include "tests/support/FileErrorCheck.h"
 #include "tests/support/TestFiles.h"
 
 #include <QDir>
@@ -55,14 +56,7 @@ protected:
     void ExpectRefusal(const QString& path, int cause, long osError)
     {
         const std::size_t before = OpenDescriptorCount();
-        try {
-            const std::string text = CMD5Checksum::ChecksumFile(path);
-            ADD_FAILURE() << "no error for " << path.toStdString() << ", got " << text;
-        } catch (const CFileException& e) {
-            EXPECT_EQ(e.m_cause, cause) << path.toStdString();
-            EXPECT_EQ(e.m_lOsError, osError) << path.toStdString();
-            EXPECT_EQ(e.m_strFileName, path);
-        }
+        ExpectFileError([&] { static_cast<void>(CMD5Checksum::ChecksumFile(path)); }, cause, path, osError);
         EXPECT_EQ(OpenDescriptorCount(), before) << path.toStdString();
     }
 
@@ -155,14 +149,8 @@ TEST_F(ChecksumFileTest, shouldPassOnAReadErrorOfTheSystemAndCloseTheFile)
 {
     // Reading this process's memory image at address 0 fails with EIO, though it opens as a file.
     const std::size_t before = OpenDescriptorCount();
-    try {
-        (void)CMD5Checksum::ChecksumFile("/proc/self/mem");
-        ADD_FAILURE() << "no error";
-    } catch (const CFileException& e) {
-        EXPECT_EQ(e.m_cause, CFileException::hardIO);
-        EXPECT_EQ(e.m_lOsError, EIO);
-        EXPECT_EQ(e.m_strFileName, "/proc/self/mem");
-    }
+    ExpectFileError([] { static_cast<void>(CMD5Checksum::ChecksumFile("/proc/self/mem")); }, CFileException::hardIO,
+                    "/proc/self/mem", EIO);
     EXPECT_EQ(OpenDescriptorCount(), before);
 }
 
@@ -190,14 +178,8 @@ TEST_F(ChecksumFileTest, shouldPassOnAReadErrorInTheMiddleAndClose)
     {
         FailingFile file(path, CFile::modeRead | CFile::shareDenyWrite | CFile::typeBinary);
         EXPECT_EQ(OpenDescriptorCount(), before + 1);
-        try {
-            (void)CMD5Checksum::ChecksumOpenFile(file);
-            ADD_FAILURE() << "no error";
-        } catch (const CFileException& e) {
-            EXPECT_EQ(e.m_cause, CFileException::hardIO);
-            EXPECT_EQ(e.m_lOsError, EIO);
-            EXPECT_EQ(e.m_strFileName, QDir(m_dir.path()).absoluteFilePath("middle"));
-        }
+        ExpectFileError([&] { static_cast<void>(CMD5Checksum::ChecksumOpenFile(file)); }, CFileException::hardIO,
+                        QDir(m_dir.path()).absoluteFilePath("middle"), EIO);
         EXPECT_EQ(file.reads, 2);
     }
     EXPECT_EQ(OpenDescriptorCount(), before);

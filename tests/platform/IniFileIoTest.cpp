@@ -3,6 +3,8 @@
 
 #include "tests/support/TestFiles.h"
 
+#include "tests/support/FileErrorCheck.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -50,13 +52,7 @@ TEST_F(IniFileIoTest, shouldReportAFileThatCannotBeReadInsteadOfReadingItAsEmpty
 {
     const QString path = PathOf("Quillet.ini");
     ASSERT_TRUE(QDir().mkdir(path));
-    try {
-        static_cast<void>(ReadIniFile(path));
-        FAIL() << "a directory was read as a settings file";
-    } catch (const CFileException& error) {
-        EXPECT_EQ(error.m_cause, CFileException::accessDenied);
-        EXPECT_EQ(error.m_strFileName, path);
-    }
+    ExpectFileError([&] { static_cast<void>(ReadIniFile(path)); }, CFileException::accessDenied, path);
 }
 
 TEST_F(IniFileIoTest, shouldWriteTheSerialisedDocumentAndLeaveNoOtherFile)
@@ -94,14 +90,7 @@ TEST_F(IniFileIoTest, shouldReportAFileWhoseDirectoryDoesNotExist)
     const QString path = PathOf("absent/Quillet.ini");
     IniFile ini;
     ini.SetValue("SYSTEM", "ITEMCOUNT", "0");
-    try {
-        WriteIniFile(path, ini);
-        FAIL() << "writing into a missing directory succeeded";
-    } catch (const CFileException& error) {
-        EXPECT_EQ(error.m_cause, CFileException::fileNotFound);
-        EXPECT_EQ(error.m_lOsError, ENOENT);
-        EXPECT_EQ(error.m_strFileName, path);
-    }
+    ExpectFileError([&] { WriteIniFile(path, ini); }, CFileException::fileNotFound, path, ENOENT);
     EXPECT_FALSE(QFile::exists(path));
 }
 
@@ -111,13 +100,7 @@ TEST_F(IniFileIoTest, shouldReportAPathThatIsADirectory)
     ASSERT_TRUE(QDir().mkdir(path));
     IniFile ini;
     ini.SetValue("SYSTEM", "ITEMCOUNT", "0");
-    try {
-        WriteIniFile(path, ini);
-        FAIL() << "a directory was written as a settings file";
-    } catch (const CFileException& error) {
-        EXPECT_EQ(error.m_cause, CFileException::accessDenied);
-        EXPECT_EQ(error.m_strFileName, path);
-    }
+    ExpectFileError([&] { WriteIniFile(path, ini); }, CFileException::accessDenied, path);
     EXPECT_TRUE(QFileInfo(path).isDir());
 }
 
@@ -156,13 +139,7 @@ TEST_F(IniFileIoPermissionTest, shouldReportAReadOnlyFileInAReadOnlyDirectory)
     IniFile ini = ReadIniFile(path);
     ini.SetValue("SYSTEM", "ITEMCOUNT", "0");
 
-    try {
-        WriteIniFile(path, ini);
-        FAIL() << "a read-only file was written";
-    } catch (const CFileException& error) {
-        EXPECT_EQ(error.m_cause, CFileException::accessDenied);
-        EXPECT_EQ(error.m_strFileName, path);
-    }
+    ExpectFileError([&] { WriteIniFile(path, ini); }, CFileException::accessDenied, path);
     EXPECT_EQ(ReadFile(path), before);
 }
 

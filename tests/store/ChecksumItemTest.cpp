@@ -3,6 +3,8 @@
 #include "StoreTestSupport.h"
 #include "platform/CFileException.h"
 
+#include "tests/support/FileErrorCheck.h"
+
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -59,14 +61,7 @@ TEST_F(ChecksumItemTest, shouldKeepThePathAndZeroStatusWhenTheFileIsMissing)
 {
     const QString path = PathOf("missing.txt");
     ChecksumItem item;
-    try {
-        item.SetPath(path);
-        FAIL() << "a missing file gave a checksum";
-    } catch (const CFileException& error) {
-        EXPECT_EQ(error.m_cause, CFileException::fileNotFound);
-        EXPECT_EQ(error.m_lOsError, ENOENT);
-        EXPECT_EQ(error.m_strFileName, path);
-    }
+    ExpectFileError([&] { item.SetPath(path); }, CFileException::fileNotFound, path, ENOENT);
     EXPECT_EQ(item.GetPath(), path);
     EXPECT_TRUE(item.GetChecksumText().isEmpty());
     EXPECT_EQ(item.GetCalculatedTime(), CTime(0));
@@ -121,13 +116,7 @@ TEST_F(ChecksumItemTest, shouldKeepChecksumAndTimeWhenTheFileCannotBeRead)
     WriteFile(path, "a");
     const ExclusiveLock lock(path);
 
-    try {
-        item.RefreshChecksum();
-        FAIL() << "a file under an exclusive lock was read";
-    } catch (const CFileException& error) {
-        EXPECT_EQ(error.m_cause, CFileException::sharingViolation);
-        EXPECT_EQ(error.m_strFileName, path);
-    }
+    ExpectFileError([&] { item.RefreshChecksum(); }, CFileException::sharingViolation, path);
     EXPECT_EQ(item.GetChecksumText(), before.GetChecksumText());
     EXPECT_EQ(item.GetCalculatedTime(), before.GetCalculatedTime());
 }

@@ -3,6 +3,8 @@
 #include "StoreTestSupport.h"
 #include "platform/CFileException.h"
 
+#include "tests/support/FileErrorCheck.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -344,14 +346,8 @@ TEST_F(ChecksumListSettingsTest, shouldReportASaveIntoAMissingDirectory)
     const SettingsDirectory missing(m_dir.filePath("absent"));
     ChecksumList list;
     list.AddPath(MakeFile("a", "a"));
-    try {
-        list.SaveSettings();
-        FAIL() << "the save succeeded";
-    } catch (const CFileException& error) {
-        EXPECT_EQ(error.m_cause, CFileException::fileNotFound);
-        EXPECT_EQ(error.m_lOsError, ENOENT);
-        EXPECT_EQ(error.m_strFileName, m_dir.filePath("absent/Quillet.ini"));
-    }
+    ExpectFileError([&] { list.SaveSettings(); }, CFileException::fileNotFound,
+                    m_dir.filePath("absent/Quillet.ini"), ENOENT);
     EXPECT_FALSE(QFile::exists(m_dir.filePath("absent")));
 }
 
@@ -361,18 +357,8 @@ TEST_F(ChecksumListSettingsTest, shouldReportAFolderInPlaceOfTheFile)
     ChecksumList list;
     list.AddPath(MakeFile("a", "a"));
 
-    for (const bool saving : {true, false}) {
-        try {
-            if (saving)
-                list.SaveSettings();
-            else
-                list.LoadSettings();
-            FAIL() << (saving ? "saved" : "loaded");
-        } catch (const CFileException& error) {
-            EXPECT_EQ(error.m_cause, CFileException::accessDenied);
-            EXPECT_EQ(error.m_strFileName, IniPath());
-        }
-    }
+    ExpectFileError([&] { list.SaveSettings(); }, CFileException::accessDenied, IniPath());
+    ExpectFileError([&] { list.LoadSettings(); }, CFileException::accessDenied, IniPath());
     EXPECT_EQ(list.GetCount(), 1);
     EXPECT_TRUE(QFileInfo(IniPath()).isDir());
 }

@@ -3,6 +3,8 @@
 #include "StoreTestSupport.h"
 #include "platform/CFileException.h"
 
+#include "tests/support/FileErrorCheck.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -104,14 +106,7 @@ TEST_P(ChecksumListRefusedAddTest, shouldThrowAndKeepTheList)
     if (GetParam().lockExclusively)
         lock = std::make_unique<ExclusiveLock>(path);
 
-    try {
-        list.AddPath(path);
-        FAIL() << "the path was added";
-    } catch (const CFileException& error) {
-        EXPECT_EQ(error.m_cause, GetParam().cause);
-        EXPECT_EQ(error.m_lOsError, GetParam().osError);
-        EXPECT_EQ(error.m_strFileName, path);
-    }
+    ExpectFileError([&] { list.AddPath(path); }, GetParam().cause, path, GetParam().osError);
     ASSERT_EQ(list.GetCount(), 1);
     EXPECT_EQ(list.GetAt(0).GetPath(), kept);
     EXPECT_EQ(list.GetAt(0).GetChecksumText(), kMd5OfAbc);
@@ -292,14 +287,10 @@ TEST_P(ChecksumListRefreshStopTest, shouldStopAtTheFile)
         ASSERT_TRUE(QDir(m_dir.path()).mkdir("c"));
     }
 
-    try {
-        list.Refresh();
-        FAIL() << "the refresh read an unreadable file";
-    } catch (const CFileException& error) {
-        EXPECT_EQ(error.m_cause, GetParam() == Unreadable::lockedFile ? CFileException::sharingViolation
-                                                                      : CFileException::accessDenied);
-        EXPECT_EQ(error.m_strFileName, PathOf("c"));
-    }
+    ExpectFileError([&] { list.Refresh(); },
+                    GetParam() == Unreadable::lockedFile ? CFileException::sharingViolation
+                                                         : CFileException::accessDenied,
+                    PathOf("c"));
 
     ASSERT_EQ(PathsOf(list), QStringList({PathOf("a"), PathOf("c"), PathOf("d"), PathOf("e")}));
     EXPECT_EQ(list.GetAt(0).GetChecksumText(), kMd5OfA);
