@@ -7,17 +7,21 @@ namespace {
 class AppEnvironmentTest : public ::testing::Test {
 protected:
     void TearDown() override { ReleaseAppEnvironment(); }
+
+    static void ExpectEmptyRecord(const AppEnvironment* environment)
+    {
+        ASSERT_NE(environment, nullptr);
+        EXPECT_TRUE(environment->m_exeDir.isEmpty());
+        EXPECT_EQ(environment->m_debugMode, 0);
+    }
 };
 
-TEST_F(AppEnvironmentTest, FirstUseCreatesAnEmptyRecord)
+TEST_F(AppEnvironmentTest, shouldStartEmptyOnFirstUse)
 {
-    const AppEnvironment* environment = GetAppEnvironment();
-    ASSERT_NE(environment, nullptr);
-    EXPECT_TRUE(environment->m_exeDir.isEmpty());
-    EXPECT_EQ(environment->m_debugMode, 0);
+    ExpectEmptyRecord(GetAppEnvironment());
 }
 
-TEST_F(AppEnvironmentTest, EveryCallReachesTheSameRecord)
+TEST_F(AppEnvironmentTest, shouldGiveEveryCallerTheSameRecord)
 {
     AppEnvironment* first = GetAppEnvironment();
     first->m_exeDir = QStringLiteral("/opt/quillet");
@@ -29,7 +33,7 @@ TEST_F(AppEnvironmentTest, EveryCallReachesTheSameRecord)
     EXPECT_EQ(second->m_debugMode, 1);
 }
 
-TEST_F(AppEnvironmentTest, ReleaseMakesTheNextUseStartEmpty)
+TEST_F(AppEnvironmentTest, shouldStartEmptyAgainAfterRelease)
 {
     AppEnvironment* environment = GetAppEnvironment();
     environment->m_exeDir = QStringLiteral("/opt/quillet");
@@ -37,21 +41,15 @@ TEST_F(AppEnvironmentTest, ReleaseMakesTheNextUseStartEmpty)
 
     ReleaseAppEnvironment();
 
-    const AppEnvironment* fresh = GetAppEnvironment();
-    ASSERT_NE(fresh, nullptr);
-    EXPECT_TRUE(fresh->m_exeDir.isEmpty());
-    EXPECT_EQ(fresh->m_debugMode, 0);
+    ExpectEmptyRecord(GetAppEnvironment());
 }
 
-TEST_F(AppEnvironmentTest, ReleaseWithoutRecordLeavesNothingBehind)
+TEST_F(AppEnvironmentTest, shouldReleaseTwiceWithoutARecord)
 {
     ReleaseAppEnvironment();
     ReleaseAppEnvironment();
 
-    const AppEnvironment* environment = GetAppEnvironment();
-    ASSERT_NE(environment, nullptr);
-    EXPECT_TRUE(environment->m_exeDir.isEmpty());
-    EXPECT_EQ(environment->m_debugMode, 0);
+    ExpectEmptyRecord(GetAppEnvironment());
 }
 
 }  // namespace

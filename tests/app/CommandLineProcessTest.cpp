@@ -22,7 +22,7 @@ QByteArray DiagnosticLines(const QString& currentDir, const QByteArray& lineEnd)
 
 class CommandLineProcessTest : public ProbeTest {};
 
-TEST_F(CommandLineProcessTest, WithoutSwitchNothingReachesStandardOutput)
+TEST_F(CommandLineProcessTest, shouldWriteNothingWithoutTheSwitch)
 {
     ProbeProcess process(m_probe.StartDir());
     ASSERT_TRUE(process.Start(m_probe.Executable(), {"-q406", "-Q4060", "x-Q406", "--once"}));
@@ -38,7 +38,7 @@ TEST_F(CommandLineProcessTest, WithoutSwitchNothingReachesStandardOutput)
     EXPECT_EQ(process.Report("cwd"), CanonicalDirectory(m_probe.BinDir()));
 }
 
-TEST_F(CommandLineProcessTest, SwitchTwiceWithoutTerminalWritesEveryLineToInheritedOutput)
+TEST_F(CommandLineProcessTest, shouldWriteEveryLineToAPipeWithoutATerminal)
 {
     ProbeProcess process(m_probe.StartDir());
     ASSERT_TRUE(process.Start(m_probe.Executable(), {"-Q406", "file.txt", "-Q406", "--once"}));
@@ -54,7 +54,7 @@ TEST_F(CommandLineProcessTest, SwitchTwiceWithoutTerminalWritesEveryLineToInheri
     EXPECT_EQ(process.Report("cwd"), CanonicalDirectory(m_probe.BinDir()));
 }
 
-TEST_F(CommandLineProcessTest, RelativeProgramPathIsResolvedAgainstStartDirectory)
+TEST_F(CommandLineProcessTest, shouldResolveARelativeProgramPath)
 {
     // Started from the temporary root as "<bin dir>/console_probe".
     const QString relativeProgram = QDir(m_probe.Root()).relativeFilePath(m_probe.Executable());
@@ -70,7 +70,7 @@ TEST_F(CommandLineProcessTest, RelativeProgramPathIsResolvedAgainstStartDirector
         << process.StandardOutput().constData();
 }
 
-TEST_F(CommandLineProcessTest, BareNameFoundThroughPathUsesRunningExecutableDirectory)
+TEST_F(CommandLineProcessTest, shouldUseTheRunningProgramForABareName)
 {
     // The shell runs the probe by the name it was found under, so its first argument has no '/'.
     ProbeProcess process(m_probe.StartDir());
@@ -85,7 +85,7 @@ TEST_F(CommandLineProcessTest, BareNameFoundThroughPathUsesRunningExecutableDire
     EXPECT_EQ(process.StandardOutput(), "DEBUGMODE ON\n" + DiagnosticLines(executableDir, "\n"));
 }
 
-TEST_F(CommandLineProcessTest, ExecutableInRootDirectoryMakesRootCurrent)
+TEST_F(CommandLineProcessTest, shouldMakeTheRootCurrentForAProgramInIt)
 {
     // bash can give the probe any first argument; here one that names a program in "/".
     if (!QFile::exists(QStringLiteral("/bin/bash")))
@@ -101,7 +101,7 @@ TEST_F(CommandLineProcessTest, ExecutableInRootDirectoryMakesRootCurrent)
     EXPECT_EQ(process.StandardOutput(), "DEBUGMODE ON\n" + DiagnosticLines(QStringLiteral("/"), "\n"));
 }
 
-TEST_F(CommandLineProcessTest, SwitchWithTerminalSendsLaterLinesToTerminal)
+TEST_F(CommandLineProcessTest, shouldSendLaterLinesToTheTerminal)
 {
     PseudoTerminal terminal;
     ASSERT_TRUE(terminal.IsOpen());

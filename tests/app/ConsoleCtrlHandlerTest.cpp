@@ -27,7 +27,7 @@ protected:
     void TearDown() override { SetConsoleMainWindow(nullptr); }
 };
 
-TEST_F(ConsoleCtrlHandlerTest, TerminationAsksTheRegisteredWindowToClose)
+TEST_F(ConsoleCtrlHandlerTest, shouldAskTheWindowToCloseOnTermination)
 {
     int closeRequests = 0;
     CountingWindow window(closeRequests);
@@ -38,7 +38,7 @@ TEST_F(ConsoleCtrlHandlerTest, TerminationAsksTheRegisteredWindowToClose)
     EXPECT_EQ(closeRequests, 1);
 }
 
-TEST_F(ConsoleCtrlHandlerTest, InterruptAndQuitAreConsumedWithoutClosing)
+TEST_F(ConsoleCtrlHandlerTest, shouldConsumeInterruptAndQuit)
 {
     int closeRequests = 0;
     CountingWindow window(closeRequests);
@@ -50,7 +50,7 @@ TEST_F(ConsoleCtrlHandlerTest, InterruptAndQuitAreConsumedWithoutClosing)
     EXPECT_EQ(closeRequests, 0);
 }
 
-TEST_F(ConsoleCtrlHandlerTest, OnlyTheLatestRegisteredWindowIsAsked)
+TEST_F(ConsoleCtrlHandlerTest, shouldAskOnlyTheLatestWindow)
 {
     int firstRequests = 0;
     int secondRequests = 0;
@@ -65,7 +65,7 @@ TEST_F(ConsoleCtrlHandlerTest, OnlyTheLatestRegisteredWindowIsAsked)
     EXPECT_EQ(secondRequests, 1);
 }
 
-TEST_F(ConsoleCtrlHandlerTest, DestroyedWindowIsNeverReached)
+TEST_F(ConsoleCtrlHandlerTest, shouldNeverReachADestroyedWindow)
 {
     int closeRequests = 0;
     {
@@ -78,7 +78,7 @@ TEST_F(ConsoleCtrlHandlerTest, DestroyedWindowIsNeverReached)
     EXPECT_EQ(closeRequests, 0);
 }
 
-TEST(InstallConsoleCtrlHandlerTest, RefusesWithoutApplicationObject)
+TEST(InstallConsoleCtrlHandler, shouldRefuseWithoutAnApplicationObject)
 {
     // Without an application object nothing could ever read the signals, so none may be taken over.
     ASSERT_EQ(QCoreApplication::instance(), nullptr);

@@ -14,7 +14,7 @@ constexpr int kClosedExitCode = 42;  // the probe's exit code after its window w
 
 class ConsoleSignalTest : public ProbeTest {};
 
-TEST_F(ConsoleSignalTest, InterruptAndQuitAreSurvivedAndTerminationClosesTheWindow)
+TEST_F(ConsoleSignalTest, shouldSurviveInterruptAndCloseOnTermination)
 {
     ProbeProcess process(m_probe.StartDir());
     ASSERT_TRUE(process.Start(m_probe.Executable(), {"-Q406"}));
@@ -44,7 +44,7 @@ class ShutdownSignalTest : public ConsoleSignalTest, public ::testing::WithParam
 
 // Outside diagnostic mode a logout, a kill or Ctrl+C in the starting terminal ends the run as Esc
 // does, so the list is saved.
-TEST_P(ShutdownSignalTest, SignalClosesTheWindowWithoutTheSwitch)
+TEST_P(ShutdownSignalTest, shouldCloseTheWindowWithoutTheSwitch)
 {
     ProbeProcess process(m_probe.StartDir());
     ASSERT_TRUE(process.Start(m_probe.Executable(), {}));
@@ -58,7 +58,7 @@ TEST_P(ShutdownSignalTest, SignalClosesTheWindowWithoutTheSwitch)
     EXPECT_TRUE(process.ErrorHasLine("close requested on the main thread")) << process.StandardError().constData();
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, ShutdownSignalTest,
+INSTANTIATE_TEST_SUITE_P(Rows, ShutdownSignalTest,
                          ::testing::Values(SignalCase{"termination", SIGTERM}, SignalCase{"interrupt", SIGINT},
                                            SignalCase{"hang_up", SIGHUP}),
                          [](const ::testing::TestParamInfo<SignalCase>& info) { return std::string(info.param.name); });
@@ -76,7 +76,7 @@ void PrintTo(const DefaultActionCase& testCase, std::ostream* os)
 
 class DefaultActionTest : public ConsoleSignalTest, public ::testing::WithParamInterface<DefaultActionCase> {};
 
-TEST_P(DefaultActionTest, SignalEndsTheProcessWithoutClosingTheWindow)
+TEST_P(DefaultActionTest, shouldEndWithoutClosing)
 {
     const DefaultActionCase& testCase = GetParam();
     ProbeProcess process(m_probe.StartDir());
@@ -92,8 +92,8 @@ TEST_P(DefaultActionTest, SignalEndsTheProcessWithoutClosingTheWindow)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Signals, DefaultActionTest,
-    ::testing::Values(DefaultActionCase{"hang_up_with_switch", {"-Q406"}, SIGHUP}),
+    Rows, DefaultActionTest,
+    ::testing::Values(DefaultActionCase{"hangUpWithSwitch", {"-Q406"}, SIGHUP}),
     [](const ::testing::TestParamInfo<DefaultActionCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

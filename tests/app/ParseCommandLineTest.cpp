@@ -24,28 +24,28 @@ void PrintTo(const SwitchCase& testCase, std::ostream* os)
 
 class SwitchCountTest : public ::testing::TestWithParam<SwitchCase> {};
 
-TEST_P(SwitchCountTest, CountsOnlyWholeExactSwitches)
+TEST_P(SwitchCountTest, shouldCountOnlyWholeExactSwitches)
 {
     const SwitchCase& testCase = GetParam();
     EXPECT_EQ(ParseCommandLine(testCase.arguments, kStartDir, kRunningDir).switchCount, testCase.expectedCount);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Arguments, SwitchCountTest,
+    Rows, SwitchCountTest,
     ::testing::Values(
         SwitchCase{"none", {"/opt/q/quillet", "file.txt"}, 0},
-        SwitchCase{"first_argument", {"-Q406"}, 1},
+        SwitchCase{"firstArgument", {"-Q406"}, 1},
         SwitchCase{"middle", {"/opt/q/quillet", "-Q406", "file.txt"}, 1},
         SwitchCase{"last", {"/opt/q/quillet", "file.txt", "-Q406"}, 1},
         SwitchCase{"twice", {"/opt/q/quillet", "-Q406", "x", "-Q406"}, 2},
-        SwitchCase{"lower_case", {"/opt/q/quillet", "-q406"}, 0},
+        SwitchCase{"lowerCase", {"/opt/q/quillet", "-q406"}, 0},
         SwitchCase{"longer", {"/opt/q/quillet", "-Q4060"}, 0},
         SwitchCase{"prefixed", {"/opt/q/quillet", "x-Q406"}, 0},
-        SwitchCase{"with_blank", {"/opt/q/quillet", " -Q406", "-Q406 "}, 0},
-        SwitchCase{"double_dash", {"/opt/q/quillet", "--Q406"}, 0},
-        SwitchCase{"without_dash", {"/opt/q/quillet", "Q406"}, 0},
-        SwitchCase{"as_path", {"/opt/q/-Q406"}, 0},
-        SwitchCase{"empty_list", {}, 0}),
+        SwitchCase{"withBlank", {"/opt/q/quillet", " -Q406", "-Q406 "}, 0},
+        SwitchCase{"doubleDash", {"/opt/q/quillet", "--Q406"}, 0},
+        SwitchCase{"withoutDash", {"/opt/q/quillet", "Q406"}, 0},
+        SwitchCase{"asPath", {"/opt/q/-Q406"}, 0},
+        SwitchCase{"emptyList", {}, 0}),
     [](const ::testing::TestParamInfo<SwitchCase>& info) { return std::string(info.param.name); });
 
 struct DirectoryCase {
@@ -63,7 +63,7 @@ void PrintTo(const DirectoryCase& testCase, std::ostream* os)
 
 class ExeDirTest : public ::testing::TestWithParam<DirectoryCase> {};
 
-TEST_P(ExeDirTest, DerivesAbsoluteCleanDirectory)
+TEST_P(ExeDirTest, shouldGiveACleanDirectory)
 {
     const DirectoryCase& testCase = GetParam();
     EXPECT_EQ(ParseCommandLine(testCase.arguments, testCase.startDir, testCase.runningDir).exeDir,
@@ -71,34 +71,34 @@ TEST_P(ExeDirTest, DerivesAbsoluteCleanDirectory)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    FirstArgument, ExeDirTest,
+    Rows, ExeDirTest,
     ::testing::Values(
         DirectoryCase{"absolute", {"/opt/quillet/quillet"}, kStartDir, kRunningDir, "/opt/quillet"},
         DirectoryCase{"relative", {"build/quillet"}, kStartDir, kRunningDir, "/home/u/build"},
-        DirectoryCase{"dot_slash", {"./quillet"}, kStartDir, kRunningDir, "/home/u"},
+        DirectoryCase{"dotSlash", {"./quillet"}, kStartDir, kRunningDir, "/home/u"},
         DirectoryCase{"parent", {"../bin/quillet"}, kStartDir, kRunningDir, "/home/bin"},
-        DirectoryCase{"redundant_components", {"/opt//q/./x/../quillet"}, kStartDir, kRunningDir, "/opt/q"},
-        DirectoryCase{"trailing_separator", {"tools/"}, kStartDir, kRunningDir, "/home/u/tools"},
+        DirectoryCase{"redundantComponents", {"/opt//q/./x/../quillet"}, kStartDir, kRunningDir, "/opt/q"},
+        DirectoryCase{"trailingSeparator", {"tools/"}, kStartDir, kRunningDir, "/home/u/tools"},
         DirectoryCase{"blanks", {"/opt/my apps/quillet", "-Q406"}, kStartDir, kRunningDir, "/opt/my apps"},
-        DirectoryCase{"relative_with_blanks", {"my apps/quillet"}, "/home/a user", kRunningDir,
+        DirectoryCase{"relativeWithBlanks", {"my apps/quillet"}, "/home/a user", kRunningDir,
                       "/home/a user/my apps"},
-        DirectoryCase{"non_ascii", {QString::fromUtf8("/home/\u00fc/\u30c7\u30fc\u30bf/quillet")}, kStartDir,
+        DirectoryCase{"nonAscii", {QString::fromUtf8("/home/\u00fc/\u30c7\u30fc\u30bf/quillet")}, kStartDir,
                       kRunningDir, QString::fromUtf8("/home/\u00fc/\u30c7\u30fc\u30bf")},
-        DirectoryCase{"only_first_argument_counts", {"/opt/q/quillet", "/elsewhere/file"}, kStartDir,
+        DirectoryCase{"onlyFirstArgumentCounts", {"/opt/q/quillet", "/elsewhere/file"}, kStartDir,
                       kRunningDir, "/opt/q"},
-        DirectoryCase{"bare_name", {"quillet", "-Q406"}, kStartDir, kRunningDir, kRunningDir},
-        DirectoryCase{"switch_as_first", {"-Q406"}, kStartDir, kRunningDir, kRunningDir},
-        DirectoryCase{"backslash_is_no_separator", {"C:\\Tools\\quillet.exe"}, kStartDir, kRunningDir,
+        DirectoryCase{"bareName", {"quillet", "-Q406"}, kStartDir, kRunningDir, kRunningDir},
+        DirectoryCase{"switchAsFirst", {"-Q406"}, kStartDir, kRunningDir, kRunningDir},
+        DirectoryCase{"backslashIsNoSeparator", {"C:\\Tools\\quillet.exe"}, kStartDir, kRunningDir,
                       kRunningDir},
-        DirectoryCase{"empty_first", {""}, kStartDir, kRunningDir, kRunningDir},
-        DirectoryCase{"no_arguments", {}, kStartDir, kRunningDir, kRunningDir},
-        DirectoryCase{"running_dir_unknown", {"quillet"}, kStartDir, "", kStartDir},
+        DirectoryCase{"emptyFirst", {""}, kStartDir, kRunningDir, kRunningDir},
+        DirectoryCase{"noArguments", {}, kStartDir, kRunningDir, kRunningDir},
+        DirectoryCase{"runningDirUnknown", {"quillet"}, kStartDir, "", kStartDir},
         DirectoryCase{"root", {"/quillet"}, kStartDir, kRunningDir, ""},
-        DirectoryCase{"root_doubled", {"//quillet"}, kStartDir, kRunningDir, ""},
-        DirectoryCase{"root_by_dot", {"./quillet"}, "/", kRunningDir, ""},
-        DirectoryCase{"root_by_parent", {"../../quillet"}, kStartDir, kRunningDir, ""},
-        DirectoryCase{"relative_from_root", {"opt/quillet"}, "/", kRunningDir, "/opt"},
-        DirectoryCase{"running_dir_root", {"quillet"}, kStartDir, "/", ""}),
+        DirectoryCase{"rootDoubled", {"//quillet"}, kStartDir, kRunningDir, ""},
+        DirectoryCase{"rootByDot", {"./quillet"}, "/", kRunningDir, ""},
+        DirectoryCase{"rootByParent", {"../../quillet"}, kStartDir, kRunningDir, ""},
+        DirectoryCase{"relativeFromRoot", {"opt/quillet"}, "/", kRunningDir, "/opt"},
+        DirectoryCase{"runningDirRoot", {"quillet"}, kStartDir, "/", ""}),
     [](const ::testing::TestParamInfo<DirectoryCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

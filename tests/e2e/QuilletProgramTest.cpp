@@ -1,3 +1,5 @@
+#include "tests/support/TestFiles.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -89,24 +91,19 @@ class QuilletProgramTest : public ::testing::TestWithParam<ProgramCase> {};
 // The program copied into a fresh folder, where it keeps its settings file, started in diagnostic
 // mode without a terminal (so its lines come to the pipe), then asked to end as a system shut-down
 // asks it: the list it saves tells what it loaded, refreshed and kept.
-TEST_P(QuilletProgramTest, shouldLoadRefreshAndSaveTheListAroundTheWindowsRun)
+TEST_P(QuilletProgramTest, shouldRefreshAndSaveTheList)
 {
     const ProgramCase& c = GetParam();
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString program = dir.filePath(QStringLiteral("quillet"));
     ASSERT_TRUE(QFile::copy(QStringLiteral(QUILLET_PROGRAM), program));
-    for (const QString& name : c.existingFiles) {
-        QFile file(dir.filePath(name));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        ASSERT_EQ(file.write(name.toUtf8()), name.toUtf8().size());
-    }
+    for (const QString& name : c.existingFiles)
+        ASSERT_NO_FATAL_FAILURE(WriteFile(dir.filePath(name), name.toUtf8()));
     const QString settingsPath = dir.filePath(QStringLiteral("Quillet.ini"));
     if (!c.settings.isEmpty()) {
-        const QByteArray content = QByteArray(c.settings).replace("$DIR", QFile::encodeName(dir.path()));
-        QFile settings(settingsPath);
-        ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
-        ASSERT_EQ(settings.write(content), content.size());
+        ASSERT_NO_FATAL_FAILURE(
+            WriteFile(settingsPath, QByteArray(c.settings).replace("$DIR", QFile::encodeName(dir.path()))));
     }
 
     QProcess process;
@@ -151,16 +148,16 @@ TEST_P(QuilletProgramTest, shouldLoadRefreshAndSaveTheListAroundTheWindowsRun)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Runs, QuilletProgramTest,
+    Rows, QuilletProgramTest,
     ::testing::Values(
-        ProgramCase{"vanishedFileIsDropped",
+        ProgramCase{"vanishedFileDropped",
                     {"a.txt", "b.txt"},
                     "[SYSTEM]\r\nITEMCOUNT=3\r\n[ITEM0]\r\nFILEPATH=$DIR/a.txt\r\n[ITEM1]\r\nFILEPATH=$DIR/gone.txt\r\n"
                     "[ITEM2]\r\nFILEPATH=$DIR/b.txt\r\n",
                     {"$DIR/a.txt", "$DIR/b.txt"},
                     {{"ITEM2", "$DIR/b.txt"}}},
-        ProgramCase{"firstStartWithoutSettingsFile", {"a.txt"}, "", {}, {}},
-        ProgramCase{"relativePathMeansTheProgramsFolder",
+        ProgramCase{"firstStart", {"a.txt"}, "", {}, {}},
+        ProgramCase{"relativeToProgram",
                     {"a.txt"},
                     "[SYSTEM]\r\nITEMCOUNT=2\r\n[ITEM0]\r\nFILEPATH=a.txt\r\n[ITEM1]\r\nFILEPATH=a.txt\r\n",
                     {"a.txt", "a.txt"},

@@ -3,6 +3,8 @@
 #include "platform/CFileException.h"
 
 #include "ReferenceMd5.h"
+#include "tests/support/FileErrorCheck.h"
+#include "tests/support/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,6 +16,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -45,9 +48,7 @@ protected:
     QString Write(const QString& name, const QByteArray& bytes)
     {
         const QString path = m_dir.filePath(name);
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        EXPECT_EQ(file.write(bytes), bytes.size());
+        WriteFile(path, bytes);
         return path;
     }
 
@@ -55,31 +56,28 @@ protected:
     void ExpectRefusal(const QString& path, int cause, long osError)
     {
         const std::size_t before = OpenDescriptorCount();
-        try {
-            const std::string text = CMD5Checksum::ChecksumFile(path);
-            ADD_FAILURE() << "no error for " << path.toStdString() << ", got " << text;
-        } catch (const CFileException& e) {
-            EXPECT_EQ(e.m_cause, cause) << path.toStdString();
-            EXPECT_EQ(e.m_lOsError, osError) << path.toStdString();
-            EXPECT_EQ(e.m_strFileName, path);
-        }
+        ExpectFileError([&] { static_cast<void>(CMD5Checksum::ChecksumFile(path)); }, cause, path, osError);
         EXPECT_EQ(OpenDescriptorCount(), before) << path.toStdString();
     }
 
     QTemporaryDir m_dir;
 };
 
-TEST_F(ChecksumFileTest, shouldGiveTheDigestOfTheFileBytesAroundPieceAndBufferSizes)
+TEST_F(ChecksumFileTest, shouldDigestTheBytesAroundPieceAndBufferSizes)
 {
     const qsizetype sizes[] = {0, 1, 63, 64, 65, 1023, 1024, 1025, 2048,
                                static_cast<qsizetype>(CFile::kReadAheadSize) - 1,
                                static_cast<qsizetype>(CFile::kReadAheadSize),
                                static_cast<qsizetype>(CFile::kReadAheadSize) + 1,
                                3 * static_cast<qsizetype>(CFile::kReadAheadSize) + 517};
-    for (const qsizetype size : sizes) {
-        const QByteArray bytes = Pattern(size);
-        const QString path = Write(QString("f%1").arg(size), bytes);
-        EXPECT_EQ(CMD5Checksum::ChecksumFile(path), ReferenceMd5(bytes.constData(), bytes.size())) << size;
+    std::vector<QByteArray> contents;
+    for (const qsizetype size : sizes)
+        contents.push_back(Pattern(size));
+    const std::vector<std::string> expected = ReferenceMd5(contents);
+    ASSERT_EQ(expected.size(), contents.size());
+    for (std::size_t i = 0; i < contents.size(); ++i) {
+        const QString path = Write(QString("f%1").arg(sizes[i]), contents[i]);
+        EXPECT_EQ(CMD5Checksum::ChecksumFile(path), expected[i]) << sizes[i];
     }
 }
 
@@ -89,8 +87,10 @@ TEST_F(ChecksumFileTest, shouldReadThroughASymbolicLinkAndANonAsciiName)
     const QString target = Write("検査 データ.bin", bytes);
     const QString link = m_dir.filePath("link");
     ASSERT_TRUE(QFile::link(target, link));
-    EXPECT_EQ(CMD5Checksum::ChecksumFile(target), ReferenceMd5(bytes.constData(), bytes.size()));
-    EXPECT_EQ(CMD5Checksum::ChecksumFile(link), ReferenceMd5(bytes.constData(), bytes.size()));
+    const std::vector<std::string> expected = ReferenceMd5({bytes});
+    ASSERT_EQ(expected.size(), 1u);
+    EXPECT_EQ(CMD5Checksum::ChecksumFile(target), expected[0]);
+    EXPECT_EQ(CMD5Checksum::ChecksumFile(link), expected[0]);
 }
 
 TEST_F(ChecksumFileTest, shouldRefuseWhatIsNotAReadableRegularFile)
@@ -149,14 +149,8 @@ TEST_F(ChecksumFileTest, shouldPassOnAReadErrorOfTheSystemAndCloseTheFile)
 {
     // Reading this process's memory image at address 0 fails with EIO, though it opens as a file.
     const std::size_t before = OpenDescriptorCount();
-    try {
-        (void)CMD5Checksum::ChecksumFile("/proc/self/mem");
-        ADD_FAILURE() << "no error";
-    } catch (const CFileException& e) {
-        EXPECT_EQ(e.m_cause, CFileException::hardIO);
-        EXPECT_EQ(e.m_lOsError, EIO);
-        EXPECT_EQ(e.m_strFileName, "/proc/self/mem");
-    }
+    ExpectFileError([] { static_cast<void>(CMD5Checksum::ChecksumFile("/proc/self/mem")); }, CFileException::hardIO,
+                    "/proc/self/mem", EIO);
     EXPECT_EQ(OpenDescriptorCount(), before);
 }
 
@@ -177,21 +171,15 @@ protected:
     }
 };
 
-TEST_F(ChecksumFileTest, shouldPassOnAReadErrorInTheMiddleUnchangedAndCloseTheFile)
+TEST_F(ChecksumFileTest, shouldPassOnAReadErrorInTheMiddleAndClose)
 {
     const QString path = Write("middle", Pattern(3 * static_cast<qsizetype>(CFile::kReadAheadSize)));
     const std::size_t before = OpenDescriptorCount();
     {
         FailingFile file(path, CFile::modeRead | CFile::shareDenyWrite | CFile::typeBinary);
         EXPECT_EQ(OpenDescriptorCount(), before + 1);
-        try {
-            (void)CMD5Checksum::ChecksumOpenFile(file);
-            ADD_FAILURE() << "no error";
-        } catch (const CFileException& e) {
-            EXPECT_EQ(e.m_cause, CFileException::hardIO);
-            EXPECT_EQ(e.m_lOsError, EIO);
-            EXPECT_EQ(e.m_strFileName, QDir(m_dir.path()).absoluteFilePath("middle"));
-        }
+        ExpectFileError([&] { static_cast<void>(CMD5Checksum::ChecksumOpenFile(file)); }, CFileException::hardIO,
+                        QDir(m_dir.path()).absoluteFilePath("middle"), EIO);
         EXPECT_EQ(file.reads, 2);
     }
     EXPECT_EQ(OpenDescriptorCount(), before);
@@ -204,7 +192,9 @@ TEST_F(ChecksumFileTest, shouldDigestFromTheCurrentPositionOfAnOpenFile)
     CFile file(path, CFile::modeRead | CFile::shareDenyWrite | CFile::typeBinary);
     char skipped[100];
     ASSERT_EQ(file.Read(skipped, sizeof skipped), sizeof skipped);
-    EXPECT_EQ(CMD5Checksum::ChecksumOpenFile(file), ReferenceMd5(bytes.constData() + 100, bytes.size() - 100));
+    const std::vector<std::string> expected = ReferenceMd5({bytes.mid(100)});
+    ASSERT_EQ(expected.size(), 1u);
+    EXPECT_EQ(CMD5Checksum::ChecksumOpenFile(file), expected[0]);
 }
 
 } // namespace

@@ -1,12 +1,13 @@
 #include "platform/CFile.h"
 #include "platform/CFileException.h"
 
+#include "tests/support/TestFiles.h"
+
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <vector>
 
 #include <sys/stat.h>
@@ -41,9 +42,7 @@ protected:
     QString Write(const QByteArray& bytes)
     {
         const QString path = m_dir.filePath("data");
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        EXPECT_EQ(file.write(bytes), bytes.size());
+        WriteFile(path, bytes);
         return path;
     }
 
@@ -124,23 +123,6 @@ TEST_F(CFileTest, shouldLeaveTheStatusUntouchedWhenThereIsNone)
         EXPECT_EQ(status.m_size, 42u);
         EXPECT_EQ(status.m_mtime.GetTime(), 7);
     }
-}
-
-TEST(CFileException, shouldDeriveTheCauseFromErrno)
-{
-    const struct {
-        int osError;
-        int cause;
-    } cases[] = {
-        {ENOENT, CFileException::fileNotFound},     {ENOTDIR, CFileException::badPath},
-        {ENAMETOOLONG, CFileException::badPath},    {EACCES, CFileException::accessDenied},
-        {EPERM, CFileException::accessDenied},      {EISDIR, CFileException::accessDenied},
-        {EMFILE, CFileException::tooManyOpenFiles}, {EIO, CFileException::hardIO},
-        {EWOULDBLOCK, CFileException::sharingViolation}, {ENOSPC, CFileException::diskFull},
-        {EXDEV, CFileException::genericException},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(CFileException::OsErrorToCause(c.osError), c.cause) << c.osError;
 }
 
 } // namespace

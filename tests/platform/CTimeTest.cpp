@@ -1,37 +1,13 @@
 #include "platform/CTime.h"
 
+#include "tests/support/TimeZone.h"
+
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <cstdint>
 #include <ctime>
-#include <string>
 
 namespace {
-
-// Sets TZ for one scope and restores the previous zone afterwards.
-class TimeZone {
-public:
-    explicit TimeZone(const char* zone)
-    {
-        if (const char* old = std::getenv("TZ"))
-            m_old = old;
-        setenv("TZ", zone, 1);
-        tzset();
-    }
-    ~TimeZone()
-    {
-        if (m_old.empty())
-            unsetenv("TZ");
-        else
-            setenv("TZ", m_old.c_str(), 1);
-        tzset();
-    }
-    TimeZone(const TimeZone&) = delete;
-    TimeZone& operator=(const TimeZone&) = delete;
-
-private:
-    std::string m_old;
-};
 
 TEST(CTime, shouldGiveLocalCalendarFieldsOrTheirFallbacks)
 {

@@ -1,6 +1,10 @@
 #include "platform/CFileException.h"
 #include "platform/IniFileIo.h"
 
+#include "tests/support/TestFiles.h"
+
+#include "tests/support/FileErrorCheck.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -17,20 +21,6 @@
 
 namespace {
 
-QByteArray ReadBytes(const QString& path)
-{
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
-    return file.readAll();
-}
-
-void WriteBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
-    ASSERT_EQ(file.write(bytes), bytes.size());
-}
-
 class IniFileIoTest : public testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(m_dir.isValid()); }
@@ -39,17 +29,13 @@ protected:
     QTemporaryDir m_dir;
 };
 
-TEST_F(IniFileIoTest, shouldReadAMissingFileAsAnEmptyDocument)
+TEST_F(IniFileIoTest, shouldReadAMissingFileOrDirectoryAsAnEmptyDocument)
 {
-    const IniFile ini = ReadIniFile(PathOf("Quillet.ini"));
-    EXPECT_TRUE(ini.SectionNames().isEmpty());
-    EXPECT_TRUE(ini.Serialize().isEmpty());
-}
-
-TEST_F(IniFileIoTest, shouldReadAMissingDirectoryAsAnEmptyDocument)
-{
-    const IniFile ini = ReadIniFile(PathOf("absent/Quillet.ini"));
-    EXPECT_TRUE(ini.SectionNames().isEmpty());
+    for (const char* name : {"Quillet.ini", "absent/Quillet.ini"}) {
+        const IniFile ini = ReadIniFile(PathOf(QString::fromLatin1(name)));
+        EXPECT_TRUE(ini.SectionNames().isEmpty()) << name;
+        EXPECT_TRUE(ini.Serialize().isEmpty()) << name;
+    }
 }
 
 TEST_F(IniFileIoTest, shouldReadTheWholeFile)
@@ -57,7 +43,7 @@ TEST_F(IniFileIoTest, shouldReadTheWholeFile)
     QByteArray bytes = "[SYSTEM]\r\nITEMCOUNT=3000\r\n";
     for (int i = 0; i < 3000; ++i)
         bytes += "[ITEM" + QByteArray::number(i) + "]\r\nFILEPATH=/data/" + QByteArray(600, 'x') + "\r\n";
-    WriteBytes(PathOf("Quillet.ini"), bytes);
+    WriteFile(PathOf("Quillet.ini"), bytes);
 
     const IniFile ini = ReadIniFile(PathOf("Quillet.ini"));
 
@@ -69,34 +55,27 @@ TEST_F(IniFileIoTest, shouldReportAFileThatCannotBeReadInsteadOfReadingItAsEmpty
 {
     const QString path = PathOf("Quillet.ini");
     ASSERT_TRUE(QDir().mkdir(path));
-    try {
-        static_cast<void>(ReadIniFile(path));
-        FAIL() << "a directory was read as a settings file";
-    } catch (const CFileException& error) {
-        EXPECT_EQ(error.m_cause, CFileException::accessDenied);
-        EXPECT_EQ(error.m_strFileName, path);
-    }
+    ExpectFileError([&] { static_cast<void>(ReadIniFile(path)); }, CFileException::accessDenied, path);
 }
 
 TEST_F(IniFileIoTest, shouldWriteTheSerialisedDocumentAndLeaveNoOtherFile)
 {
     const QString path = PathOf("Quillet.ini");
-    WriteBytes(path, "; kept\r\n[SYSTEM]\r\nITEMCOUNT=9\r\n");
+    WriteFile(path, "; kept\r\n[SYSTEM]\r\nITEMCOUNT=9\r\n");
     IniFile ini = ReadIniFile(path);
     ini.SetValue("SYSTEM", "ITEMCOUNT", "1");
     ini.SetValue("ITEM0", "FILEPATH", "/a");
 
     WriteIniFile(path, ini);
 
-    EXPECT_EQ(ReadBytes(path), QByteArray("; kept\r\n[SYSTEM]\r\nITEMCOUNT=1\r\n[ITEM0]\r\nFILEPATH=/a\r\n"));
-    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-              QStringList({"Quillet.ini"}));
+    EXPECT_EQ(ReadFile(path), QByteArray("; kept\r\n[SYSTEM]\r\nITEMCOUNT=1\r\n[ITEM0]\r\nFILEPATH=/a\r\n"));
+    EXPECT_EQ(EntryNames(m_dir.path()), QStringList({"Quillet.ini"}));
 }
 
 TEST_F(IniFileIoTest, shouldKeepThePermissionsOfTheFileItReplaces)
 {
     const QString path = PathOf("Quillet.ini");
-    WriteBytes(path, "[SYSTEM]\r\nITEMCOUNT=1\r\n");
+    WriteFile(path, "[SYSTEM]\r\nITEMCOUNT=1\r\n");
     ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0640), 0);
     IniFile ini = ReadIniFile(path);
     ini.SetValue("SYSTEM", "ITEMCOUNT", "0");
@@ -106,7 +85,7 @@ TEST_F(IniFileIoTest, shouldKeepThePermissionsOfTheFileItReplaces)
     struct stat status {};
     ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &status), 0);
     EXPECT_EQ(status.st_mode & 07777, 0640U);
-    EXPECT_EQ(ReadBytes(path), QByteArray("[SYSTEM]\r\nITEMCOUNT=0\r\n"));
+    EXPECT_EQ(ReadFile(path), QByteArray("[SYSTEM]\r\nITEMCOUNT=0\r\n"));
 }
 
 TEST_F(IniFileIoTest, shouldReportAFileWhoseDirectoryDoesNotExist)
@@ -114,14 +93,7 @@ TEST_F(IniFileIoTest, shouldReportAFileWhoseDirectoryDoesNotExist)
     const QString path = PathOf("absent/Quillet.ini");
     IniFile ini;
     ini.SetValue("SYSTEM", "ITEMCOUNT", "0");
-    try {
-        WriteIniFile(path, ini);
-        FAIL() << "writing into a missing directory succeeded";
-    } catch (const CFileException& error) {
-        EXPECT_EQ(error.m_cause, CFileException::fileNotFound);
-        EXPECT_EQ(error.m_lOsError, ENOENT);
-        EXPECT_EQ(error.m_strFileName, path);
-    }
+    ExpectFileError([&] { WriteIniFile(path, ini); }, CFileException::fileNotFound, path, ENOENT);
     EXPECT_FALSE(QFile::exists(path));
 }
 
@@ -131,20 +103,14 @@ TEST_F(IniFileIoTest, shouldReportAPathThatIsADirectory)
     ASSERT_TRUE(QDir().mkdir(path));
     IniFile ini;
     ini.SetValue("SYSTEM", "ITEMCOUNT", "0");
-    try {
-        WriteIniFile(path, ini);
-        FAIL() << "a directory was written as a settings file";
-    } catch (const CFileException& error) {
-        EXPECT_EQ(error.m_cause, CFileException::accessDenied);
-        EXPECT_EQ(error.m_strFileName, path);
-    }
+    ExpectFileError([&] { WriteIniFile(path, ini); }, CFileException::accessDenied, path);
     EXPECT_TRUE(QFileInfo(path).isDir());
 }
 
 TEST_F(IniFileIoTest, shouldRefuseAnEncodingItDoesNotReadInsteadOfReadingAnEmptyList)
 {
     const QString path = PathOf("Quillet.ini");
-    WriteBytes(path, QByteArray("\xFE\xFF\0[\0S\0Y\0S\0T\0E\0M\0]", 18));
+    WriteFile(path, QByteArray("\xFE\xFF\0[\0S\0Y\0S\0T\0E\0M\0]", 18));
     try {
         static_cast<void>(ReadIniFile(path));
         FAIL() << "UTF-16 big-endian was read";
@@ -171,7 +137,7 @@ TEST_F(IniFileIoTest, shouldNeverReplaceAFileItsOwnerMayNotWriteEvenAsSuperuser)
 {
     const QString path = PathOf("Quillet.ini");
     const QByteArray before = "[SYSTEM]\r\nITEMCOUNT=5\r\n";
-    WriteBytes(path, before);
+    WriteFile(path, before);
     ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0444), 0);
     try {
         WriteIniFile(path, CountOf("0"));
@@ -180,7 +146,7 @@ TEST_F(IniFileIoTest, shouldNeverReplaceAFileItsOwnerMayNotWriteEvenAsSuperuser)
         EXPECT_EQ(error.m_cause, CFileException::accessDenied);
         EXPECT_EQ(error.m_strFileName, path);
     }
-    EXPECT_EQ(ReadBytes(path), before);
+    EXPECT_EQ(ReadFile(path), before);
     EXPECT_EQ(StatOf(path).st.st_mode & 07777, 0444U);
 }
 
@@ -188,13 +154,13 @@ TEST_F(IniFileIoTest, shouldKeepASymbolicLinkAndWriteItsTarget)
 {
     const QString target = PathOf("real.ini");
     const QString link = PathOf("Quillet.ini");
-    WriteBytes(target, "[SYSTEM]\r\nITEMCOUNT=5\r\n");
+    WriteFile(target, "[SYSTEM]\r\nITEMCOUNT=5\r\n");
     ASSERT_TRUE(QFile::link(target, link));
 
     WriteIniFile(link, CountOf("0"));
 
     EXPECT_TRUE(S_ISLNK(StatOf(link).st.st_mode));
-    EXPECT_EQ(ReadBytes(target), QByteArray("[SYSTEM]\r\nITEMCOUNT=0\r\n"));
+    EXPECT_EQ(ReadFile(target), QByteArray("[SYSTEM]\r\nITEMCOUNT=0\r\n"));
 }
 
 TEST_F(IniFileIoTest, shouldKeepTheOwnerOfTheFileItReplaces)
@@ -202,7 +168,7 @@ TEST_F(IniFileIoTest, shouldKeepTheOwnerOfTheFileItReplaces)
     if (::geteuid() != 0)
         GTEST_SKIP() << "only the superuser can give a file to another user";
     const QString path = PathOf("Quillet.ini");
-    WriteBytes(path, "[SYSTEM]\r\nITEMCOUNT=5\r\n");
+    WriteFile(path, "[SYSTEM]\r\nITEMCOUNT=5\r\n");
     constexpr uid_t kNobody = 65534;
     ASSERT_EQ(::chown(QFile::encodeName(path).constData(), kNobody, kNobody), 0);
 
@@ -211,7 +177,7 @@ TEST_F(IniFileIoTest, shouldKeepTheOwnerOfTheFileItReplaces)
     const StatOf after(path);
     EXPECT_EQ(after.st.st_uid, kNobody);
     EXPECT_EQ(after.st.st_gid, kNobody);
-    EXPECT_EQ(ReadBytes(path), QByteArray("[SYSTEM]\r\nITEMCOUNT=0\r\n"));
+    EXPECT_EQ(ReadFile(path), QByteArray("[SYSTEM]\r\nITEMCOUNT=0\r\n"));
 }
 
 // A document of count sections whose paths are `width` bytes long.
@@ -228,9 +194,9 @@ TEST_F(IniFileIoTest, shouldWriteInPlaceToExactlyTheNewContent)
 {
     const QString path = PathOf("Quillet.ini");
     for (const auto& [oldCount, newCount] : {std::pair{3, 40}, std::pair{40, 3}, std::pair{5, 5}}) {
-        WriteBytes(path, ListOf(oldCount, 50).Serialize());
+        WriteFile(path, ListOf(oldCount, 50).Serialize());
         WriteIniFileInPlace(path, ListOf(newCount, 50));
-        EXPECT_EQ(ReadBytes(path), ListOf(newCount, 50).Serialize()) << oldCount << " -> " << newCount;
+        EXPECT_EQ(ReadFile(path), ListOf(newCount, 50).Serialize()) << oldCount << " -> " << newCount;
     }
 }
 
@@ -261,7 +227,7 @@ TEST_F(IniFileIoTest, shouldLeaveTheOldFileWholeWhenItCannotGrowInPlace)
 {
     const QString path = PathOf("Quillet.ini");
     const QByteArray before = ListOf(20, 100).Serialize();
-    WriteBytes(path, before);
+    WriteFile(path, before);
     try {
         const FileSizeLimit limit(static_cast<rlim_t>(before.size()) + 100);
         WriteIniFileInPlace(path, ListOf(200, 100));
@@ -270,7 +236,7 @@ TEST_F(IniFileIoTest, shouldLeaveTheOldFileWholeWhenItCannotGrowInPlace)
         EXPECT_EQ(error.m_cause, CFileException::diskFull);
         EXPECT_EQ(error.m_strFileName, path);
     }
-    EXPECT_EQ(ReadBytes(path), before);
+    EXPECT_EQ(ReadFile(path), before);
 }
 
 TEST_F(IniFileIoTest, shouldNeverLeaveLessThanEitherListWhenKilledDuringAnInPlaceSave)
@@ -278,7 +244,7 @@ TEST_F(IniFileIoTest, shouldNeverLeaveLessThanEitherListWhenKilledDuringAnInPlac
     const QString path = PathOf("Quillet.ini");
     const QByteArray longer = ListOf(4000, 600).Serialize();
     const QByteArray shorter = ListOf(3000, 600).Serialize();
-    WriteBytes(path, longer);
+    WriteFile(path, longer);
     for (int attempt = 0; attempt < 12; ++attempt) {
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
@@ -290,7 +256,7 @@ TEST_F(IniFileIoTest, shouldNeverLeaveLessThanEitherListWhenKilledDuringAnInPlac
         ::kill(child, SIGKILL);
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
-        const QByteArray after = ReadBytes(path);
+        const QByteArray after = ReadFile(path);
         ASSERT_GE(after.size(), shorter.size()) << "attempt " << attempt;
         EXPECT_TRUE(after.startsWith("[SYSTEM]\r\nITEMCOUNT=")) << "attempt " << attempt;
     }
@@ -308,37 +274,31 @@ protected:
     void TearDown() override { ::chmod(QFile::encodeName(m_dir.path()).constData(), 0700); }
 };
 
-TEST_F(IniFileIoPermissionTest, shouldWriteInPlaceWhereTheDirectoryTakesNoNewFile)
+TEST_F(IniFileIoPermissionTest, shouldWriteInPlaceInAReadOnlyDirectory)
 {
     const QString path = PathOf("Quillet.ini");
-    WriteBytes(path, "[SYSTEM]\r\nITEMCOUNT=5\r\n");
+    WriteFile(path, "[SYSTEM]\r\nITEMCOUNT=5\r\n");
     ASSERT_EQ(::chmod(QFile::encodeName(m_dir.path()).constData(), 0500), 0);
     IniFile ini = ReadIniFile(path);
     ini.SetValue("SYSTEM", "ITEMCOUNT", "0");
 
     WriteIniFile(path, ini);
 
-    EXPECT_EQ(ReadBytes(path), QByteArray("[SYSTEM]\r\nITEMCOUNT=0\r\n"));
+    EXPECT_EQ(ReadFile(path), QByteArray("[SYSTEM]\r\nITEMCOUNT=0\r\n"));
 }
 
 TEST_F(IniFileIoPermissionTest, shouldReportAReadOnlyFileInAReadOnlyDirectory)
 {
     const QString path = PathOf("Quillet.ini");
     const QByteArray before = "[SYSTEM]\r\nITEMCOUNT=5\r\n";
-    WriteBytes(path, before);
+    WriteFile(path, before);
     ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0400), 0);
     ASSERT_EQ(::chmod(QFile::encodeName(m_dir.path()).constData(), 0500), 0);
     IniFile ini = ReadIniFile(path);
     ini.SetValue("SYSTEM", "ITEMCOUNT", "0");
 
-    try {
-        WriteIniFile(path, ini);
-        FAIL() << "a read-only file was written";
-    } catch (const CFileException& error) {
-        EXPECT_EQ(error.m_cause, CFileException::accessDenied);
-        EXPECT_EQ(error.m_strFileName, path);
-    }
-    EXPECT_EQ(ReadBytes(path), before);
+    ExpectFileError([&] { WriteIniFile(path, ini); }, CFileException::accessDenied, path);
+    EXPECT_EQ(ReadFile(path), before);
 }
 
 } // namespace

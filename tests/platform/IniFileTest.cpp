@@ -1,6 +1,8 @@
 #include "platform/FileSystemPath.h"
 #include "platform/IniFile.h"
 
+#include "tests/support/Utf16Text.h"
+
 #include <gtest/gtest.h>
 
 #include <QByteArray>
@@ -16,16 +18,6 @@
 
 namespace {
 
-QByteArray Utf16LeWithMark(const QString& text)
-{
-    QByteArray bytes("\xFF\xFE", 2);
-    for (const QChar c : text) {
-        bytes.append(static_cast<char>(c.unicode() & 0xFF));
-        bytes.append(static_cast<char>(c.unicode() >> 8));
-    }
-    return bytes;
-}
-
 struct LookupCase {
     const char* name;
     QByteArray file;
@@ -36,7 +28,7 @@ struct LookupCase {
 
 class IniFileLookupTest : public testing::TestWithParam<LookupCase> {};
 
-TEST_P(IniFileLookupTest, shouldFindTheValueAsTheProfileFunctionsRead)
+TEST_P(IniFileLookupTest, shouldFindTheValue)
 {
     const LookupCase& row = GetParam();
     const IniFile ini = IniFile::Parse(row.file);
@@ -56,10 +48,10 @@ INSTANTIATE_TEST_SUITE_P(
         LookupCase{"equalsInValue", "[A]\r\nk=a=b\r\n", "A", "k", QString("a=b")},
         LookupCase{"missingKey", "[A]\r\nk=v\r\n", "A", "other", std::nullopt},
         LookupCase{"missingSection", "[A]\r\nk=v\r\n", "B", "k", std::nullopt},
-        LookupCase{"keyBeforeAnySectionBelongsToNone", "k=v\r\n[A]\r\n", "A", "k", std::nullopt},
+        LookupCase{"keyBeforeAnySection", "k=v\r\n[A]\r\n", "A", "k", std::nullopt},
         LookupCase{"keyOfNextSectionNotSeen", "[A]\r\n[B]\r\nk=1\r\n", "A", "k", std::nullopt},
         LookupCase{"firstOfTwoEqualSections", "[A]\r\nk=1\r\n[a]\r\nk=2\r\n", "A", "k", QString("1")},
-        LookupCase{"keyOnlyInSecondEqualSectionNotSeen", "[A]\r\n[a]\r\nk=2\r\n", "A", "k", std::nullopt},
+        LookupCase{"keyInSecondEqualSectionUnseen", "[A]\r\n[a]\r\nk=2\r\n", "A", "k", std::nullopt},
         LookupCase{"firstOfTwoEqualKeys", "[A]\r\nk=1\r\nK=2\r\n", "A", "k", QString("1")},
         LookupCase{"commentIsNoKey", "[A]\r\n;k=1\r\n#k=2\r\nk=3\r\n", "A", "k", QString("3")},
         LookupCase{"headerWithTrailingText", "[A] ; note\r\nk=v\r\n", "A", "k", QString("v")},
@@ -136,15 +128,15 @@ INSTANTIATE_TEST_SUITE_P(
                  "",
                  {{"SYSTEM", "ITEMCOUNT", "2"}, {"ITEM0", "FILEPATH", "/a"}, {"ITEM1", "FILEPATH", "/b"}},
                  "[SYSTEM]\r\nITEMCOUNT=2\r\n[ITEM0]\r\nFILEPATH=/a\r\n[ITEM1]\r\nFILEPATH=/b\r\n"},
-        EditCase{"replaceKeepsKeySpellingAndOtherKeys",
+        EditCase{"replaceKeepsSpelling",
                  "[system]\r\nitemcount=5\r\nOther=x\r\n",
                  {{"SYSTEM", "ITEMCOUNT", "2"}},
                  "[system]\r\nitemcount=2\r\nOther=x\r\n"},
-        EditCase{"newKeyAfterLastKeyOfItsSection",
+        EditCase{"newKeyAfterLastKey",
                  "[A]\r\nx=1\r\n\r\n[B]\r\ny=2\r\n",
                  {{"A", "k", "v"}},
                  "[A]\r\nx=1\r\nk=v\r\n\r\n[B]\r\ny=2\r\n"},
-        EditCase{"newKeyRightAfterHeaderWhenSectionHasNoKey",
+        EditCase{"newKeyRightAfterHeader",
                  "[A]\r\n; note\r\n[B]\r\n",
                  {{"A", "k", "v"}},
                  "[A]\r\nk=v\r\n; note\r\n[B]\r\n"},
@@ -152,11 +144,11 @@ INSTANTIATE_TEST_SUITE_P(
                  "; top\r\n[A]\r\nx=1\r\n; tail\r\n",
                  {{"C", "k", "v"}},
                  "; top\r\n[A]\r\nx=1\r\n; tail\r\n[C]\r\nk=v\r\n"},
-        EditCase{"sameValueLeavesTheLineAsWritten",
+        EditCase{"sameValueKeepsTheLine",
                  "[A]\r\n  k =  \"v\"  \r\n",
                  {{"a", "K", "v"}},
                  "[A]\r\n  k =  \"v\"  \r\n"},
-        EditCase{"onlyTheFirstOfEqualSectionsChanges",
+        EditCase{"onlyFirstOfEqualSections",
                  "[A]\r\nk=1\r\n[A]\r\nk=2\r\n",
                  {{"A", "k", "3"}},
                  "[A]\r\nk=3\r\n[A]\r\nk=2\r\n"},
@@ -164,7 +156,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "[A]\nx=1\n\n; c\n",
                  {{"A", "x", "2"}},
                  "[A]\r\nx=2\r\n\r\n; c\r\n"},
-        EditCase{"untouchedLineKeepsItsBytes",
+        EditCase{"untouchedLineKept",
                  "[A]\r\nx=caf\xE9\r\n",
                  {{"A", "k", "v"}},
                  "[A]\r\nx=caf\xE9\r\nk=v\r\n"},
@@ -172,44 +164,56 @@ INSTANTIATE_TEST_SUITE_P(
                  "\xEF\xBB\xBF[A]\r\nx=1\r\n",
                  {{"A", "x", "1"}},
                  "[A]\r\nx=1\r\n"},
-        EditCase{"newSectionAfterPreambleOnly",
+        EditCase{"newSectionAfterPreamble",
                  "; only a comment\r\n",
                  {{"A", "k", "v"}},
                  "; only a comment\r\n[A]\r\nk=v\r\n"},
-        EditCase{"keysAddedToAnEarlierSectionStayInOrder",
+        EditCase{"keysAddedInOrder",
                  "",
                  {{"A", "k", "1"}, {"B", "k", "2"}, {"A", "j", "3"}, {"A", "i", "4"}, {"a", "J", "5"}},
                  "[A]\r\nk=1\r\nj=5\r\ni=4\r\n[B]\r\nk=2\r\n"},
-        EditCase{"keyAddedBeforeTrailingBlankLinesOfTheLastSection",
+        EditCase{"keyBeforeTrailingBlanks",
                  "[A]\r\nx=1\r\n\r\n; end\r\n",
                  {{"A", "k", "v"}, {"A", "j", "w"}, {"B", "k", "u"}},
                  "[A]\r\nx=1\r\nk=v\r\nj=w\r\n\r\n; end\r\n[B]\r\nk=u\r\n"},
-        EditCase{"blanksAndQuotesWrittenQuoted",
+        EditCase{"blanksAndQuotesQuoted",
                  "",
                  {{"A", "a", " lead"}, {"A", "b", "trail "}, {"A", "c", "\"q\""}, {"A", "d", "mid dle"},
                   {"A", "e", "\"open"}},
                  "[A]\r\na=\" lead\"\r\nb=\"trail \"\r\nc=\"\"q\"\"\r\nd=mid dle\r\ne=\"open\r\n"}),
     [](const testing::TestParamInfo<EditCase>& info) { return std::string(info.param.name); });
 
-class IniFileValueRoundTripTest : public testing::TestWithParam<QString> {};
+struct RoundTripCase {
+    const char* name;
+    QString value;
+};
 
-TEST_P(IniFileValueRoundTripTest, shouldReadBackWhatWasWritten)
+class IniFileRoundTripTest : public testing::TestWithParam<RoundTripCase> {};
+
+TEST_P(IniFileRoundTripTest, shouldReadBackWhatWasWritten)
 {
     IniFile ini;
-    ini.SetValue("S", "K", GetParam());
+    ini.SetValue("S", "K", GetParam().value);
     ini.SetValue("S", "After", "x");
     const IniFile reread = IniFile::Parse(ini.Serialize());
-    EXPECT_EQ(reread.GetValue("S", "K"), GetParam());
+    EXPECT_EQ(reread.GetValue("S", "K"), GetParam().value);
     EXPECT_EQ(reread.GetValue("S", "After"), QString("x"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Values, IniFileValueRoundTripTest,
-                         testing::Values(QString(""), QString(" "), QString("\t"), QString("a"), QString(" a"),
-                                         QString("a "), QString(" a\t"), QString("\""), QString("\"\""),
-                                         QString("\"a\""), QString("\"a"), QString("a\""), QString(" \"a\" "),
-                                         QString("a=b"), QString("; not a comment"), QString("[x]"),
-                                         QString("a\"b"), QString::fromUtf8("日本語 "),
-                                         QString::fromUtf8("/home/ユーザー/写真 2024/\"x\".jpg")));
+INSTANTIATE_TEST_SUITE_P(
+    Rows, IniFileRoundTripTest,
+    testing::Values(RoundTripCase{"empty", QString("")}, RoundTripCase{"blank", QString(" ")},
+                    RoundTripCase{"tab", QString("\t")}, RoundTripCase{"letter", QString("a")},
+                    RoundTripCase{"leadingBlank", QString(" a")}, RoundTripCase{"trailingBlank", QString("a ")},
+                    RoundTripCase{"blankAndTab", QString(" a\t")}, RoundTripCase{"quote", QString("\"")},
+                    RoundTripCase{"twoQuotes", QString("\"\"")}, RoundTripCase{"quoted", QString("\"a\"")},
+                    RoundTripCase{"openingQuote", QString("\"a")}, RoundTripCase{"closingQuote", QString("a\"")},
+                    RoundTripCase{"quotedInBlanks", QString(" \"a\" ")}, RoundTripCase{"equals", QString("a=b")},
+                    RoundTripCase{"semicolon", QString("; not a comment")}, RoundTripCase{"brackets", QString("[x]")},
+                    RoundTripCase{"innerQuote", QString("a\"b")},
+                    RoundTripCase{"japaneseAndBlank", QString::fromUtf8("日本語 ")},
+                    RoundTripCase{"japanesePath", QString::fromUtf8("/home/ユーザー/写真 2024/\"x\".jpg")}),
+    [](const testing::TestParamInfo<RoundTripCase>& info) { return std::string(info.param.name); });
 
 TEST(IniFileEdit, shouldRefuseTextThatALineCannotHoldAndStayUnchanged)
 {

@@ -1,6 +1,8 @@
 #include "platform/StringTable.h"
 #include "res/QuilletResources.h"
 
+#include "tests/support/TestFiles.h"
+
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -31,11 +33,8 @@ TEST(StringTable, shouldGiveTheStringOrTheEmptyTextWhenTableOrStringIsMissing)
     int count = 0;
     for (const auto& c : cases) {
         const QString path = dir.filePath(QStringLiteral("strings%1.json").arg(count++));
-        if (c.table) {
-            QFile file(path);
-            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-            file.write(*c.table);
-        }
+        if (c.table)
+            WriteFile(path, *c.table);
         EXPECT_EQ(StringTable::LoadString(c.id, path).toStdString(), c.expected) << c.name;
     }
 }

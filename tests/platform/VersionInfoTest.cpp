@@ -1,6 +1,8 @@
 #include "platform/VersionInfo.h"
 #include "res/QuilletResources.h"
 
+#include "tests/support/TestFiles.h"
+
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -18,9 +20,7 @@ protected:
     QString Table(const QByteArray& content)
     {
         const QString path = m_dir.filePath(QStringLiteral("table%1.json").arg(m_count++));
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(content);
+        WriteFile(path, content);
         return path;
     }
 
@@ -55,7 +55,7 @@ TEST_F(VersionInfoTest, shouldLoadAnEmptyTableWithoutTranslationsOrStrings)
     EXPECT_FALSE(info->QueryString(u"\\StringFileInfo\\041104b0\\ProductVersion").has_value());
 }
 
-TEST_F(VersionInfoTest, shouldReadTheTranslationListOrNothingWhenAnEntryIsNotAPairOfWords)
+TEST_F(VersionInfoTest, shouldReadTheTranslationsOrNoneIfAnEntryIsBroken)
 {
     using T = VersionInfo::Translation;
     const struct {

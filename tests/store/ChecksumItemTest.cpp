@@ -3,6 +3,8 @@
 #include "StoreTestSupport.h"
 #include "platform/CFileException.h"
 
+#include "tests/support/FileErrorCheck.h"
+
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -25,7 +27,7 @@ protected:
 TEST_F(ChecksumItemTest, shouldCarryOnlyItsPathWhenMadeFromTheSettingsFile)
 {
     const QString path = PathOf("a.txt");
-    WriteBytes(path, "abc");
+    WriteFile(path, "abc");
 
     const ChecksumItem item(path);
 
@@ -39,7 +41,7 @@ TEST_F(ChecksumItemTest, shouldCarryOnlyItsPathWhenMadeFromTheSettingsFile)
 TEST_F(ChecksumItemTest, shouldFillEveryFieldFromTheFile)
 {
     const QString path = PathOf("digest.txt");
-    WriteBytes(path, "message digest");
+    WriteFile(path, "message digest");
     SetModifiedTime(path, 1600000000);
 
     ChecksumItem item;
@@ -59,14 +61,7 @@ TEST_F(ChecksumItemTest, shouldKeepThePathAndZeroStatusWhenTheFileIsMissing)
 {
     const QString path = PathOf("missing.txt");
     ChecksumItem item;
-    try {
-        item.SetPath(path);
-        FAIL() << "a missing file gave a checksum";
-    } catch (const CFileException& error) {
-        EXPECT_EQ(error.m_cause, CFileException::fileNotFound);
-        EXPECT_EQ(error.m_lOsError, ENOENT);
-        EXPECT_EQ(error.m_strFileName, path);
-    }
+    ExpectFileError([&] { item.SetPath(path); }, CFileException::fileNotFound, path, ENOENT);
     EXPECT_EQ(item.GetPath(), path);
     EXPECT_TRUE(item.GetChecksumText().isEmpty());
     EXPECT_EQ(item.GetCalculatedTime(), CTime(0));
@@ -76,7 +71,7 @@ TEST_F(ChecksumItemTest, shouldKeepThePathAndZeroStatusWhenTheFileIsMissing)
 TEST_F(ChecksumItemTest, shouldZeroTimeAndSizeWhenTheStatusCannotBeRead)
 {
     const QString path = PathOf("gone.txt");
-    WriteBytes(path, "abc");
+    WriteFile(path, "abc");
     SetModifiedTime(path, 1600000000);
     ChecksumItem item;
     item.SetPath(path);
@@ -93,11 +88,11 @@ TEST_F(ChecksumItemTest, shouldZeroTimeAndSizeWhenTheStatusCannotBeRead)
 TEST_F(ChecksumItemTest, shouldRecomputeTheChecksumWithoutTouchingTheStatus)
 {
     const QString path = PathOf("changing.txt");
-    WriteBytes(path, "abc");
+    WriteFile(path, "abc");
     SetModifiedTime(path, 1600000000);
     ChecksumItem item;
     item.SetPath(path);
-    WriteBytes(path, "a");
+    WriteFile(path, "a");
     SetModifiedTime(path, 1700000000);
 
     item.RefreshChecksum();
@@ -111,23 +106,17 @@ TEST_F(ChecksumItemTest, shouldRecomputeTheChecksumWithoutTouchingTheStatus)
     EXPECT_EQ(item.GetModifiedTime(), CTime(1700000000));
 }
 
-TEST_F(ChecksumItemTest, shouldChangeNeitherChecksumNorItsTimeWhenTheFileCannotBeRead)
+TEST_F(ChecksumItemTest, shouldKeepChecksumAndTimeWhenTheFileCannotBeRead)
 {
     const QString path = PathOf("locked.txt");
-    WriteBytes(path, "abc");
+    WriteFile(path, "abc");
     ChecksumItem item;
     item.SetPath(path);
     const ChecksumItem before = item;
-    WriteBytes(path, "a");
+    WriteFile(path, "a");
     const ExclusiveLock lock(path);
 
-    try {
-        item.RefreshChecksum();
-        FAIL() << "a file under an exclusive lock was read";
-    } catch (const CFileException& error) {
-        EXPECT_EQ(error.m_cause, CFileException::sharingViolation);
-        EXPECT_EQ(error.m_strFileName, path);
-    }
+    ExpectFileError([&] { item.RefreshChecksum(); }, CFileException::sharingViolation, path);
     EXPECT_EQ(item.GetChecksumText(), before.GetChecksumText());
     EXPECT_EQ(item.GetCalculatedTime(), before.GetCalculatedTime());
 }

@@ -39,7 +39,7 @@ protected:
     QString m_settingsDirectory;
 };
 
-TEST_F(ChecksumListInstanceTest, shouldCreateOneEmptyListWithoutAFileAndWriteItOnRelease)
+TEST_F(ChecksumListInstanceTest, shouldStartEmptyWithoutAFileAndWriteOnRelease)
 {
     ChecksumList* list = ChecksumList::GetInstance();
     ASSERT_NE(list, nullptr);
@@ -50,7 +50,7 @@ TEST_F(ChecksumListInstanceTest, shouldCreateOneEmptyListWithoutAFileAndWriteItO
 
     EXPECT_EQ(ChecksumList::ReleaseInstance(), std::nullopt);
 
-    EXPECT_EQ(ReadBytes(IniPath()), QByteArray("[SYSTEM]\r\nITEMCOUNT=0\r\n"));
+    EXPECT_EQ(ReadFile(IniPath()), QByteArray("[SYSTEM]\r\nITEMCOUNT=0\r\n"));
 }
 
 TEST_F(ChecksumListInstanceTest, shouldKeepUnreadableFilesListedAndReportThem)
@@ -60,12 +60,12 @@ TEST_F(ChecksumListInstanceTest, shouldKeepUnreadableFilesListedAndReportThem)
     const QString folder = PathOf("folder");
     const QString locked = PathOf("locked");
     const QString e = PathOf("e");
-    WriteBytes(a, "abc");
+    WriteFile(a, "abc");
     SetModifiedTime(a, 1600000000);
     ASSERT_TRUE(QDir(m_dir.path()).mkdir("folder"));
-    WriteBytes(locked, "abc");
-    WriteBytes(e, "a");
-    WriteBytes(IniPath(), Crlf({"[SYSTEM]", "ITEMCOUNT=5", "[ITEM0]", "FILEPATH=" + a, "[ITEM1]", "FILEPATH=" + gone,
+    WriteFile(locked, "abc");
+    WriteFile(e, "a");
+    WriteFile(IniPath(), Crlf({"[SYSTEM]", "ITEMCOUNT=5", "[ITEM0]", "FILEPATH=" + a, "[ITEM1]", "FILEPATH=" + gone,
                                 "[ITEM2]", "FILEPATH=" + folder, "[ITEM3]", "FILEPATH=" + locked, "[ITEM4]",
                                 "FILEPATH=" + e}));
     ChecksumList* list = nullptr;
@@ -95,21 +95,21 @@ TEST_F(ChecksumListInstanceTest, shouldKeepUnreadableFilesListedAndReportThem)
     EXPECT_TRUE(list->TakeUnreadableAtLoad().empty());
 
     EXPECT_EQ(ChecksumList::ReleaseInstance(), std::nullopt);
-    EXPECT_EQ(ReadBytes(IniPath()),
+    EXPECT_EQ(ReadFile(IniPath()),
               Crlf({"[SYSTEM]", "ITEMCOUNT=4", "[ITEM0]", "FILEPATH=" + a, "[ITEM1]", "FILEPATH=" + folder, "[ITEM2]",
                     "FILEPATH=" + locked, "[ITEM3]", "FILEPATH=" + e, "[ITEM4]", "FILEPATH=" + e}));
 }
 
-TEST_F(ChecksumListInstanceTest, shouldLetALaterRefreshStopAtAFileStillUnreadable)
+TEST_F(ChecksumListInstanceTest, shouldLetALaterRefreshStopAtAnUnreadableFile)
 {
     const QString a = PathOf("a");
     const QString folder = PathOf("folder");
-    WriteBytes(a, "abc");
+    WriteFile(a, "abc");
     ASSERT_TRUE(QDir(m_dir.path()).mkdir("folder"));
-    WriteBytes(IniPath(), Crlf({"[SYSTEM]", "ITEMCOUNT=2", "[ITEM0]", "FILEPATH=" + a, "[ITEM1]", "FILEPATH=" + folder}));
+    WriteFile(IniPath(), Crlf({"[SYSTEM]", "ITEMCOUNT=2", "[ITEM0]", "FILEPATH=" + a, "[ITEM1]", "FILEPATH=" + folder}));
     ChecksumList* list = ChecksumList::GetInstance();
     ASSERT_EQ(list->GetCount(), 2);
-    WriteBytes(a, "a");
+    WriteFile(a, "a");
 
     EXPECT_THROW(list->Refresh(), CFileException);
 
@@ -123,16 +123,16 @@ TEST_F(ChecksumListInstanceTest, shouldWriteNothingWhenReleasedWithoutAList)
     EXPECT_FALSE(QFile::exists(IniPath()));
 
     const QByteArray bytes = "[SYSTEM]\nITEMCOUNT=7\n";
-    WriteBytes(IniPath(), bytes);
+    WriteFile(IniPath(), bytes);
     EXPECT_EQ(ChecksumList::ReleaseInstance(), std::nullopt);
-    EXPECT_EQ(ReadBytes(IniPath()), bytes);
+    EXPECT_EQ(ReadFile(IniPath()), bytes);
 }
 
 TEST_F(ChecksumListInstanceTest, shouldReturnTheSaveFailureAndFreeTheListAnyway)
 {
     m_settingsDirectory = PathOf("absent");
     const QString a = PathOf("a");
-    WriteBytes(a, "a");
+    WriteFile(a, "a");
     ChecksumList::GetInstance()->AddPath(a);
 
     const std::optional<CFileException> failure = ChecksumList::ReleaseInstance();
@@ -149,12 +149,12 @@ TEST_F(ChecksumListInstanceTest, shouldReadTheFileAgainForTheNextList)
 {
     const QString a = PathOf("a");
     const QString b = PathOf("b");
-    WriteBytes(a, "a");
-    WriteBytes(b, "abc");
+    WriteFile(a, "a");
+    WriteFile(b, "abc");
     ChecksumList::GetInstance()->AddPath(a);
     ASSERT_EQ(ChecksumList::ReleaseInstance(), std::nullopt);
-    ASSERT_EQ(ReadBytes(IniPath()), Crlf({"[SYSTEM]", "ITEMCOUNT=1", "[ITEM0]", "FILEPATH=" + a}));
-    WriteBytes(IniPath(), Crlf({"[SYSTEM]", "ITEMCOUNT=2", "[ITEM0]", "FILEPATH=" + b, "[ITEM1]", "FILEPATH=" + a}));
+    ASSERT_EQ(ReadFile(IniPath()), Crlf({"[SYSTEM]", "ITEMCOUNT=1", "[ITEM0]", "FILEPATH=" + a}));
+    WriteFile(IniPath(), Crlf({"[SYSTEM]", "ITEMCOUNT=2", "[ITEM0]", "FILEPATH=" + b, "[ITEM1]", "FILEPATH=" + a}));
 
     const ChecksumList* list = ChecksumList::GetInstance();
 
@@ -162,7 +162,7 @@ TEST_F(ChecksumListInstanceTest, shouldReadTheFileAgainForTheNextList)
     EXPECT_EQ(list->GetAt(0).GetChecksumText(), kMd5OfAbc);
 }
 
-TEST_F(ChecksumListInstanceTest, shouldReportAnUnreadableSettingsFileAndNeverWriteOverIt)
+TEST_F(ChecksumListInstanceTest, shouldReportAnUnreadableFileAndNeverWriteOverIt)
 {
     ASSERT_TRUE(QDir(m_dir.path()).mkdir("Quillet.ini"));
 

@@ -4,6 +4,10 @@
 #include "platform/CFileException.h"
 #include "platform/FileSystemPath.h"
 
+#include "tests/support/FileErrorCheck.h"
+
+#include "tests/support/TestFiles.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -32,8 +36,14 @@ protected:
     QString MakeFile(const QString& name, const QByteArray& content)
     {
         const QString path = FilePath(name);
-        WriteBytes(path, content);
+        WriteFile(path, content);
         return path;
+    }
+
+    // setup.exe, photos.zip and report.pdf, in that order.
+    QStringList MakeThreeFiles()
+    {
+        return {MakeFile("setup.exe", "a"), MakeFile("photos.zip", "abc"), MakeFile("report.pdf", "")};
     }
 
     // A fresh list read from the settings file, as the shared list is made.
@@ -51,26 +61,27 @@ protected:
 
 TEST_F(ChecksumListSettingsTest, shouldWriteThreeRecordsAsCountAndOneSectionEach)
 {
-    const QString setup = MakeFile("setup.exe", "a");
-    const QString photos = MakeFile("photos.zip", "abc");
-    const QString report = MakeFile("report.pdf", "");
+    const QStringList files = MakeThreeFiles();
+    const QString& setup = files[0];
+    const QString& photos = files[1];
+    const QString& report = files[2];
     ChecksumList list;
-    list.AddPath(setup);
-    list.AddPath(photos);
-    list.AddPath(report);
+    for (const QString& path : files)
+        list.AddPath(path);
 
     list.SaveSettings();
 
-    EXPECT_EQ(ReadBytes(IniPath()), Crlf({"[SYSTEM]", "ITEMCOUNT=3", "[ITEM0]", "FILEPATH=" + setup, "[ITEM1]",
+    EXPECT_EQ(ReadFile(IniPath()), Crlf({"[SYSTEM]", "ITEMCOUNT=3", "[ITEM0]", "FILEPATH=" + setup, "[ITEM1]",
                                           "FILEPATH=" + photos, "[ITEM2]", "FILEPATH=" + report}));
 }
 
-TEST_F(ChecksumListSettingsTest, shouldLeaveTheSectionsBeyondTheCountAfterARemoval)
+TEST_F(ChecksumListSettingsTest, shouldLeaveSectionsBeyondTheCountAfterARemoval)
 {
-    const QString setup = MakeFile("setup.exe", "a");
-    const QString photos = MakeFile("photos.zip", "abc");
-    const QString report = MakeFile("report.pdf", "");
-    WriteBytes(IniPath(), Crlf({"[SYSTEM]", "ITEMCOUNT=3", "[ITEM0]", "FILEPATH=" + setup, "[ITEM1]",
+    const QStringList files = MakeThreeFiles();
+    const QString& setup = files[0];
+    const QString& photos = files[1];
+    const QString& report = files[2];
+    WriteFile(IniPath(), Crlf({"[SYSTEM]", "ITEMCOUNT=3", "[ITEM0]", "FILEPATH=" + setup, "[ITEM1]",
                                 "FILEPATH=" + photos, "[ITEM2]", "FILEPATH=" + report}));
     ChecksumList list;
     list.LoadSettings();
@@ -79,7 +90,7 @@ TEST_F(ChecksumListSettingsTest, shouldLeaveTheSectionsBeyondTheCountAfterARemov
 
     list.SaveSettings();
 
-    EXPECT_EQ(ReadBytes(IniPath()), Crlf({"[SYSTEM]", "ITEMCOUNT=2", "[ITEM0]", "FILEPATH=" + setup, "[ITEM1]",
+    EXPECT_EQ(ReadFile(IniPath()), Crlf({"[SYSTEM]", "ITEMCOUNT=2", "[ITEM0]", "FILEPATH=" + setup, "[ITEM1]",
                                           "FILEPATH=" + report, "[ITEM2]", "FILEPATH=" + report}));
     EXPECT_EQ(LoadAndRefresh(), QStringList({setup, report}));
 }
@@ -88,7 +99,7 @@ TEST_F(ChecksumListSettingsTest, shouldSaveAnEmptyListAsACountOfZeroAlone)
 {
     const ChecksumList list;
     list.SaveSettings();
-    EXPECT_EQ(ReadBytes(IniPath()), QByteArray("[SYSTEM]\r\nITEMCOUNT=0\r\n"));
+    EXPECT_EQ(ReadFile(IniPath()), QByteArray("[SYSTEM]\r\nITEMCOUNT=0\r\n"));
 }
 
 TEST_F(ChecksumListSettingsTest, shouldStartEmptyWithoutASettingsFile)
@@ -97,14 +108,14 @@ TEST_F(ChecksumListSettingsTest, shouldStartEmptyWithoutASettingsFile)
     EXPECT_FALSE(QFile::exists(IniPath()));
 }
 
-TEST_F(ChecksumListSettingsTest, shouldWriteTheSameFileAgainAfterALoadWithoutChanges)
+TEST_F(ChecksumListSettingsTest, shouldWriteAnUnchangedListBackByteForByte)
 {
     const QString a = MakeFile("a", "a");
     const QString b = MakeFile("b", "b");
     const QByteArray original = Crlf({"; written by hand", "", "[SYSTEM]", "ITEMCOUNT=3", "Theme=dark", "",
                                       "[ITEM0]", "FILEPATH=" + a, "[Window]", "Left=10", "[ITEM1]",
                                       "FILEPATH=" + b, "Note=keep", "[ITEM2]", "FILEPATH=" + a});
-    WriteBytes(IniPath(), original);
+    WriteFile(IniPath(), original);
     ChecksumList list;
     list.LoadSettings();
     list.Refresh();
@@ -112,7 +123,7 @@ TEST_F(ChecksumListSettingsTest, shouldWriteTheSameFileAgainAfterALoadWithoutCha
 
     list.SaveSettings();
 
-    EXPECT_EQ(ReadBytes(IniPath()), original);
+    EXPECT_EQ(ReadFile(IniPath()), original);
 }
 
 TEST_F(ChecksumListSettingsTest, shouldKeepForeignLinesAndAddNewSectionsAtTheEnd)
@@ -120,7 +131,7 @@ TEST_F(ChecksumListSettingsTest, shouldKeepForeignLinesAndAddNewSectionsAtTheEnd
     const QString a = MakeFile("a", "a");
     const QString b = MakeFile("b", "b");
     const QString c = MakeFile("c", "c");
-    WriteBytes(IniPath(), Crlf({"; comment", "[Window]", "Left=10", "", "[system]", "Theme=dark", "", "[ITEM0]",
+    WriteFile(IniPath(), Crlf({"; comment", "[Window]", "Left=10", "", "[system]", "Theme=dark", "", "[ITEM0]",
                                 "Note=first", "", "[ITEM7]", "FILEPATH=/stale", "; tail"}));
     ChecksumList list;
     list.AddPath(a);
@@ -129,7 +140,7 @@ TEST_F(ChecksumListSettingsTest, shouldKeepForeignLinesAndAddNewSectionsAtTheEnd
 
     list.SaveSettings();
 
-    EXPECT_EQ(ReadBytes(IniPath()),
+    EXPECT_EQ(ReadFile(IniPath()),
               Crlf({"; comment", "[Window]", "Left=10", "", "[system]", "Theme=dark", "ITEMCOUNT=3", "", "[ITEM0]",
                     "Note=first", "FILEPATH=" + a, "", "[ITEM7]", "FILEPATH=/stale", "; tail", "[ITEM1]",
                     "FILEPATH=" + b, "[ITEM2]", "FILEPATH=" + c}));
@@ -146,7 +157,7 @@ struct LoadCase {
 
 class ChecksumListLoadTest : public ChecksumListSettingsTest, public testing::WithParamInterface<LoadCase> {};
 
-TEST_P(ChecksumListLoadTest, shouldListTheStoredPathsThatTheCountCovers)
+TEST_P(ChecksumListLoadTest, shouldListCountedPaths)
 {
     const QMap<QString, QString> files = {
         {"{a}", MakeFile("a.txt", "a")}, {"{b}", MakeFile("b.txt", "b")}, {"{c}", MakeFile("c.txt", "c")}};
@@ -156,7 +167,7 @@ TEST_P(ChecksumListLoadTest, shouldListTheStoredPathsThatTheCountCovers)
             line.replace(it.key(), it.value());
         bytes += line.toUtf8() + GetParam().lineEnd;
     }
-    WriteBytes(IniPath(), bytes);
+    WriteFile(IniPath(), bytes);
     QStringList expected;
     for (const QString& key : GetParam().expected)
         expected.append(files.value(key));
@@ -179,7 +190,7 @@ INSTANTIATE_TEST_SUITE_P(
         LoadCase{"gapInTheSections",
                  {"[SYSTEM]", "ITEMCOUNT=3", "[ITEM0]", "FILEPATH={a}", "[ITEM2]", "FILEPATH={c}"},
                  {"{a}", "{c}"}},
-        LoadCase{"sectionsBeyondTheCountUnread",
+        LoadCase{"beyondTheCountUnread",
                  {"[SYSTEM]", "ITEMCOUNT=1", "[ITEM0]", "FILEPATH={a}", "[ITEM1]", "FILEPATH={b}"},
                  {"{a}"}},
         LoadCase{"sectionsInAnyOrder",
@@ -197,10 +208,10 @@ INSTANTIATE_TEST_SUITE_P(
                  {"{a}", "{b}"}},
         LoadCase{"noCountKey", {"[SYSTEM]", "[ITEM0]", "FILEPATH={a}"}, {}},
         LoadCase{"noSystemSection", {"[ITEM0]", "FILEPATH={a}"}, {}},
-        LoadCase{"zeroPaddedNumberIsAnotherSection",
+        LoadCase{"zeroPaddedNumber",
                  {"[SYSTEM]", "ITEMCOUNT=2", "[ITEM0]", "FILEPATH={a}", "[ITEM01]", "FILEPATH={b}"},
                  {"{a}"}},
-        LoadCase{"firstOfTwoEqualSections",
+        LoadCase{"firstOfEqualSections",
                  {"[SYSTEM]", "ITEMCOUNT=1", "[ITEM0]", "FILEPATH={a}", "[item0]", "FILEPATH={b}"},
                  {"{a}"}},
         LoadCase{"sectionWithoutPath",
@@ -212,7 +223,7 @@ INSTANTIATE_TEST_SUITE_P(
         LoadCase{"samePathTwice",
                  {"[SYSTEM]", "ITEMCOUNT=2", "[ITEM0]", "FILEPATH={a}", "[ITEM1]", "FILEPATH={a}"},
                  {"{a}", "{a}"}},
-        LoadCase{"lineFeedsAndByteOrderMark",
+        LoadCase{"lineFeedsAndMark",
                  {"[SYSTEM]", "ITEMCOUNT=2", "[ITEM0]", "FILEPATH={a}", "[ITEM1]", "FILEPATH={b}"},
                  {"{a}", "{b}"},
                  "\n",
@@ -225,7 +236,7 @@ TEST_F(ChecksumListSettingsTest, shouldReadAHugeCountOnlyAsFarAsSectionsExist)
     const QString b = MakeFile("b", "b");
     const QString c = MakeFile("c", "c");
     const QString d = MakeFile("d", "d");
-    WriteBytes(IniPath(), Crlf({"[SYSTEM]", "ITEMCOUNT=4000000000", "[ITEM0]", "FILEPATH=" + a, "[ITEM3999999999]",
+    WriteFile(IniPath(), Crlf({"[SYSTEM]", "ITEMCOUNT=4000000000", "[ITEM0]", "FILEPATH=" + a, "[ITEM3999999999]",
                                 "FILEPATH=" + c, "[ITEM4000000000]", "FILEPATH=" + d, "[ITEM1]", "FILEPATH=" + b}));
 
     EXPECT_EQ(LoadAndRefresh(), QStringList({a, b, c}));
@@ -240,7 +251,7 @@ TEST_F(ChecksumListSettingsTest, shouldKeepTwoRecordsOfTheSamePathAsTwoSections)
 
     list.SaveSettings();
 
-    EXPECT_EQ(ReadBytes(IniPath()),
+    EXPECT_EQ(ReadFile(IniPath()),
               Crlf({"[SYSTEM]", "ITEMCOUNT=2", "[ITEM0]", "FILEPATH=" + a, "[ITEM1]", "FILEPATH=" + a}));
     EXPECT_EQ(LoadAndRefresh(), QStringList({a, a}));
 }
@@ -256,7 +267,7 @@ TEST_F(ChecksumListSettingsTest, shouldRoundTripJapanesePathsInUtf8)
 
     list.SaveSettings();
 
-    const QByteArray bytes = ReadBytes(IniPath());
+    const QByteArray bytes = ReadFile(IniPath());
     EXPECT_FALSE(bytes.startsWith("\xEF\xBB\xBF"));
     EXPECT_EQ(bytes, Crlf({"[SYSTEM]", "ITEMCOUNT=2", "[ITEM0]", "FILEPATH=" + photo, "[ITEM1]", "FILEPATH=" + memo}));
     EXPECT_EQ(LoadAndRefresh(), QStringList({photo, memo}));
@@ -266,16 +277,8 @@ TEST_F(ChecksumListSettingsTest, shouldKeepAUtf16FileInUtf16)
 {
     const QString photo = MakeFile(QString::fromUtf8("写真.jpg"), "abc");
     const QString memo = MakeFile(QString::fromUtf8("メモ.txt"), "a");
-    const auto utf16 = [](const QString& text) {
-        QByteArray bytes("\xFF\xFE", 2);
-        for (const QChar c : text) {
-            bytes.append(static_cast<char>(c.unicode() & 0xFF));
-            bytes.append(static_cast<char>(c.unicode() >> 8));
-        }
-        return bytes;
-    };
     const QString comment = QString::fromUtf8("; 設定\r\n");
-    WriteBytes(IniPath(), utf16(comment + "[SYSTEM]\r\nITEMCOUNT=1\r\n[ITEM0]\r\nFILEPATH=" + photo + "\r\n"));
+    WriteFile(IniPath(), Utf16LeWithMark(comment + "[SYSTEM]\r\nITEMCOUNT=1\r\n[ITEM0]\r\nFILEPATH=" + photo + "\r\n"));
     ChecksumList list;
     list.LoadSettings();
     list.Refresh();
@@ -285,7 +288,7 @@ TEST_F(ChecksumListSettingsTest, shouldKeepAUtf16FileInUtf16)
 
     list.SaveSettings();
 
-    EXPECT_EQ(ReadBytes(IniPath()), utf16(comment + "[SYSTEM]\r\nITEMCOUNT=2\r\n[ITEM0]\r\nFILEPATH=" + photo
+    EXPECT_EQ(ReadFile(IniPath()), Utf16LeWithMark(comment + "[SYSTEM]\r\nITEMCOUNT=2\r\n[ITEM0]\r\nFILEPATH=" + photo
                                           + "\r\n[ITEM1]\r\nFILEPATH=" + memo + "\r\n"));
     EXPECT_EQ(LoadAndRefresh(), QStringList({photo, memo}));
 }
@@ -300,7 +303,7 @@ TEST_F(ChecksumListSettingsTest, shouldRefuseToSaveAUtf16FileThatCannotHoldALoad
         stored.append(static_cast<char>(c.unicode() & 0xFF));
         stored.append(static_cast<char>(c.unicode() >> 8));
     }
-    WriteBytes(IniPath(), stored);
+    WriteFile(IniPath(), stored);
     ChecksumList list;
     list.LoadSettings();
     ASSERT_EQ(PathsOf(list), QStringList({DecodeFileName("/a\xFF")}));
@@ -313,10 +316,10 @@ TEST_F(ChecksumListSettingsTest, shouldRefuseToSaveAUtf16FileThatCannotHoldALoad
         EXPECT_EQ(error.m_lOsError, EILSEQ);
         EXPECT_EQ(error.m_strFileName, IniPath());
     }
-    EXPECT_EQ(ReadBytes(IniPath()), stored);
+    EXPECT_EQ(ReadFile(IniPath()), stored);
 }
 
-TEST_F(ChecksumListSettingsTest, shouldReadBackPathsWithBlanksAndQuotesAtTheirEnds)
+TEST_F(ChecksumListSettingsTest, shouldReadBackPathsWithBlanksAndQuotesAtEnds)
 {
     const QStringList names = {" lead.txt", "trail.txt ", "\"quoted.txt\"", " \"both\" ", "mid\"dle.txt"};
     for (const QString& name : names)
@@ -329,7 +332,7 @@ TEST_F(ChecksumListSettingsTest, shouldReadBackPathsWithBlanksAndQuotesAtTheirEn
 
     list.SaveSettings();
 
-    EXPECT_EQ(ReadBytes(IniPath()), Crlf({"[SYSTEM]", "ITEMCOUNT=5", "[ITEM0]", "FILEPATH=\" lead.txt\"", "[ITEM1]",
+    EXPECT_EQ(ReadFile(IniPath()), Crlf({"[SYSTEM]", "ITEMCOUNT=5", "[ITEM0]", "FILEPATH=\" lead.txt\"", "[ITEM1]",
                            "FILEPATH=\"trail.txt \"", "[ITEM2]", "FILEPATH=\"\"quoted.txt\"\"", "[ITEM3]",
                            "FILEPATH=\" \"both\" \"", "[ITEM4]", "FILEPATH=mid\"dle.txt"}));
     EXPECT_EQ(LoadAndRefresh(), names);
@@ -343,7 +346,7 @@ TEST_F(ChecksumListSettingsTest, shouldStoreLongPathsWhole)
     ASSERT_TRUE(QDir().mkpath(directory));
     const QString path = directory + QString(200, 'z') + ".txt";
     ASSERT_GT(path.size(), 1024);
-    WriteBytes(path, "abc");
+    WriteFile(path, "abc");
     ChecksumList list;
     list.AddPath(path);
 
@@ -372,35 +375,19 @@ TEST_F(ChecksumListSettingsTest, shouldReportASaveIntoAMissingDirectory)
     const SettingsDirectory missing(m_dir.filePath("absent"));
     ChecksumList list;
     list.AddPath(MakeFile("a", "a"));
-    try {
-        list.SaveSettings();
-        FAIL() << "the save succeeded";
-    } catch (const CFileException& error) {
-        EXPECT_EQ(error.m_cause, CFileException::fileNotFound);
-        EXPECT_EQ(error.m_lOsError, ENOENT);
-        EXPECT_EQ(error.m_strFileName, m_dir.filePath("absent/Quillet.ini"));
-    }
+    ExpectFileError([&] { list.SaveSettings(); }, CFileException::fileNotFound,
+                    m_dir.filePath("absent/Quillet.ini"), ENOENT);
     EXPECT_FALSE(QFile::exists(m_dir.filePath("absent")));
 }
 
-TEST_F(ChecksumListSettingsTest, shouldReportASettingsPathThatIsADirectoryOnSaveAndOnLoad)
+TEST_F(ChecksumListSettingsTest, shouldReportAFolderInPlaceOfTheFile)
 {
     ASSERT_TRUE(QDir(m_dir.path()).mkdir("Quillet.ini"));
     ChecksumList list;
     list.AddPath(MakeFile("a", "a"));
 
-    for (const bool saving : {true, false}) {
-        try {
-            if (saving)
-                list.SaveSettings();
-            else
-                list.LoadSettings();
-            FAIL() << (saving ? "saved" : "loaded");
-        } catch (const CFileException& error) {
-            EXPECT_EQ(error.m_cause, CFileException::accessDenied);
-            EXPECT_EQ(error.m_strFileName, IniPath());
-        }
-    }
+    ExpectFileError([&] { list.SaveSettings(); }, CFileException::accessDenied, IniPath());
+    ExpectFileError([&] { list.LoadSettings(); }, CFileException::accessDenied, IniPath());
     EXPECT_EQ(list.GetCount(), 1);
     EXPECT_TRUE(QFileInfo(IniPath()).isDir());
 }

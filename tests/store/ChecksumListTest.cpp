@@ -3,6 +3,8 @@
 #include "StoreTestSupport.h"
 #include "platform/CFileException.h"
 
+#include "tests/support/FileErrorCheck.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -30,9 +32,18 @@ protected:
     QString MakeFile(const QString& name, const QByteArray& content, std::int64_t modified = 1600000000)
     {
         const QString path = PathOf(name);
-        WriteBytes(path, content);
+        WriteFile(path, content);
         SetModifiedTime(path, modified);
         return path;
+    }
+
+    // Adds a.txt, b.txt and c.txt, holding "a", "abc" and nothing, in that order.
+    QStringList AddThreeFiles(ChecksumList& list)
+    {
+        const QStringList paths = {MakeFile("a.txt", "a"), MakeFile("b.txt", "abc"), MakeFile("c.txt", "")};
+        for (const QString& path : paths)
+            list.AddPath(path);
+        return paths;
     }
 
     QTemporaryDir m_dir;
@@ -61,7 +72,7 @@ TEST_F(ChecksumListTest, shouldKeepTheSamePathTwiceAsTwoRecordsOfTheirOwn)
     ChecksumList list;
 
     list.AddPath(path);
-    WriteBytes(path, "a");
+    WriteFile(path, "a");
     list.AddPath(path);
 
     ASSERT_EQ(list.GetCount(), 2);
@@ -82,12 +93,12 @@ struct RefusedAddCase {
 
 class ChecksumListRefusedAddTest : public testing::TestWithParam<RefusedAddCase> {};
 
-TEST_P(ChecksumListRefusedAddTest, shouldLeaveTheListUnchangedAndPassTheErrorOn)
+TEST_P(ChecksumListRefusedAddTest, shouldThrowAndKeepTheList)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString kept = dir.filePath("kept.txt");
-    WriteBytes(kept, "abc");
+    WriteFile(kept, "abc");
     ChecksumList list;
     list.AddPath(kept);
     const QString path = GetParam().prepare(QDir(dir.path()));
@@ -95,14 +106,7 @@ TEST_P(ChecksumListRefusedAddTest, shouldLeaveTheListUnchangedAndPassTheErrorOn)
     if (GetParam().lockExclusively)
         lock = std::make_unique<ExclusiveLock>(path);
 
-    try {
-        list.AddPath(path);
-        FAIL() << "the path was added";
-    } catch (const CFileException& error) {
-        EXPECT_EQ(error.m_cause, GetParam().cause);
-        EXPECT_EQ(error.m_lOsError, GetParam().osError);
-        EXPECT_EQ(error.m_strFileName, path);
-    }
+    ExpectFileError([&] { list.AddPath(path); }, GetParam().cause, path, GetParam().osError);
     ASSERT_EQ(list.GetCount(), 1);
     EXPECT_EQ(list.GetAt(0).GetPath(), kept);
     EXPECT_EQ(list.GetAt(0).GetChecksumText(), kMd5OfAbc);
@@ -122,25 +126,25 @@ INSTANTIATE_TEST_SUITE_P(
                        CFileException::accessDenied, EISDIR},
         RefusedAddCase{"lockedFile",
                        [](const QDir& dir) {
-                           WriteBytes(dir.filePath("locked.txt"), "abc");
+                           WriteFile(dir.filePath("locked.txt"), "abc");
                            return dir.filePath("locked.txt");
                        },
                        true,
                        CFileException::sharingViolation, EWOULDBLOCK},
-        RefusedAddCase{"pathTooLongForTheSystem",
+        RefusedAddCase{"pathTooLong",
                        [](const QDir& dir) { return dir.filePath(QString(PATH_MAX, 'x')); }, false,
                        CFileException::badPath, -1},
         // The files exist: the refusal comes from the line break alone.
         RefusedAddCase{"lineFeed",
                        [](const QDir& dir) {
-                           WriteBytes(dir.filePath("two\nlines.txt"), "abc");
+                           WriteFile(dir.filePath("two\nlines.txt"), "abc");
                            return dir.filePath("two\nlines.txt");
                        },
                        false,
                        CFileException::badPath, -1},
         RefusedAddCase{"carriageReturn",
                        [](const QDir& dir) {
-                           WriteBytes(dir.filePath("two\rlines.txt"), "abc");
+                           WriteFile(dir.filePath("two\rlines.txt"), "abc");
                            return dir.filePath("two\rlines.txt");
                        },
                        false,
@@ -151,33 +155,27 @@ class ChecksumListRemoveOutsideTest : public ChecksumListTest, public testing::W
 
 TEST_P(ChecksumListRemoveOutsideTest, shouldChangeNothing)
 {
-    const QString a = MakeFile("a.txt", "a");
-    const QString b = MakeFile("b.txt", "abc");
-    const QString c = MakeFile("c.txt", "");
     ChecksumList list;
-    list.AddPath(a);
-    list.AddPath(b);
-    list.AddPath(c);
+    const QStringList paths = AddThreeFiles(list);
 
     list.RemoveAt(GetParam());
 
-    EXPECT_EQ(PathsOf(list), QStringList({a, b, c}));
+    EXPECT_EQ(PathsOf(list), paths);
 }
 
-INSTANTIATE_TEST_SUITE_P(Indexes, ChecksumListRemoveOutsideTest, testing::Values(-1, INT_MIN, 3, 4, INT_MAX));
+INSTANTIATE_TEST_SUITE_P(Rows, ChecksumListRemoveOutsideTest, testing::Values(-1, INT_MIN, 3, 4, INT_MAX),
+                         [](const testing::TestParamInfo<int>& info) {
+                             const long long index = info.param;
+                             return index < 0 ? "minus" + std::to_string(-index) : std::to_string(index);
+                         });
 
 TEST_F(ChecksumListTest, shouldMoveTheFollowingRecordsUpOnRemoval)
 {
-    const QString a = MakeFile("a.txt", "a");
-    const QString b = MakeFile("b.txt", "abc");
-    const QString c = MakeFile("c.txt", "");
     ChecksumList list;
-    list.AddPath(a);
-    list.AddPath(b);
-    list.AddPath(c);
+    const QStringList paths = AddThreeFiles(list);
 
     list.RemoveAt(1);
-    ASSERT_EQ(PathsOf(list), QStringList({a, c}));
+    ASSERT_EQ(PathsOf(list), QStringList({paths[0], paths[2]}));
     EXPECT_EQ(list.GetAt(1).GetChecksumText(), kMd5OfEmpty);
 
     list.RemoveAt(0);
@@ -244,7 +242,7 @@ TEST_F(ChecksumListTest, shouldDropEmptyAndOverlongStoredPathsOnRefresh)
     const QString a = MakeFile("a.txt", "a");
     const QString b = MakeFile("b.txt", "abc");
     const QString overlong = PathOf(QString(PATH_MAX, 'x'));
-    WriteBytes(PathOf("Quillet.ini"), Crlf({"[SYSTEM]", "ITEMCOUNT=5", "[ITEM0]", "FILEPATH=", "[ITEM1]",
+    WriteFile(PathOf("Quillet.ini"), Crlf({"[SYSTEM]", "ITEMCOUNT=5", "[ITEM0]", "FILEPATH=", "[ITEM1]",
                                            "FILEPATH=" + a, "[ITEM2]", "FILEPATH=" + overlong, "[ITEM3]",
                                            "[ITEM4]", "FILEPATH=" + b}));
     const SettingsDirectory settings(m_dir.path());
@@ -264,9 +262,11 @@ void PrintTo(Unreadable kind, std::ostream* out)
     *out << (kind == Unreadable::lockedFile ? "lockedFile" : "directory");
 }
 
-class ChecksumListUnreadableRefreshTest : public ChecksumListTest, public testing::WithParamInterface<Unreadable> {};
+// A refresh stops at a file it cannot read: the records before it are refreshed, the ones after it
+// are left as they were.
+class ChecksumListRefreshStopTest : public ChecksumListTest, public testing::WithParamInterface<Unreadable> {};
 
-TEST_P(ChecksumListUnreadableRefreshTest, shouldStopThereWithEarlierRecordsRefreshedAndLaterOnesUntouched)
+TEST_P(ChecksumListRefreshStopTest, shouldStopAtTheFile)
 {
     ChecksumList list;
     for (const char* name : {"a", "b", "c", "d", "e"})
@@ -287,14 +287,10 @@ TEST_P(ChecksumListUnreadableRefreshTest, shouldStopThereWithEarlierRecordsRefre
         ASSERT_TRUE(QDir(m_dir.path()).mkdir("c"));
     }
 
-    try {
-        list.Refresh();
-        FAIL() << "the refresh read an unreadable file";
-    } catch (const CFileException& error) {
-        EXPECT_EQ(error.m_cause, GetParam() == Unreadable::lockedFile ? CFileException::sharingViolation
-                                                                      : CFileException::accessDenied);
-        EXPECT_EQ(error.m_strFileName, PathOf("c"));
-    }
+    ExpectFileError([&] { list.Refresh(); },
+                    GetParam() == Unreadable::lockedFile ? CFileException::sharingViolation
+                                                         : CFileException::accessDenied,
+                    PathOf("c"));
 
     ASSERT_EQ(PathsOf(list), QStringList({PathOf("a"), PathOf("c"), PathOf("d"), PathOf("e")}));
     EXPECT_EQ(list.GetAt(0).GetChecksumText(), kMd5OfA);
@@ -309,7 +305,7 @@ TEST_P(ChecksumListUnreadableRefreshTest, shouldStopThereWithEarlierRecordsRefre
     EXPECT_EQ(list.GetAt(3).GetChecksumText(), kMd5OfAbc);
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, ChecksumListUnreadableRefreshTest,
+INSTANTIATE_TEST_SUITE_P(Rows, ChecksumListRefreshStopTest,
                          testing::Values(Unreadable::lockedFile, Unreadable::directory),
                          [](const testing::TestParamInfo<Unreadable>& info) {
                              return std::string(info.param == Unreadable::lockedFile ? "lockedFile" : "directory");

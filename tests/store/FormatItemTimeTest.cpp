@@ -1,10 +1,10 @@
 #include "store/FormatItemTime.h"
 
+#include "tests/support/TimeZone.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdlib>
-#include <ctime>
 #include <limits>
 #include <optional>
 #include <string>
@@ -20,27 +20,14 @@ struct TimeCase {
 
 class FormatItemTimeTest : public testing::TestWithParam<TimeCase> {
 protected:
-    void SetUp() override
-    {
-        if (const char* zone = std::getenv("TZ"))
-            m_savedZone = zone;
-        ::setenv("TZ", GetParam().zone, 1);
-        ::tzset();
-    }
-    void TearDown() override
-    {
-        if (m_savedZone)
-            ::setenv("TZ", m_savedZone->c_str(), 1);
-        else
-            ::unsetenv("TZ");
-        ::tzset();
-    }
+    void SetUp() override { m_zone.emplace(GetParam().zone); }
+    void TearDown() override { m_zone.reset(); }
 
 private:
-    std::optional<std::string> m_savedZone;
+    std::optional<TimeZone> m_zone;
 };
 
-TEST_P(FormatItemTimeTest, shouldShowMonthDayAndTimeInLocalTime)
+TEST_P(FormatItemTimeTest, shouldShowLocalTime)
 {
     EXPECT_EQ(FormatItemTime(CTime(GetParam().seconds)), QString::fromLatin1(GetParam().expected));
 }
@@ -56,16 +43,16 @@ INSTANTIATE_TEST_SUITE_P(
         TimeCase{"marchMorning", "UTC", kMarch7At090501Utc, " 3/ 7 09:05:01"},
         TimeCase{"christmasNight", "UTC", kDecember25At235959Utc, "12/25 23:59:59"},
         TimeCase{"negative", "UTC", -1, " 0/ 0 -1:-1:-1"},
-        TimeCase{"epochNineHoursAhead", "JST-9", 0, " 1/ 1 09:00:00"},
-        TimeCase{"marchMorningNineHoursAhead", "JST-9", kMarch7At090501Utc - kNineHours, " 3/ 7 09:05:01"},
-        TimeCase{"christmasNightNineHoursAhead", "JST-9", kDecember25At235959Utc - kNineHours, "12/25 23:59:59"},
-        TimeCase{"negativeNineHoursAhead", "JST-9", -1, " 0/ 0 -1:-1:-1"},
+        TimeCase{"epochJst", "JST-9", 0, " 1/ 1 09:00:00"},
+        TimeCase{"marchMorningJst", "JST-9", kMarch7At090501Utc - kNineHours, " 3/ 7 09:05:01"},
+        TimeCase{"christmasNightJst", "JST-9", kDecember25At235959Utc - kNineHours, "12/25 23:59:59"},
+        TimeCase{"negativeJst", "JST-9", -1, " 0/ 0 -1:-1:-1"},
         TimeCase{"epochUtc", "UTC", 0, " 1/ 1 00:00:00"},
-        TimeCase{"epochFiveHoursBehind", "EST5", 0, "12/31 19:00:00"},
+        TimeCase{"epochEst", "EST5", 0, "12/31 19:00:00"},
         TimeCase{"lastConvertibleUtc", "UTC", kLastConvertible, " 1/ 1 07:59:59"},
-        TimeCase{"lastConvertibleNineHoursAhead", "JST-9", kLastConvertible, " 1/ 1 16:59:59"},
+        TimeCase{"lastConvertibleJst", "JST-9", kLastConvertible, " 1/ 1 16:59:59"},
         TimeCase{"firstBeyondRange", "UTC", kLastConvertible + 1, " 0/ 0 -1:-1:-1"},
-        TimeCase{"firstBeyondRangeNineHoursAhead", "JST-9", kLastConvertible + 1, " 0/ 0 -1:-1:-1"},
+        TimeCase{"firstBeyondRangeJst", "JST-9", kLastConvertible + 1, " 0/ 0 -1:-1:-1"},
         TimeCase{"smallest", "UTC", std::numeric_limits<std::int64_t>::min(), " 0/ 0 -1:-1:-1"},
         TimeCase{"largest", "UTC", std::numeric_limits<std::int64_t>::max(), " 0/ 0 -1:-1:-1"}),
     [](const testing::TestParamInfo<TimeCase>& info) { return std::string(info.param.name); });

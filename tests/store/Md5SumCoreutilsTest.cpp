@@ -10,6 +10,8 @@
 #include "store/ChecksumList.h"
 #include "tests/support/Md5sumTool.h"
 
+#include "tests/support/TestFiles.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -90,7 +92,7 @@ TEST_F(Md5SumCoreutilsTest, shouldHaveMd5sumAcceptEveryLineOfTheListsChecksumFil
 {
     const SettingsDirectory settings(m_dir.path());
     // A record that was unreadable at start-up has its path alone, and no checksum to write.
-    WriteBytes(m_dir.filePath(QStringLiteral("Quillet.ini")),
+    WriteFile(m_dir.filePath(QStringLiteral("Quillet.ini")),
                "[SYSTEM]\r\nITEMCOUNT=1\r\n[ITEM0]\r\nFILEPATH=/nowhere/unreadable.txt\r\n");
     ChecksumList list;
     list.LoadSettings();
@@ -234,17 +236,17 @@ TEST_P(Md5sumWritesQuilletChecks, shouldGiveMd5sumsVerdictsLineForLine)
         QStringLiteral("md5sum %1 -- * > ../sums && mv ../sums sums.md5").arg(QString::fromLatin1(c.options)));
     ASSERT_EQ(written.exitCode, 0) << written.err.toStdString();
     const QString judged = m_dir.filePath(QStringLiteral("data/sums.md5"));
-    QByteArray content = ReadBytes(judged);
+    QByteArray content = ReadFile(judged);
     if (c.crlf)
         content.replace("\n", "\r\n");
-    WriteBytes(judged, content);
+    WriteFile(judged, content);
     QString quillet = judged;
     if (c.byteOrderMark) {
         quillet = m_dir.filePath(QStringLiteral("data/with-mark.md5"));
-        WriteBytes(quillet, "\xEF\xBB\xBF" + content);
+        WriteFile(quillet, "\xEF\xBB\xBF" + content);
     }
 
-    WriteBytes(m_dir.filePath(QStringLiteral("data/to-change")), "changed");
+    WriteFile(m_dir.filePath(QStringLiteral("data/to-change")), "changed");
     ASSERT_TRUE(QFile::remove(m_dir.filePath(QStringLiteral("data/to-remove"))));
     ASSERT_TRUE(QFile::remove(m_dir.filePath(QStringLiteral("data/to-become-a-folder"))));
     ASSERT_TRUE(QDir().mkdir(m_dir.filePath(QStringLiteral("data/to-become-a-folder"))));
@@ -290,7 +292,7 @@ TEST_P(HandWrittenChecksumFile, shouldGiveMd5sumsVerdictsLineForLine)
     for (const QByteArray& line : c.lines)
         content += line + '\n';
     const QString file = m_dir.filePath(QStringLiteral("hand.md5"));
-    WriteBytes(file, content);
+    WriteFile(file, content);
 
     ExpectSameVerdictsAsMd5sum(file, file, c.expected, c.label);
 }

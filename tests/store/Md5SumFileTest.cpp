@@ -4,6 +4,8 @@
 #include "platform/CFileException.h"
 #include "platform/FileSystemPath.h"
 
+#include "tests/support/TestFiles.h"
+
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
@@ -155,7 +157,7 @@ TEST(ReadMd5SumFileTest, shouldReadTheWholeFileAndRefuseWhatIsNoFile)
     for (int i = 0; i < 20000; ++i)
         content += kHex + "  file-" + QByteArray::number(i) + "\n";
     const QString path = dir.filePath(QStringLiteral("big.md5"));
-    WriteBytes(path, content);
+    WriteFile(path, content);
 
     const Md5SumDocument document = ReadMd5SumFile(path);
     ASSERT_EQ(document.entries.size(), 20000u);

@@ -5,6 +5,8 @@
 #include "platform/FileSystemPath.h"
 #include "tests/support/Md5sumTool.h"
 
+#include "tests/support/TestFiles.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -67,7 +69,7 @@ protected:
     QString Make(const QString& name, const QByteArray& content)
     {
         const QString path = m_dir.filePath(name);
-        WriteBytes(path, content);
+        WriteFile(path, content);
         return path;
     }
 
@@ -112,7 +114,7 @@ TEST_F(Md5SumVerificationTest, shouldTellMatchMismatchMissingAndUnreadableApart)
     };
     // The current folder holds a file of the same name with other bytes: relative names must not be
     // read from there.
-    WriteBytes(m_elsewhere.filePath(QStringLiteral("changed.txt")), "abc");
+    WriteFile(m_elsewhere.filePath(QStringLiteral("changed.txt")), "abc");
     const CurrentDirectory current(m_elsewhere.path());
 
     for (const VerdictCase& c : cases) {

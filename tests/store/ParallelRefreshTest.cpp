@@ -10,6 +10,8 @@
 #include "store/ParallelChecksums.h"
 #include "store/WorkProgress.h"
 
+#include "tests/support/TestFiles.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -42,7 +44,7 @@ protected:
             switch (kinds[i]) {
             case 'g':
             case 'l':
-                WriteBytes(path, QByteArray(i * 997 % 5000, static_cast<char>('a' + i % 26)));
+                WriteFile(path, QByteArray(i * 997 % 5000, static_cast<char>('a' + i % 26)));
                 break;
             case 'd':
                 EXPECT_TRUE(QDir().mkdir(path));
@@ -101,7 +103,7 @@ TEST_P(ParallelRefreshTest, shouldRefreshExactlyAsOneFileAfterTheOther)
     QString settings = QStringLiteral("[SYSTEM]\r\nITEMCOUNT=%1\r\n").arg(paths.size());
     for (int i = 0; i < paths.size(); ++i)
         settings += QStringLiteral("[ITEM%1]\r\nFILEPATH=%2\r\n").arg(i).arg(paths[i]);
-    WriteBytes(m_dir.filePath("Quillet.ini"), settings.toUtf8());
+    WriteFile(m_dir.filePath("Quillet.ini"), settings.toUtf8());
     const SettingsDirectory settingsDirectory(m_dir.path());
 
     ChecksumList list;
@@ -186,7 +188,7 @@ TEST_F(CancelTest, shouldActLikeAnErrorAtTheFirstFile)
     QString settings = QStringLiteral("[SYSTEM]\r\nITEMCOUNT=4\r\n");
     for (int i = 0; i < 4; ++i)
         settings += QStringLiteral("[ITEM%1]\r\nFILEPATH=%2\r\n").arg(i).arg(paths[i]);
-    WriteBytes(m_dir.filePath("Quillet.ini"), settings.toUtf8());
+    WriteFile(m_dir.filePath("Quillet.ini"), settings.toUtf8());
     ChecksumList* loaded = ChecksumList::GetInstance();
     EXPECT_EQ(PathsOf(*loaded), paths) << "the gone file is kept too: it was never looked at";
     EXPECT_TRUE(loaded->TakeUnreadableAtLoad().empty()) << "a cancel is no error to report";
@@ -203,13 +205,13 @@ TEST_F(CancelTest, shouldStopARefreshAtTheFileBeingRead)
     const QString a = m_dir.filePath("a");
     const QString big = m_dir.filePath("big");
     const QString c = m_dir.filePath("c");
-    WriteBytes(a, "abc");
-    WriteBytes(big, QByteArray(64 * 1024 * 1024, 'x'));
-    WriteBytes(c, "abc");
+    WriteFile(a, "abc");
+    WriteFile(big, QByteArray(64 * 1024 * 1024, 'x'));
+    WriteFile(c, "abc");
     ChecksumList list;
     list.AddPaths({a, big, c});
-    WriteBytes(a, "a");
-    WriteBytes(c, "a");
+    WriteFile(a, "a");
+    WriteFile(c, "a");
 
     WorkProgress work;
     std::optional<CFileException> error;

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "tests/support/ExclusiveLock.h"
+#include "tests/support/ListPaths.h"
+#include "tests/support/TestFiles.h"
+#include "tests/support/Utf16Text.h"
 
 #include "store/ChecksumList.h"
 
@@ -8,15 +11,8 @@
 
 #include <QByteArray>
 #include <QDir>
-#include <QFile>
 #include <QString>
 #include <QStringList>
-
-#include <cstdint>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace storetest {
 
@@ -25,27 +21,6 @@ inline const QString kMd5OfEmpty = QStringLiteral("d41d8cd98f00b204e9800998ecf84
 inline const QString kMd5OfA = QStringLiteral("0cc175b9c0f1b6a831c399e269772661");
 inline const QString kMd5OfAbc = QStringLiteral("900150983cd24fb0d6963f7d28e17f72");
 inline const QString kMd5OfMessageDigest = QStringLiteral("f96b697d7cb7938d525a2f31aaf161d0");
-
-inline void WriteBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
-    ASSERT_EQ(file.write(bytes), bytes.size());
-}
-
-inline QByteArray ReadBytes(const QString& path)
-{
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
-    return file.readAll();
-}
-
-// Sets the file's last-write time, so that tests can tell a refreshed time from an old one.
-inline void SetModifiedTime(const QString& path, std::int64_t seconds)
-{
-    const struct timespec times[2] = {{static_cast<time_t>(seconds), 0}, {static_cast<time_t>(seconds), 0}};
-    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0) << path.toStdString();
-}
 
 // Points the settings file at a directory for the lifetime of the object.
 class SettingsDirectory {
@@ -73,14 +48,6 @@ public:
 private:
     QString m_previous;
 };
-
-inline QStringList PathsOf(const ChecksumList& list)
-{
-    QStringList paths;
-    for (int i = 0; i < list.GetCount(); ++i)
-        paths.append(list.GetAt(i).GetPath());
-    return paths;
-}
 
 inline QByteArray Crlf(const QStringList& lines)
 {

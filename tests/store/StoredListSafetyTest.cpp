@@ -9,6 +9,8 @@
 #include "platform/DirectoryLock.h"
 #include "platform/FileSystemPath.h"
 
+#include "tests/support/TestFiles.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -56,7 +58,7 @@ protected:
         QByteArray bytes = "[SYSTEM]\r\nITEMCOUNT=" + QByteArray::number(paths.size()) + "\r\n";
         for (int i = 0; i < paths.size(); ++i)
             bytes += "[ITEM" + QByteArray::number(i) + "]\r\nFILEPATH=" + EncodeFileName(paths[i]) + "\r\n";
-        WriteBytes(IniPath(), bytes);
+        WriteFile(IniPath(), bytes);
     }
 
     QTemporaryDir m_dir;
@@ -80,7 +82,7 @@ protected:
         ASSERT_TRUE(QFile::link(PathOf("loop2"), PathOf("loop1")));
         ASSERT_TRUE(QFile::link(PathOf("loop1"), PathOf("loop2")));
         ASSERT_TRUE(QDir(m_dir.path()).mkdir("closed"));
-        WriteBytes(PathOf("closed/a.txt"), "a");
+        WriteFile(PathOf("closed/a.txt"), "a");
         ASSERT_EQ(::chmod(QFile::encodeName(PathOf("closed")).constData(), 0), 0);
     }
     void TearDown() override
@@ -96,7 +98,7 @@ TEST_P(StatusFailureTest, shouldKeepAFileWhoseStatusFailsForAReasonOtherThanGone
 {
     const QString kept = PathOf(GetParam().path);
     const QString good = PathOf("good.txt");
-    WriteBytes(good, "abc");
+    WriteFile(good, "abc");
     StoreList({kept, PathOf("gone.txt"), good});
 
     ChecksumList* list = ChecksumList::GetInstance();
@@ -126,7 +128,7 @@ INSTANTIATE_TEST_SUITE_P(Failures, StatusFailureTest,
 TEST_F(StoredListSafetyTest, shouldDropOnlyWhatIsSurelyGone)
 {
     const QString good = PathOf("good.txt");
-    WriteBytes(good, "abc");
+    WriteFile(good, "abc");
     // No such file; a file used as a folder; a name longer than any path; an empty path.
     StoreList({PathOf("gone.txt"), good + "/inside", "/" + QString(5000, u'x'), QString(), good});
 
@@ -149,7 +151,7 @@ TEST_F(StoredListSafetyTest, shouldKeepNamesThatAreNotUtf8ByteForByte)
     EXPECT_EQ(list->GetAt(1).GetChecksumText(), kMd5OfA);
     ASSERT_EQ(ChecksumList::ReleaseInstance(), std::nullopt);
 
-    const QByteArray saved = ReadBytes(IniPath());
+    const QByteArray saved = ReadFile(IniPath());
     EXPECT_TRUE(saved.contains("FILEPATH=" + QFile::encodeName(m_dir.path()) + "/\x93\xFA\x96\x7B.txt\r\n"));
     EXPECT_TRUE(saved.contains("FILEPATH=" + QFile::encodeName(m_dir.path()) + "/caf\xE9\r\n"));
     EXPECT_EQ(PathsOf(*ChecksumList::GetInstance()), QStringList({shiftJis, latin1}));
@@ -160,7 +162,7 @@ TEST_F(StoredListSafetyTest, shouldRefuseANameThatAUtf16SettingsFileCannotHold)
     QByteArray utf16("\xFF\xFE", 2);
     for (const char c : QByteArray("[SYSTEM]\r\nITEMCOUNT=0\r\n"))
         utf16 += QByteArray(1, c) + QByteArray(1, '\0');
-    WriteBytes(IniPath(), utf16);
+    WriteFile(IniPath(), utf16);
     const QString raw = m_dir.path() + DecodeFileName("/\xFF\xFE.bin");
     WriteFileNamedInBytes(raw, "a");
     ChecksumList* list = ChecksumList::GetInstance();
@@ -179,43 +181,43 @@ TEST_F(StoredListSafetyTest, shouldRefuseANameThatAUtf16SettingsFileCannotHold)
 // written over with a list that never saw it.
 TEST_F(StoredListSafetyTest, shouldNeverSaveOverASettingsFileThatCouldNotBeReadAtStart)
 {
-    WriteBytes(IniPath(), QByteArray("\xFE\xFF\0[\0S", 6));
+    WriteFile(IniPath(), QByteArray("\xFE\xFF\0[\0S", 6));
     const QString a = PathOf("a.txt");
-    WriteBytes(a, "a");
+    WriteFile(a, "a");
     ChecksumList* list = ChecksumList::GetInstance();
     ASSERT_TRUE(list->GetSettingsLoadError().has_value());
     EXPECT_EQ(list->GetSettingsLoadError()->m_lOsError, EILSEQ);
     list->AddPath(a);
     const QByteArray readableNow = Crlf({"[SYSTEM]", "ITEMCOUNT=1", "[ITEM0]", "FILEPATH=" + a});
-    WriteBytes(IniPath(), readableNow);
+    WriteFile(IniPath(), readableNow);
 
     const std::optional<CFileException> failure = ChecksumList::ReleaseInstance();
 
     ASSERT_TRUE(failure.has_value());
     EXPECT_EQ(failure->m_strFileName, IniPath());
-    EXPECT_EQ(ReadBytes(IniPath()), readableNow);
+    EXPECT_EQ(ReadFile(IniPath()), readableNow);
 }
 
 TEST_F(StoredListSafetyTest, shouldReadAListWithRepeatedByteOrderMarks)
 {
     const QString a = PathOf("a.txt");
-    WriteBytes(a, "a");
-    WriteBytes(IniPath(), "\xEF\xBB\xBF\xEF\xBB\xBF" + Crlf({"[SYSTEM]", "ITEMCOUNT=1", "[ITEM0]", "FILEPATH=" + a}));
+    WriteFile(a, "a");
+    WriteFile(IniPath(), "\xEF\xBB\xBF\xEF\xBB\xBF" + Crlf({"[SYSTEM]", "ITEMCOUNT=1", "[ITEM0]", "FILEPATH=" + a}));
 
     ChecksumList* list = ChecksumList::GetInstance();
 
     EXPECT_EQ(PathsOf(*list), QStringList({a}));
     EXPECT_FALSE(list->GetSettingsLoadError().has_value());
     ASSERT_EQ(ChecksumList::ReleaseInstance(), std::nullopt);
-    EXPECT_EQ(ReadBytes(IniPath()), Crlf({"[SYSTEM]", "ITEMCOUNT=1", "[ITEM0]", "FILEPATH=" + a}));
+    EXPECT_EQ(ReadFile(IniPath()), Crlf({"[SYSTEM]", "ITEMCOUNT=1", "[ITEM0]", "FILEPATH=" + a}));
 }
 
 TEST_F(StoredListSafetyTest, shouldNeverSaveAListThatAnotherRunningProgramHolds)
 {
     const QString a = PathOf("a.txt");
-    WriteBytes(a, "a");
+    WriteFile(a, "a");
     const QByteArray stored = Crlf({"[SYSTEM]", "ITEMCOUNT=1", "[ITEM0]", "FILEPATH=" + a});
-    WriteBytes(IniPath(), stored);
+    WriteFile(IniPath(), stored);
     {
         const DirectoryLock other(m_dir.path());
         ASSERT_EQ(other.GetState(), DirectoryLock::State::Held);
@@ -225,14 +227,14 @@ TEST_F(StoredListSafetyTest, shouldNeverSaveAListThatAnotherRunningProgramHolds)
         list->RemoveAt(0);
         EXPECT_EQ(ChecksumList::ReleaseInstance(), std::nullopt);
     }
-    EXPECT_EQ(ReadBytes(IniPath()), stored);
+    EXPECT_EQ(ReadFile(IniPath()), stored);
 
     // Once the other has ended, the list is this program's again.
     ChecksumList* list = ChecksumList::GetInstance();
     EXPECT_FALSE(list->IsHeldElsewhere());
     list->RemoveAt(0);
     ASSERT_EQ(ChecksumList::ReleaseInstance(), std::nullopt);
-    EXPECT_EQ(ReadBytes(IniPath()), Crlf({"[SYSTEM]", "ITEMCOUNT=0", "[ITEM0]", "FILEPATH=" + a}));
+    EXPECT_EQ(ReadFile(IniPath()), Crlf({"[SYSTEM]", "ITEMCOUNT=0", "[ITEM0]", "FILEPATH=" + a}));
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "tests/support/ExclusiveLock.h"
+#include "tests/ui/ExpectedColumns.h"
 #include "tests/ui/UiTestFixture.h"
 
 #include "store/ChecksumList.h"
@@ -15,7 +16,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
-
+#include <iterator>
 #include <ostream>
 
 namespace {
@@ -24,19 +25,13 @@ using Rows = std::vector<int>;
 
 class CControlDlgTest : public UiTestFixture {
 protected:
-    // Three distinct files a, b, c, listed in that order, with the window shown.
+    // The three files listed in order, with the window shown.
     void ShowThreeFiles()
     {
-        m_a = MakeFile(QStringLiteral("a.txt"), "alpha");
-        m_b = MakeFile(QStringLiteral("b.txt"), "bravo");
-        m_c = MakeFile(QStringLiteral("c.txt"), "charlie");
+        MakeThreeFiles();
         AddToList({m_a, m_b, m_c});
         ShowWindow();
     }
-
-    QString m_a;
-    QString m_b;
-    QString m_c;
 };
 
 TEST_F(CControlDlgTest, shouldShowOneRowPerRecordWhenFirstShown)
@@ -97,13 +92,11 @@ TEST_F(CControlDlgTest, shouldShowTheFourColumnsWithFixedWidths)
 {
     ShowWindow();
     const QHeaderView& header = *ListControl().horizontalHeader();
-    const QStringList titles = {QStringLiteral("ファイル"), QStringLiteral("更新日時"), QStringLiteral("checkSum(MD5)"),
-                                QStringLiteral("計算日時")};
-    const int widths[] = {350, 100, 220, 100};
-    ASSERT_EQ(header.count(), 4);
-    for (int column = 0; column < 4; ++column) {
-        EXPECT_EQ(ListControl().model()->headerData(column, Qt::Horizontal).toString(), titles[column]);
-        EXPECT_EQ(header.sectionSize(column), widths[column]) << column;
+    ASSERT_EQ(header.count(), static_cast<int>(std::size(kExpectedColumns)));
+    for (int column = 0; column < header.count(); ++column) {
+        EXPECT_EQ(ListControl().model()->headerData(column, Qt::Horizontal).toString(),
+                  kExpectedColumns[column].title);
+        EXPECT_EQ(header.sectionSize(column), kExpectedColumns[column].width) << column;
     }
 }
 
@@ -138,7 +131,8 @@ TEST_F(CControlDlgTest, shouldChangeNothingWhenTheFileDialogIsCancelled)
     EXPECT_EQ(ListControl().GetSelectionMark(), 2);
 }
 
-// How the commands that rebuild the rows find the current row again: by its path, exactly.
+// How the commands that rebuild the rows find the current row again: by its path, exactly, the
+// first row with that path; a path listed once and cleared leaves no selection.
 struct ReselectCase {
     const char* name;
     QStringList files;         // listed in this order; each name is a file in the temporary folder
@@ -154,9 +148,9 @@ void PrintTo(const ReselectCase& row, std::ostream* out)
     *out << row.name;
 }
 
-class ReselectTest : public UiTestFixture, public ::testing::WithParamInterface<ReselectCase> {};
+class CControlDlgReselect : public UiTestFixture, public ::testing::WithParamInterface<ReselectCase> {};
 
-TEST_P(ReselectTest, shouldSelectTheFirstRowWithTheRememberedPath)
+TEST_P(CControlDlgReselect, shouldSelectTheSamePath)
 {
     const ReselectCase& c = GetParam();
     for (const QString& name : c.files) {
@@ -182,22 +176,22 @@ TEST_P(ReselectTest, shouldSelectTheFirstRowWithTheRememberedPath)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Commands, ReselectTest,
+    Rows, CControlDlgReselect,
     ::testing::Values(
-        ReselectCase{"recalculateKeepsTheRow", {"a", "b", "c"}, 2, "recalculateButton", {"a", "b", "c"}, {2}},
-        ReselectCase{"recalculateOfAPathListedTwiceSelectsTheFirst", {"a", "b", "a"}, 2, "recalculateButton",
+        ReselectCase{"recalculateKeepsRow", {"a", "b", "c"}, 2, "recalculateButton", {"a", "b", "c"}, {2}},
+        ReselectCase{"recalculateTwiceListed", {"a", "b", "a"}, 2, "recalculateButton",
                      {"a", "b", "a"}, {0}},
-        ReselectCase{"clearOfAPathListedTwiceSelectsTheOtherRow", {"a", "b", "a"}, 2, "clearLineButton", {"a", "b"},
+        ReselectCase{"clearTwiceListed", {"a", "b", "a"}, 2, "clearLineButton", {"a", "b"},
                      {0}},
-        ReselectCase{"clearOfTheFirstOfTwoSelectsTheSecond", {"a", "b", "a"}, 0, "clearLineButton", {"b", "a"}, {1}},
-        ReselectCase{"clearOfAPathListedOnceLeavesNoSelection", {"a", "b", "c"}, 1, "clearLineButton", {"a", "c"},
+        ReselectCase{"clearFirstOfTwo", {"a", "b", "a"}, 0, "clearLineButton", {"b", "a"}, {1}},
+        ReselectCase{"clearOnceListed", {"a", "b", "c"}, 1, "clearLineButton", {"a", "c"},
                      {}},
-        ReselectCase{"aPathDifferingInCaseIsAnotherPath", {"a", "A", "b"}, 1, "recalculateButton", {"a", "A", "b"},
+        ReselectCase{"recalculateOtherCase", {"a", "A", "b"}, 1, "recalculateButton", {"a", "A", "b"},
                      {1}},
-        ReselectCase{"clearDoesNotSelectAPathDifferingInCase", {"a", "A"}, 1, "clearLineButton", {"a"}, {}}),
+        ReselectCase{"clearOtherCase", {"a", "A"}, 1, "clearLineButton", {"a"}, {}}),
     [](const ::testing::TestParamInfo<ReselectCase>& info) { return std::string(info.param.name); });
 
-TEST_F(CControlDlgTest, shouldShowTheMessageOnASecondClearAfterTheOnlyRowWithThePathIsGone)
+TEST_F(CControlDlgTest, shouldAskForARowOnASecondClearOfTheSamePath)
 {
     ShowThreeFiles();
     ClickRow(0);
@@ -302,7 +296,7 @@ TEST_F(CControlDlgTest, shouldReportAFolderAddedAndLeaveTheRowsAlone)
     EXPECT_EQ(SelectedRows(), Rows({1}));
 }
 
-TEST_F(CControlDlgTest, shouldReportAFileLockedByAnotherProgramAndLeaveTheListAlone)
+TEST_F(CControlDlgTest, shouldReportALockedFileAndLeaveTheListAlone)
 {
     ShowThreeFiles();
     const QString locked = MakeFile(QStringLiteral("locked.txt"), "in use");
@@ -317,7 +311,7 @@ TEST_F(CControlDlgTest, shouldReportAFileLockedByAnotherProgramAndLeaveTheListAl
     EXPECT_EQ(RowPaths(), RecordPaths());
 }
 
-TEST_F(CControlDlgTest, shouldDropDeletedFilesOnRecalculateAndSelectTheCurrentRowAtItsNewPlace)
+TEST_F(CControlDlgTest, shouldDropDeletedFilesOnRecalculateAndFollowTheRow)
 {
     ShowThreeFiles();
     ClickRow(2);

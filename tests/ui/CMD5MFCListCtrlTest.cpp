@@ -26,14 +26,8 @@ protected:
     void SetUp() override
     {
         UiTestFixture::SetUp();
-        m_a = MakeFile(QStringLiteral("a.txt"), "alpha");
-        m_b = MakeFile(QStringLiteral("b.txt"), "bravo");
-        m_c = MakeFile(QStringLiteral("c.txt"), "charlie");
+        MakeThreeFiles();
     }
-
-    QString m_a;
-    QString m_b;
-    QString m_c;
 };
 
 TEST_F(CMD5MFCListCtrlTest, shouldAddThreeDroppedFilesInOrderWithOneRebuild)

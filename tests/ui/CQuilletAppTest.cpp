@@ -43,7 +43,7 @@ TEST_F(CQuilletAppTest, shouldReportAFileErrorEscapingAnEventHandler)
     EXPECT_EQ(m_messages[0].text, QStringLiteral("ファイル /nowhere/gone.txt が見つかりません。"));
 }
 
-TEST_F(CQuilletAppTest, shouldKeepTheWindowRunningAfterACommandsFileErrorWasReported)
+TEST_F(CQuilletAppTest, shouldKeepTheWindowRunningAfterAReportedError)
 {
     const QString a = MakeFile(QStringLiteral("a.txt"), "alpha");
     const QString folder = MakeDirectory(QStringLiteral("folder"));
@@ -75,16 +75,16 @@ void PrintTo(const FileErrorCase& row, std::ostream* out)
     *out << row.name;
 }
 
-class FileErrorTextTest : public ::testing::TestWithParam<FileErrorCase> {};
+class FileErrorText : public ::testing::TestWithParam<FileErrorCase> {};
 
-TEST_P(FileErrorTextTest, shouldNameTheFileAndTheCauseInJapanese)
+TEST_P(FileErrorText, shouldNameFileAndCause)
 {
     const FileErrorCase& c = GetParam();
     EXPECT_EQ(CQuilletApp::FileErrorText(CFileException(c.cause, c.osError, c.file)), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Causes, FileErrorTextTest,
+    Rows, FileErrorText,
     ::testing::Values(
         FileErrorCase{"fileNotFound", CFileException::fileNotFound, ENOENT, QStringLiteral("/a/b.txt"),
                       QStringLiteral("ファイル /a/b.txt が見つかりません。")},
@@ -110,7 +110,7 @@ INSTANTIATE_TEST_SUITE_P(
                       QStringLiteral("ファイル /a/%1.txt でエラーが発生しました。")}),
     [](const ::testing::TestParamInfo<FileErrorCase>& info) { return std::string(info.param.name); });
 
-TEST(CQuilletAppTextTest, shouldNameTheSystemsReasonForAnErrorWithoutACauseOfItsOwn)
+TEST(CQuilletAppText, shouldNameTheSystemsReasonForAGenericError)
 {
     const QString text =
         CQuilletApp::FileErrorText(CFileException(CFileException::genericException, EXDEV, QStringLiteral("/a/b.txt")));
@@ -166,14 +166,14 @@ TEST(CQuilletAppTextTest, shouldShowBytesThatAreNotUtf8AsEscapesAndNameAChangedF
               QStringLiteral("読み取り中にファイル /a/b.log が変更されました。チェックサムは更新していません。"));
 }
 
-TEST(CQuilletAppTextTest, shouldNameTheSettingsFileThatCouldNotBeSaved)
+TEST(CQuilletAppText, shouldNameTheSettingsFileThatCouldNotBeSaved)
 {
     const QString text =
         CQuilletApp::SaveFailureText(CFileException(CFileException::diskFull, ENOSPC, QStringLiteral("/a/Quillet.ini")));
     EXPECT_EQ(text, QStringLiteral("一覧を保存できませんでした。\nディスクに空きがないため、ファイル /a/Quillet.ini を書き込めません。"));
 }
 
-TEST(CQuilletAppTextTest, shouldCaptionMessagesWithTheExecutablesName)
+TEST(CQuilletAppText, shouldCaptionMessagesWithTheExecutablesName)
 {
     EXPECT_EQ(CQuilletApp::Caption(), QStringLiteral("ui_tests"));
 }

@@ -1,3 +1,4 @@
+#include "tests/ui/ExpectedColumns.h"
 #include "tests/ui/UiTestFixture.h"
 
 #include "app/ConsoleCtrlHandler.h"
@@ -62,7 +63,8 @@ TEST_F(CQuilletDlgTest, shouldKeepEveryControlInsideTheWindow)
         EXPECT_TRUE(paneInside.contains(Button(name).geometry())) << name;
     EXPECT_TRUE(paneInside.contains(ListControl().geometry()));
     // The list is wide enough to show the path, modified time and checksum columns whole.
-    EXPECT_GE(ListControl().viewport()->width(), 350 + 100 + 220);
+    EXPECT_GE(ListControl().viewport()->width(),
+              kExpectedColumns[0].width + kExpectedColumns[1].width + kExpectedColumns[2].width);
     auto* link = Window().findChild<QLabel*>(QStringLiteral("homePageLink"));
     ASSERT_NE(link, nullptr);
     EXPECT_TRUE(client.contains(link->geometry()));
@@ -99,7 +101,7 @@ TEST_F(CQuilletDlgTest, shouldOpenTheHomePageFromTheLink)
     HomePage::SetOpenerForTesting({});
 
     ASSERT_EQ(opened.size(), 1U);
-    EXPECT_EQ(opened[0], QUrl(QStringLiteral("https://" QUILLET_HOMEPAGE_HOST "/toppage/")));
+    EXPECT_EQ(opened[0], HomePage::Url());
 }
 
 TEST_F(CQuilletDlgTest, shouldPutTheLinkFirstInTheTabOrder)

@@ -1,3 +1,4 @@
+#include "tests/ui/ExpectedColumns.h"
 #include "tests/ui/UiTestFixture.h"
 
 #include "store/ChecksumList.h"
@@ -5,6 +6,8 @@
 #include "ui/ChecksumTableModel.h"
 
 #include <QAbstractItemModelTester>
+
+#include <iterator>
 
 namespace {
 
@@ -14,12 +17,11 @@ TEST_F(ChecksumTableModelTest, shouldStayConsistentThroughReloads)
 {
     ChecksumTableModel model;
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
-    const QString a = MakeFile(QStringLiteral("a.txt"), "alpha");
-    const QString b = MakeFile(QStringLiteral("b.txt"), "bravo");
+    MakeThreeFiles();
 
     model.Reload(List());
     EXPECT_EQ(model.rowCount(), 0);
-    AddToList({a, b, a});
+    AddToList({m_a, m_b, m_a});
     model.Reload(List());
     EXPECT_EQ(model.rowCount(), 3);
     List().RemoveAt(0);
@@ -68,29 +70,26 @@ TEST_F(ChecksumTableModelTest, shouldLeaveTheTimesOfARecordWithoutChecksumEmpty)
 // The rows say what the user saw until the next reload, even after the list has changed.
 TEST_F(ChecksumTableModelTest, shouldKeepShowingTheRecordsOfTheLastReload)
 {
-    const QString a = MakeFile(QStringLiteral("a.txt"), "alpha");
-    const QString b = MakeFile(QStringLiteral("b.txt"), "bravo");
-    AddToList({a, b});
+    MakeThreeFiles();
+    AddToList({m_a, m_b});
     ChecksumTableModel model;
     model.Reload(List());
 
     List().RemoveAt(0);
 
     EXPECT_EQ(model.rowCount(), 2);
-    EXPECT_EQ(model.Text(0, ChecksumTableModel::PathColumn), a);
-    EXPECT_EQ(model.Text(1, ChecksumTableModel::PathColumn), b);
+    EXPECT_EQ(model.Text(0, ChecksumTableModel::PathColumn), m_a);
+    EXPECT_EQ(model.Text(1, ChecksumTableModel::PathColumn), m_b);
     EXPECT_EQ(model.Text(2, ChecksumTableModel::PathColumn), QString());
 }
 
 TEST_F(ChecksumTableModelTest, shouldTitleTheColumnsAndMarkThemAscendingFirst)
 {
     ChecksumTableModel model;
-    const QString titles[] = {QStringLiteral("ファイル"), QStringLiteral("更新日時"), QStringLiteral("checkSum(MD5)"),
-                              QStringLiteral("計算日時")};
-    const int widths[] = {350, 100, 220, 100};
-    for (int column = 0; column < 4; ++column) {
-        EXPECT_EQ(model.headerData(column, Qt::Horizontal).toString(), titles[column]);
-        EXPECT_EQ(ChecksumTableModel::ColumnWidth(column), widths[column]);
+    ASSERT_EQ(model.columnCount(), static_cast<int>(std::size(kExpectedColumns)));
+    for (int column = 0; column < model.columnCount(); ++column) {
+        EXPECT_EQ(model.headerData(column, Qt::Horizontal).toString(), kExpectedColumns[column].title);
+        EXPECT_EQ(ChecksumTableModel::ColumnWidth(column), kExpectedColumns[column].width);
         EXPECT_EQ(model.headerData(column, Qt::Horizontal, Qt::InitialSortOrderRole).value<Qt::SortOrder>(),
                   Qt::AscendingOrder);
     }

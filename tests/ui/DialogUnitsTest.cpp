@@ -7,7 +7,7 @@
 
 namespace {
 
-TEST(DialogUnitsTest, shouldFallBackToAnInstalledJapaneseFontForTheTemplateFonts)
+TEST(DialogUnits, shouldFallBackToAnInstalledJapaneseFont)
 {
     const QString labels = QStringLiteral("ファイル追加再計算１行COPYクリア更新日時計算日時");
     for (const char* family : {"MS UI Gothic", "MS Shell Dlg"}) {
@@ -19,14 +19,14 @@ TEST(DialogUnitsTest, shouldFallBackToAnInstalledJapaneseFontForTheTemplateFonts
     }
 }
 
-TEST(DialogUnitsTest, shouldKeepATemplateFontThatIsInstalled)
+TEST(DialogUnits, shouldKeepATemplateFontThatIsInstalled)
 {
     const QFont font = DialogUnits::TemplateFont(QStringLiteral("Noto Sans Mono CJK JP"), 8);
     EXPECT_EQ(QFontInfo(font).family(), QStringLiteral("Noto Sans Mono CJK JP"));
     EXPECT_EQ(font.pointSize(), 8);
 }
 
-TEST(DialogUnitsTest, shouldTakeTheAverageLetterWidthAndTheLineHeightAsBaseUnits)
+TEST(DialogUnits, shouldTakeAverageLetterWidthAndLineHeight)
 {
     // A monospaced face draws every Latin letter at the same width, so the average is that width.
     const QFont font(QStringLiteral("Noto Sans Mono CJK JP"), 9);
@@ -38,7 +38,7 @@ TEST(DialogUnitsTest, shouldTakeTheAverageLetterWidthAndTheLineHeightAsBaseUnits
     EXPECT_EQ(units.CharHeight(), metrics.height());
 }
 
-TEST(DialogUnitsTest, shouldMakeFourUnitsAcrossOneCharacterAndEightDownOneLine)
+TEST(DialogUnits, shouldMakeFourUnitsAcrossOneCharacterAndEightDownOneLine)
 {
     const DialogUnits units(DialogUnits::TemplateFont(QStringLiteral("MS UI Gothic"), 9));
     for (const int characters : {0, 1, 3, 50, 112}) {

@@ -19,9 +19,9 @@ void PrintTo(const MarginsCase& row, std::ostream* out)
     *out << row.name;
 }
 
-class ComputeGlassMarginsTest : public ::testing::TestWithParam<MarginsCase> {};
+class GlassMarginsTest : public ::testing::TestWithParam<MarginsCase> {};
 
-TEST_P(ComputeGlassMarginsTest, shouldMeasureFromEachClientEdgeToThePane)
+TEST_P(GlassMarginsTest, shouldMeasureFromEachEdge)
 {
     const MarginsCase& c = GetParam();
     const GlassMargins margins = ComputeGlassMargins(c.client, c.pane);
@@ -32,14 +32,14 @@ TEST_P(ComputeGlassMarginsTest, shouldMeasureFromEachClientEdgeToThePane)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Geometry, ComputeGlassMarginsTest,
+    Rows, GlassMarginsTest,
     ::testing::Values(
-        MarginsCase{"paneInsideTheClientArea", QRect(100, 200, 675, 363), QRect(108, 221, 650, 330), {8, 17, 21, 12}},
-        MarginsCase{"paneCoveringTheClientArea", QRect(0, 0, 300, 200), QRect(0, 0, 300, 200), {0, 0, 0, 0}},
-        MarginsCase{"paneReachingPastRightAndBottom", QRect(10, 10, 300, 200), QRect(15, 30, 400, 250),
+        MarginsCase{"paneInside", QRect(100, 200, 675, 363), QRect(108, 221, 650, 330), {8, 17, 21, 12}},
+        MarginsCase{"paneCovering", QRect(0, 0, 300, 200), QRect(0, 0, 300, 200), {0, 0, 0, 0}},
+        MarginsCase{"panePastRightAndBottom", QRect(10, 10, 300, 200), QRect(15, 30, 400, 250),
                     {5, -105, 20, -70}},
-        MarginsCase{"paneReachingPastLeftAndTop", QRect(50, 50, 100, 100), QRect(40, 45, 60, 60), {-10, 50, -5, 45}},
-        MarginsCase{"negativeScreenCoordinates", QRect(-500, -300, 200, 100), QRect(-490, -280, 150, 60),
+        MarginsCase{"panePastLeftAndTop", QRect(50, 50, 100, 100), QRect(40, 45, 60, 60), {-10, 50, -5, 45}},
+        MarginsCase{"negativeCoordinates", QRect(-500, -300, 200, 100), QRect(-490, -280, 150, 60),
                     {10, 40, 20, 20}}),
     [](const ::testing::TestParamInfo<MarginsCase>& info) { return std::string(info.param.name); });
 

@@ -1,5 +1,8 @@
 #include "tests/ui/UiTestFixture.h"
 
+#include "tests/support/ListPaths.h"
+#include "tests/support/TestFiles.h"
+
 #include "ui/CQuilletApp.h"
 #include "store/ChecksumList.h"
 #include "ui/CControlDlg.h"
@@ -42,10 +45,15 @@ void UiTestFixture::TearDown()
 QString UiTestFixture::MakeFile(const QString& name, const QByteArray& content)
 {
     const QString path = PathIn(name);
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
-    EXPECT_EQ(file.write(content), content.size());
+    WriteFile(path, content);
     return path;
+}
+
+void UiTestFixture::MakeThreeFiles()
+{
+    m_a = MakeFile(QStringLiteral("a.txt"), "alpha");
+    m_b = MakeFile(QStringLiteral("b.txt"), "bravo");
+    m_c = MakeFile(QStringLiteral("c.txt"), "charlie");
 }
 
 QString UiTestFixture::MakeDirectory(const QString& name)
@@ -125,11 +133,7 @@ QStringList UiTestFixture::RowPaths()
 
 QStringList UiTestFixture::RecordPaths()
 {
-    QStringList paths;
-    const ChecksumList& list = List();
-    for (int i = 0; i < list.GetCount(); ++i)
-        paths.append(list.GetAt(i).GetPath());
-    return paths;
+    return PathsOf(List());
 }
 
 std::vector<int> UiTestFixture::SelectedRows()

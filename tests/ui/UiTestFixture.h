@@ -31,6 +31,8 @@ protected:
     // A file in the temporary directory with the given bytes; its absolute path.
     QString MakeFile(const QString& name, const QByteArray& content);
     QString MakeDirectory(const QString& name);
+    // Three distinct files a.txt, b.txt and c.txt, whose paths go to m_a, m_b and m_c.
+    void MakeThreeFiles();
     [[nodiscard]] QString PathIn(const QString& name) const;
 
     [[nodiscard]] static ChecksumList& List();
@@ -64,6 +66,9 @@ protected:
     bool DragAndDropOnList(const QStringList& paths);
 
     QTemporaryDir m_dir;
+    QString m_a;
+    QString m_b;
+    QString m_c;
     std::vector<RecordedMessage> m_messages;
     std::unique_ptr<CQuilletDlg> m_window;
 };

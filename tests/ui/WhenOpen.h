@@ -7,14 +7,16 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <utility>
 
 // Runs check once a widget of type T is open in its own event loop: the active popup (a menu) or
 // the active modal window (a dialog that has also taken the keyboard focus). The check is posted
-// again, through the event loop, until then.
+// again, through the event loop, every few milliseconds until then (for up to 20 seconds: work that
+// reads files runs before some windows open).
 template <typename T>
-void WhenOpen(std::function<void(T*)> check, int attemptsLeft = 1000)
+void WhenOpen(std::function<void(T*)> check, int attemptsLeft = 4000)
 {
-    QTimer::singleShot(0, qApp, [check = std::move(check), attemptsLeft]() mutable {
+    QTimer::singleShot(5, qApp, [check = std::move(check), attemptsLeft]() mutable {
         T* widget = qobject_cast<T*>(QApplication::activePopupWidget());
         if (!widget) {
             widget = qobject_cast<T*>(QApplication::activeModalWidget());

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+
+// Files for tests to read: each helper fails the running test when the system refuses it.
+
+// Writes the bytes as the file's whole content, creating or truncating it.
+void WriteFile(const QString& path, const QByteArray& bytes);
+[[nodiscard]] QByteArray ReadFile(const QString& path);
+// Sets the file's last-write time, so that a test can tell a refreshed time from an old one.
+void SetModifiedTime(const QString& path, std::int64_t seconds);
+// Every name in the directory, hidden ones included, sorted.
+[[nodiscard]] QStringList EntryNames(const QString& directory);
