@@ -3,7 +3,7 @@
 #include <QStringList>
 
 // The paths of a checksum list's records, in order. Any list with GetCount() and GetAt(i).GetPath()
-// will do, so this helper needs none of the libraries under test.
+// will do, so this function needs none of the libraries under test.
 template <typename List>
 [[nodiscard]] QStringList PathsOf(const List& list)
 {

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-// Files for tests to read: each helper fails the running test when the system refuses it.
+// Files for tests to read: each function fails the running test when the system refuses it.
 
 // Writes the bytes as the file's whole content, creating or truncating it.
 void WriteFile(const QString& path, const QByteArray& bytes);
