@@ -122,6 +122,24 @@ int ProcessCommandLine(AppEnvironment* environment, MainWindowCloser* mainWindow
     static_cast<void>(::chdir(EncodeFileName(currentDir).constData()));
 
     std::printf("CurrentDir=%s\n", EncodeFileName(currentDir).constData());
+
+    const QByteArray exeDir = EncodeFileName(currentDir);
+    const bool settingsFileExists = ::access((exeDir + "/Quillet.ini").constData(), F_OK) == 0;
+    environment->m_settingsDir =
+        ChooseSettingsDirectory(environment->m_exeDir, ::access(exeDir.constData(), W_OK) == 0, settingsFileExists,
+                                DecodeFileName(qgetenv("XDG_CONFIG_HOME")), DecodeFileName(qgetenv("HOME")));
+    if (environment->m_settingsDir != environment->m_exeDir)
+        QDir().mkpath(environment->m_settingsDir);
+    std::printf("%s/Quillet.ini\n", EncodeFileName(environment->m_settingsDir).constData());
     std::fflush(stdout);
     return 1;
+}
+
+QString ChooseSettingsDirectory(const QString& exeDir, bool exeDirWritable, bool settingsFileExists,
+                                const QString& xdgConfigHome, const QString& home)
+{
+    if (exeDirWritable || settingsFileExists)
+        return exeDir;
+    const QString configHome = QDir::isAbsolutePath(xdgConfigHome) ? xdgConfigHome : home + QStringLiteral("/.config");
+    return QDir::cleanPath(configHome + QStringLiteral("/quillet"));
 }

@@ -26,12 +26,19 @@ struct CommandLineResult {
 [[nodiscard]] CommandLineResult ParseCommandLine(const QStringList& arguments, const QString& startDir,
                                                  const QString& runningExecutableDir);
 
+// Pure: where the settings file lives. Beside the executable whenever that folder may be written or
+// already holds a Quillet.ini; otherwise in $XDG_CONFIG_HOME/quillet, or ~/.config/quillet when
+// the variable is empty or not absolute.
+[[nodiscard]] QString ChooseSettingsDirectory(const QString& exeDir, bool exeDirWritable, bool settingsFileExists,
+                                              const QString& xdgConfigHome, const QString& home);
+
 // The start-up pass, once, after the application object exists and before the checksum list is
 // created (the list's settings file lies in the directory set here). In this order: remembers the
 // main window for the console handler; for each diagnostic switch sets m_debugMode and writes
 // "DEBUGMODE ON" to standard output as inherited; in diagnostic mode binds standard output and
 // input to the controlling terminal (if any) and installs the console's signal handling, otherwise
 // binds both to /dev/null and installs the shut-down signal handling; writes the start lines; stores the executable's directory in the environment, makes
-// it the current directory and writes it. arguments are DecodeArguments(argc, argv); the directory is
+// it the current directory and writes it; chooses the settings file's folder (ChooseSettingsDirectory,
+// created when needed) and writes the settings file's path on a line of its own. arguments are DecodeArguments(argc, argv); the directory is
 // resolved against the current directory at the time of the call. Always returns 1.
 int ProcessCommandLine(AppEnvironment* environment, MainWindowCloser* mainWindow, const QStringList& arguments);

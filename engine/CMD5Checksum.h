@@ -16,7 +16,6 @@ struct ReadMonitor;
 class CMD5Checksum {
 public:
     CMD5Checksum() = default;
-    virtual ~CMD5Checksum() = default;
 
     void Update(const std::uint8_t* input, std::uint32_t length);
     [[nodiscard]] std::string Final();

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets up what the tests need, builds them with warnings as errors under AddressSanitizer and
-# UndefinedBehaviorSanitizer, and runs them all. No display is needed.
+# UndefinedBehaviorSanitizer, and runs them all; then the store's tests, where files are read on
+# several threads at once, once more under ThreadSanitizer. No display is needed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -18,3 +19,12 @@ cmake --build "$build"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
+
+tsan=build/tsan
+cmake -S . -B "$tsan" -G Ninja \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DQUILLET_WERROR=ON \
+  -DQUILLET_TSAN=ON \
+  -DQUILLET_TESTS=ON
+cmake --build "$tsan" --target store_tests
+TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 "$tsan/tests/store/store_tests" --gtest_brief=1

@@ -64,7 +64,7 @@ int CQuilletApp::InitInstance()
 
     // The settings file lies in the directory the pass has just set; it is asked for at every load
     // and save, so the save at exit still finds it while the environment record lives.
-    ChecksumList::SetSettingsDirectorySource([] { return GetAppEnvironment()->m_exeDir; });
+    ChecksumList::SetSettingsDirectorySource([] { return GetAppEnvironment()->m_settingsDir; });
 
     // Loaded and refreshed before the window shows. Files that could not be read stay listed with
     // their paths; the user hears of them once, and the window opens all the same.

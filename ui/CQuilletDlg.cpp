@@ -100,7 +100,6 @@ void CQuilletDlg::OnInitDialog()
 
     // No compositor can be asked to draw the frame into the client area here, so the frame stays
     // as the window system draws it. The margins are kept all the same, from the real geometry.
-    m_bGlass = false;
     m_glassMargins = ComputeGlassMargins(QRect(mapToGlobal(QPoint(0, 0)), size()),
                                          QRect(m_pane.mapToGlobal(QPoint(0, 0)), m_pane.size()));
 }

@@ -25,9 +25,6 @@ public:
     void RequestClose() override;
 
     [[nodiscard]] CControlDlg& Pane() { return m_pane; }
-    // Whether a compositor draws the frame into the client area; there is none to ask here, so it
-    // stays false and the window keeps the default colours.
-    [[nodiscard]] bool IsGlass() const { return m_bGlass; }
     // The pane's distances from the client edges, measured when the window first showed.
     [[nodiscard]] GlassMargins GetGlassMargins() const { return m_glassMargins; }
 
@@ -43,7 +40,6 @@ private:
     void OnLinkClick();
 
     CControlDlg m_pane;
-    bool m_bGlass = false;
     GlassMargins m_glassMargins;
     QIcon m_hIcon;
     QLabel m_link;

@@ -14,10 +14,16 @@
 
 namespace {
 
+// The settings file's line: the program's folder here takes files, so the file lies there.
+QByteArray SettingsLine(const QString& currentDir)
+{
+    return (currentDir == QStringLiteral("/") ? QByteArray() : currentDir.toUtf8()) + "/Quillet.ini";
+}
+
 QByteArray DiagnosticLines(const QString& currentDir, const QByteArray& lineEnd)
 {
     return "********** Start DEBUG MODE  *******" + lineEnd + "PORTABLE VERSION START" + lineEnd +
-           "CurrentDir=" + currentDir.toUtf8() + lineEnd;
+           "CurrentDir=" + currentDir.toUtf8() + lineEnd + SettingsLine(currentDir) + lineEnd;
 }
 
 class CommandLineProcessTest : public ProbeTest {};
@@ -66,7 +72,8 @@ TEST_F(CommandLineProcessTest, shouldResolveARelativeProgramPath)
     EXPECT_EQ(process.ExitCode(), 0) << process.StandardError().constData();
     EXPECT_EQ(process.Report("exedir"), m_probe.BinDir());
     EXPECT_EQ(process.Report("cwd"), CanonicalDirectory(m_probe.BinDir()));
-    EXPECT_TRUE(process.StandardOutput().endsWith("CurrentDir=" + m_probe.BinDir().toUtf8() + "\n"))
+    EXPECT_TRUE(process.StandardOutput().endsWith("CurrentDir=" + m_probe.BinDir().toUtf8() + "\n"
+                                                  + SettingsLine(m_probe.BinDir()) + "\n"))
         << process.StandardOutput().constData();
 }
 

@@ -101,4 +101,32 @@ INSTANTIATE_TEST_SUITE_P(
         DirectoryCase{"runningDirRoot", {"quillet"}, kStartDir, "/", ""}),
     [](const ::testing::TestParamInfo<DirectoryCase>& info) { return std::string(info.param.name); });
 
+struct SettingsDirectoryCase {
+    const char* name;
+    bool exeDirWritable;
+    bool settingsFileExists;
+    const char* xdgConfigHome;
+    const char* expected;
+};
+
+class SettingsDirectoryTest : public ::testing::TestWithParam<SettingsDirectoryCase> {};
+
+// An installed program's folder takes no file: the list goes where the user may write.
+TEST_P(SettingsDirectoryTest, shouldKeepTheListBesideTheProgramWhereItCan)
+{
+    const SettingsDirectoryCase& c = GetParam();
+    EXPECT_EQ(ChooseSettingsDirectory(QStringLiteral("/usr/bin"), c.exeDirWritable, c.settingsFileExists,
+                                      QString::fromUtf8(c.xdgConfigHome), QStringLiteral("/home/u")),
+              QString::fromUtf8(c.expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, SettingsDirectoryTest,
+    ::testing::Values(SettingsDirectoryCase{"writable", true, false, "", "/usr/bin"},
+                      SettingsDirectoryCase{"holdsTheFile", false, true, "/x", "/usr/bin"},
+                      SettingsDirectoryCase{"installed", false, false, "", "/home/u/.config/quillet"},
+                      SettingsDirectoryCase{"xdgSet", false, false, "/cfg/", "/cfg/quillet"},
+                      SettingsDirectoryCase{"xdgRelative", false, false, "cfg", "/home/u/.config/quillet"}),
+    [](const ::testing::TestParamInfo<SettingsDirectoryCase>& info) { return std::string(info.param.name); });
+
 }  // namespace

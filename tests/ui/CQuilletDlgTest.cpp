@@ -127,7 +127,6 @@ TEST_F(CQuilletDlgTest, shouldMeasureThePanesMarginsWithoutGlass)
     const QRect pane = Pane().geometry();
     const GlassMargins margins = Window().GetGlassMargins();
 
-    EXPECT_FALSE(Window().IsGlass());
     EXPECT_EQ(margins.cxLeftWidth, pane.left());
     EXPECT_EQ(margins.cyTopHeight, pane.top());
     EXPECT_EQ(margins.cxRightWidth, Window().width() - pane.left() - pane.width());
