@@ -16,7 +16,9 @@ ParallelChecksums::ParallelChecksums(std::vector<QString> paths, StatusFailure s
       m_statusFailure(statusFailure),
       m_progress(progress),
       m_statuses(m_paths.size()),
-      m_results(m_paths.size())
+      m_statusesDone(static_cast<std::ptrdiff_t>(m_paths.size())),
+      m_results(m_paths.size()),
+      m_ready(std::make_unique<std::atomic<bool>[]>(m_paths.size()))
 {
     m_reads.parent = &progress.m_reads;
     const std::size_t count = std::min<std::size_t>(static_cast<std::size_t>(std::max(threads, 1)), m_paths.size());
@@ -27,11 +29,7 @@ ParallelChecksums::ParallelChecksums(std::vector<QString> paths, StatusFailure s
 
 ParallelChecksums::~ParallelChecksums()
 {
-    {
-        const std::lock_guard lock(m_mutex);
-        m_stopping = true;
-    }
-    m_statusesComplete.notify_all();
+    m_stopping.store(true);
     // Reads under way end at their next report. The work's own switch stays as it is: the owner
     // stopping here (at an error) is no cancel by the user.
     m_reads.cancelled.store(true);
@@ -46,8 +44,7 @@ int ParallelChecksums::DefaultThreadCount()
 
 FileChecksum ParallelChecksums::Take(std::size_t index)
 {
-    std::unique_lock lock(m_mutex);
-    m_resultReady.wait(lock, [&] { return m_results[index].has_value(); });
+    m_ready[index].wait(false, std::memory_order_acquire);
     FileChecksum result = std::move(*m_results[index]);
     m_results[index].reset();
     return result;
@@ -56,49 +53,27 @@ FileChecksum ParallelChecksums::Take(std::size_t index)
 void ParallelChecksums::Work()
 {
     ::pthread_setname_np(::pthread_self(), "quillet-md5");
-    for (;;) {
-        std::size_t index = 0;
-        {
-            const std::lock_guard lock(m_mutex);
-            if (m_stopping || m_nextToQuery == m_paths.size())
-                break;
-            index = m_nextToQuery++;
-        }
+    const std::size_t count = m_paths.size();
+    // Every status first, however the batch ends: they are quick, and the latch needs them all.
+    for (std::size_t index = m_nextToQuery.fetch_add(1); index < count; index = m_nextToQuery.fetch_add(1)) {
         m_statuses[index] = QueryPathStatus(m_paths[index]);
         // Only a regular file's bytes are read.
         if (m_statuses[index].m_found && S_ISREG(m_statuses[index].m_status.m_mode))
             m_progress.m_bytesTotal.fetch_add(m_statuses[index].m_status.m_size);
-        bool last = false;
-        {
-            const std::lock_guard lock(m_mutex);
-            last = ++m_statusesDone == m_paths.size();
-        }
-        if (last)
-            m_statusesComplete.notify_all();
+        m_statusesDone.count_down();
     }
-    {
-        std::unique_lock lock(m_mutex);
-        m_statusesComplete.wait(lock, [&] { return m_stopping || m_statusesDone == m_paths.size(); });
-    }
+    m_statusesDone.wait();
 
-    for (;;) {
-        std::size_t index = 0;
-        {
-            const std::lock_guard lock(m_mutex);
-            if (m_stopping || m_nextToStart == m_paths.size())
-                return;
-            index = m_nextToStart++;
-        }
+    for (std::size_t index = m_nextToStart.fetch_add(1); index < count && !m_stopping.load();
+         index = m_nextToStart.fetch_add(1)) {
         FileChecksum result;
         // After a cancel the files not yet started are not read at all.
         if (m_reads.IsCancelled())
             result.m_error = CFileException(CFileException::cancelled, -1, m_paths[index]);
         else
             result = ComputeFileChecksum(m_paths[index], m_statuses[index], m_statusFailure, &m_reads);
-        {
-            const std::lock_guard lock(m_mutex);
-            m_results[index] = std::move(result);
-        }
-        m_resultReady.notify_all();
+        m_results[index] = std::move(result);
+        m_ready[index].store(true, std::memory_order_release);
+        m_ready[index].notify_one();
     }
 }

@@ -5,9 +5,10 @@
 
 #include <QString>
 
-#include <condition_variable>
+#include <atomic>
 #include <cstddef>
-#include <mutex>
+#include <latch>
+#include <memory>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -19,7 +20,8 @@ class WorkProgress;
 // operation applying them behaves exactly as one that reads the files one after the other. The
 // threads first ask every path for its status (which gives the work its total of bytes), then read
 // the files in list order; no more are started once the owner stops taking results: the
-// destructor cancels the reads under way and waits for them.
+// destructor cancels the reads under way and waits for them. The threads and the owner meet only
+// through atomics (a latch, a counter, one ready flag per file), never a lock.
 class ParallelChecksums {
 public:
     ParallelChecksums(std::vector<QString> paths, StatusFailure statusFailure, WorkProgress& progress,
@@ -39,18 +41,16 @@ private:
 
     const std::vector<QString> m_paths;
     const StatusFailure m_statusFailure;
+    WorkProgress& m_progress;
     // Below the work's own monitor, so that stopping this batch stops its reads alone.
     ReadMonitor m_reads;
 
-    std::mutex m_mutex;
-    std::condition_variable m_resultReady;
-    WorkProgress& m_progress;
-    std::vector<PathStatus> m_statuses;                    // each written once, before m_statusesDone counts it
-    std::vector<std::optional<FileChecksum>> m_results;   // guarded by m_mutex
-    std::size_t m_nextToQuery = 0;                         // guarded by m_mutex
-    std::size_t m_statusesDone = 0;                        // guarded by m_mutex
-    std::condition_variable m_statusesComplete;
-    std::size_t m_nextToStart = 0;                         // guarded by m_mutex
-    bool m_stopping = false;                               // guarded by m_mutex
+    std::vector<PathStatus> m_statuses;             // each written once, before m_statusesDone counts it
+    std::atomic<std::size_t> m_nextToQuery{0};
+    std::latch m_statusesDone;
+    std::atomic<std::size_t> m_nextToStart{0};
+    std::atomic<bool> m_stopping{false};
+    std::vector<std::optional<FileChecksum>> m_results;   // result i is written once, before m_ready[i]
+    std::unique_ptr<std::atomic<bool>[]> m_ready;
     std::vector<std::jthread> m_threads;
 };
