@@ -68,6 +68,14 @@ std::optional<QByteArray> Unescape(QByteArrayView name)
     return bytes;
 }
 
+// The name as a line spells it: unescaped when the line starts with a backslash.
+std::optional<QByteArray> FileNameOf(QByteArrayView name, bool escaped)
+{
+    if (escaped)
+        return Unescape(name);
+    return name.toByteArray();
+}
+
 // Whether the file's untagged lines put a mode character before the name. md5sum lets the first
 // untagged line decide and refuses the other form after it, so that a name starting with a blank
 // or '*' cannot be read two ways within one file.
@@ -92,14 +100,10 @@ std::optional<ParsedLine> ParseTagged(QByteArrayView rest, bool escaped)
         return std::nullopt;
     ParsedLine parsed;
     const QByteArrayView name = rest.first(close);
-    if (escaped) {
-        std::optional<QByteArray> unescaped = Unescape(name);
-        if (!unescaped)
-            return std::nullopt;
-        parsed.name = std::move(*unescaped);
-    } else {
-        parsed.name = name.toByteArray();
-    }
+    std::optional<QByteArray> fileName = FileNameOf(name, escaped);
+    if (!fileName)
+        return std::nullopt;
+    parsed.name = std::move(*fileName);
     qsizetype i = close + 1;
     while (i < rest.size() && IsBlank(rest[i]))
         ++i;
@@ -160,14 +164,10 @@ std::optional<ParsedLine> ParseLine(QByteArrayView line, UntaggedForm& form)
     }
     // Every character up to the line end belongs to the name, blanks included.
     const QByteArrayView name = line.sliced(i);
-    if (escaped) {
-        std::optional<QByteArray> unescaped = Unescape(name);
-        if (!unescaped)
-            return std::nullopt;
-        parsed.name = std::move(*unescaped);
-    } else {
-        parsed.name = name.toByteArray();
-    }
+    std::optional<QByteArray> fileName = FileNameOf(name, escaped);
+    if (!fileName)
+        return std::nullopt;
+    parsed.name = std::move(*fileName);
     return parsed;
 }
 
