@@ -1,8 +1,8 @@
 #include "app/CommandLine.h"
 
-#include "app/AppEnvironment.h"
 #include "app/ConsoleCtrlHandler.h"
 #include "app/StandardStreams.h"
+#include "platform/AppEnvironment.h"
 #include "platform/FileSystemPath.h"
 
 #include <QCoreApplication>

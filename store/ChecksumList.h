@@ -7,7 +7,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -61,9 +60,8 @@ public:
     // list is then never saved, so that the other's list is not written over.
     [[nodiscard]] bool IsHeldElsewhere() const;
 
-    // Where the settings file lies: the directory that the source gives when asked, followed by
-    // "/Quillet.ini". Set by start-up; until then the directory is empty.
-    static void SetSettingsDirectorySource(std::function<QString()> source);
+    // Where the settings file lies: the process record's m_settingsDir as it stands at the call,
+    // followed by "/Quillet.ini". Start-up sets the folder; until then it is empty.
     [[nodiscard]] static QString SettingsFilePath();
 
 private:

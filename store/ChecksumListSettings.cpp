@@ -1,5 +1,6 @@
 #include "store/ChecksumList.h"
 
+#include "platform/AppEnvironment.h"
 #include "platform/IniFile.h"
 #include "platform/IniFileIo.h"
 
@@ -14,12 +15,6 @@
 #include <vector>
 
 namespace {
-
-std::function<QString()>& DirectorySource()
-{
-    static std::function<QString()> source;
-    return source;
-}
 
 QString SystemSection()
 {
@@ -79,15 +74,9 @@ std::vector<QString> StoredPaths(const IniFile& ini, std::uint64_t count)
 
 } // namespace
 
-void ChecksumList::SetSettingsDirectorySource(std::function<QString()> source)
-{
-    DirectorySource() = std::move(source);
-}
-
 QString ChecksumList::SettingsFilePath()
 {
-    const std::function<QString()>& source = DirectorySource();
-    return (source ? source() : QString()) + QStringLiteral("/Quillet.ini");
+    return GetAppEnvironment()->m_settingsDir + QStringLiteral("/Quillet.ini");
 }
 
 void ChecksumList::LoadSettings()

@@ -1,10 +1,10 @@
 #include "ui/CQuilletApp.h"
 
-#include "app/AppEnvironment.h"
 #include "app/CommandLine.h"
 #include "app/ConsoleCtrlHandler.h"
 #include "app/MainWindowCloser.h"
 #include "app/QtTranslations.h"
+#include "platform/AppEnvironment.h"
 #include "platform/CFileException.h"
 #include "platform/FileSystemPath.h"
 #include "platform/IniFile.h"
@@ -61,10 +61,6 @@ int CQuilletApp::InitInstance()
 
     AppEnvironment* environment = GetAppEnvironment();
     ProcessCommandLine(environment, dynamic_cast<MainWindowCloser*>(mainWindow.get()), m_originalArguments);
-
-    // The settings file lies in the directory the pass has just set; it is asked for at every load
-    // and save, so the save at exit still finds it while the environment record lives.
-    ChecksumList::SetSettingsDirectorySource([] { return GetAppEnvironment()->m_settingsDir; });
 
     // Loaded and refreshed before the window shows. Files that could not be read stay listed with
     // their paths; the user hears of them once, and the window opens all the same.

@@ -1,5 +1,6 @@
 // Loading and saving the settings file, as start-up and exit do, at two sizes: the time per path
 // should stay the same from 10,000 to 100,000 paths.
+#include "platform/AppEnvironment.h"
 #include "store/ChecksumList.h"
 
 #include <QFile>
@@ -38,8 +39,7 @@ void UseSettingsWith(int paths)
         std::fprintf(stderr, "cannot write the settings file\n");
         std::exit(1);
     }
-    const QString directory = dir->path();
-    ChecksumList::SetSettingsDirectorySource([directory] { return directory; });
+    GetAppEnvironment()->m_settingsDir = dir->path();
 }
 
 void CheckCount(benchmark::State& state, const ChecksumList& list, int expected)

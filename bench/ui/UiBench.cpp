@@ -1,3 +1,4 @@
+#include "platform/AppEnvironment.h"
 #include "store/ChecksumList.h"
 #include "ui/CControlDlg.h"
 #include "ui/CMD5MFCListCtrl.h"
@@ -38,7 +39,7 @@ void WriteFile(const QString& path, const QByteArray& content)
 ChecksumList& LoadSharedList(const QTemporaryDir& dir)
 {
     static_cast<void>(ChecksumList::ReleaseInstance());
-    ChecksumList::SetSettingsDirectorySource([path = dir.path()] { return path; });
+    GetAppEnvironment()->m_settingsDir = dir.path();
     return *ChecksumList::GetInstance();
 }
 
@@ -98,7 +99,7 @@ void BM_StartUpToShownWindow(benchmark::State& state)
         WriteFile(paths.back(), content);
     }
     WriteSettings(dir, paths);
-    ChecksumList::SetSettingsDirectorySource([path = dir.path()] { return path; });
+    GetAppEnvironment()->m_settingsDir = dir.path();
 
     int rows = 0;
     for (auto _ : state) {

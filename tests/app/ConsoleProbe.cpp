@@ -7,9 +7,9 @@
 // thread" (or "... on another thread") and ends the event loop with exit code 42.
 // Its own argument "--once" ends the probe with code 0 right after the report; the pass ignores it.
 
-#include "app/AppEnvironment.h"
 #include "app/CommandLine.h"
 #include "app/MainWindowCloser.h"
+#include "platform/AppEnvironment.h"
 
 #include <QCoreApplication>
 #include <QDir>

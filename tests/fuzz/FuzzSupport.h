@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/AppEnvironment.h"
 #include "platform/CFileException.h"
 #include "store/ChecksumList.h"
 
@@ -109,10 +110,7 @@ public:
     SettingsFolder& operator=(const SettingsFolder&) = delete;
 
     [[nodiscard]] QString IniPath() const { return m_path + QStringLiteral("/Quillet.ini"); }
-    void MakeCurrent() const
-    {
-        ChecksumList::SetSettingsDirectorySource([path = m_path] { return path; });
-    }
+    void MakeCurrent() const { GetAppEnvironment()->m_settingsDir = m_path; }
 
 private:
     QString m_path;

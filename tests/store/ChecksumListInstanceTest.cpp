@@ -1,6 +1,7 @@
 #include "store/ChecksumList.h"
 
 #include "StoreTestSupport.h"
+#include "platform/AppEnvironment.h"
 #include "platform/CFileException.h"
 
 #include <gtest/gtest.h>
@@ -19,24 +20,18 @@ using namespace storetest;
 
 class ChecksumListInstanceTest : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_dir.isValid());
-        ChecksumList::SetSettingsDirectorySource([this] { return m_settingsDirectory; });
-        m_settingsDirectory = m_dir.path();
-    }
+    void SetUp() override { ASSERT_TRUE(m_dir.isValid()); }
     void TearDown() override
     {
         // Leaves no shared list behind for the next test; what this save does is not under test.
         static_cast<void>(ChecksumList::ReleaseInstance());
-        ChecksumList::SetSettingsDirectorySource(nullptr);
     }
 
     [[nodiscard]] QString IniPath() const { return m_dir.filePath("Quillet.ini"); }
     [[nodiscard]] QString PathOf(const QString& name) const { return m_dir.filePath(name); }
 
     QTemporaryDir m_dir;
-    QString m_settingsDirectory;
+    SettingsDirectory m_settings{m_dir.path()};
 };
 
 TEST_F(ChecksumListInstanceTest, shouldStartEmptyWithoutAFileAndWriteOnRelease)
@@ -130,7 +125,7 @@ TEST_F(ChecksumListInstanceTest, shouldWriteNothingWhenReleasedWithoutAList)
 
 TEST_F(ChecksumListInstanceTest, shouldReturnTheSaveFailureAndFreeTheListAnyway)
 {
-    m_settingsDirectory = PathOf("absent");
+    GetAppEnvironment()->m_settingsDir = PathOf("absent");
     const QString a = PathOf("a");
     WriteFile(a, "a");
     ChecksumList::GetInstance()->AddPath(a);
@@ -141,7 +136,7 @@ TEST_F(ChecksumListInstanceTest, shouldReturnTheSaveFailureAndFreeTheListAnyway)
     EXPECT_EQ(failure->m_cause, CFileException::fileNotFound);
     EXPECT_EQ(failure->m_lOsError, ENOENT);
     EXPECT_EQ(failure->m_strFileName, PathOf("absent/Quillet.ini"));
-    m_settingsDirectory = m_dir.path();
+    GetAppEnvironment()->m_settingsDir = m_dir.path();
     EXPECT_EQ(ChecksumList::GetInstance()->GetCount(), 0);
 }
 

@@ -1,6 +1,7 @@
 #include "store/ChecksumList.h"
 
 #include "StoreTestSupport.h"
+#include "platform/AppEnvironment.h"
 #include "platform/CFileException.h"
 #include "platform/FileSystemPath.h"
 
@@ -355,19 +356,18 @@ TEST_F(ChecksumListSettingsTest, shouldStoreLongPathsWhole)
     EXPECT_EQ(LoadAndRefresh(), QStringList({path}));
 }
 
-TEST(ChecksumListSettingsPath, shouldFollowTheRegisteredDirectory)
+TEST(ChecksumListSettingsPath, shouldFollowTheRecordsDirectory)
 {
-    ChecksumList::SetSettingsDirectorySource(nullptr);
+    // A fresh record, as at process start: no settings folder has been set.
+    ReleaseAppEnvironment();
     EXPECT_EQ(ChecksumList::SettingsFilePath(), QString("/Quillet.ini"));
 
-    QString directory = "/first";
-    ChecksumList::SetSettingsDirectorySource([&directory] { return directory; });
+    const SettingsDirectory settings("/first");
     EXPECT_EQ(ChecksumList::SettingsFilePath(), QString("/first/Quillet.ini"));
-    directory = "";
+    GetAppEnvironment()->m_settingsDir = "";
     EXPECT_EQ(ChecksumList::SettingsFilePath(), QString("/Quillet.ini"));
-    directory = QString::fromUtf8("/ツール");
+    GetAppEnvironment()->m_settingsDir = QString::fromUtf8("/ツール");
     EXPECT_EQ(ChecksumList::SettingsFilePath(), QString::fromUtf8("/ツール/Quillet.ini"));
-    ChecksumList::SetSettingsDirectorySource(nullptr);
 }
 
 TEST_F(ChecksumListSettingsTest, shouldReportASaveIntoAMissingDirectory)

@@ -2,6 +2,7 @@
 
 #include "tests/support/ExclusiveLock.h"
 #include "tests/support/ListPaths.h"
+#include "tests/support/SettingsDirectory.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/Utf16Text.h"
 
@@ -21,18 +22,6 @@ inline const QString kMd5OfEmpty = QStringLiteral("d41d8cd98f00b204e9800998ecf84
 inline const QString kMd5OfA = QStringLiteral("0cc175b9c0f1b6a831c399e269772661");
 inline const QString kMd5OfAbc = QStringLiteral("900150983cd24fb0d6963f7d28e17f72");
 inline const QString kMd5OfMessageDigest = QStringLiteral("f96b697d7cb7938d525a2f31aaf161d0");
-
-// Points the settings file at a directory for the lifetime of the object.
-class SettingsDirectory {
-public:
-    explicit SettingsDirectory(const QString& directory)
-    {
-        ChecksumList::SetSettingsDirectorySource([directory] { return directory; });
-    }
-    ~SettingsDirectory() { ChecksumList::SetSettingsDirectorySource(nullptr); }
-    SettingsDirectory(const SettingsDirectory&) = delete;
-    SettingsDirectory& operator=(const SettingsDirectory&) = delete;
-};
 
 // Makes a directory current for the lifetime of the object.
 class CurrentDirectory {

@@ -39,16 +39,8 @@ void WriteFileNamedInBytes(const QString& path, const QByteArray& bytes)
 
 class StoredListSafetyTest : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_dir.isValid());
-        ChecksumList::SetSettingsDirectorySource([this] { return m_dir.path(); });
-    }
-    void TearDown() override
-    {
-        static_cast<void>(ChecksumList::ReleaseInstance());
-        ChecksumList::SetSettingsDirectorySource(nullptr);
-    }
+    void SetUp() override { ASSERT_TRUE(m_dir.isValid()); }
+    void TearDown() override { static_cast<void>(ChecksumList::ReleaseInstance()); }
 
     [[nodiscard]] QString IniPath() const { return m_dir.filePath("Quillet.ini"); }
     [[nodiscard]] QString PathOf(const QString& name) const { return m_dir.filePath(name); }
@@ -62,6 +54,7 @@ protected:
     }
 
     QTemporaryDir m_dir;
+    SettingsDirectory m_settings{m_dir.path()};
 };
 
 struct StatusFailureCase {

@@ -25,7 +25,6 @@
 void UiTestFixture::SetUp()
 {
     ASSERT_TRUE(m_dir.isValid());
-    ChecksumList::SetSettingsDirectorySource([path = m_dir.path()] { return path; });
     CQuilletApp::SetMessageBoxHandlerForTesting(
         [this](QMessageBox::Icon icon, const QString& caption, const QString& text) {
             m_messages.push_back({icon, caption, text});
@@ -38,7 +37,6 @@ void UiTestFixture::TearDown()
     m_window.reset();
     const std::optional<CFileException> saveError = ChecksumList::ReleaseInstance();
     EXPECT_FALSE(saveError.has_value());
-    ChecksumList::SetSettingsDirectorySource({});
     CQuilletApp::SetMessageBoxHandlerForTesting({});
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tests/support/SettingsDirectory.h"
 #include "tests/ui/RecordedMessage.h"
 #include "ui/CQuilletDlg.h"
 
@@ -66,6 +67,7 @@ protected:
     bool DragAndDropOnList(const QStringList& paths);
 
     QTemporaryDir m_dir;
+    SettingsDirectory m_settings{m_dir.path()};
     QString m_a;
     QString m_b;
     QString m_c;

@@ -13,8 +13,9 @@ struct AppEnvironment {
     int m_debugMode = 0;  // 1 when the diagnostic switch was given
 };
 
-// The one record of the process, created empty on first use. User-interface thread only.
+// The one record of the process, created empty on first use. Not locked: start-up fills it before
+// the list is first loaded, and the loads and saves, which may run on a worker thread, only read it.
 [[nodiscard]] AppEnvironment* GetAppEnvironment();
 // Destroys the record, if any; a later GetAppEnvironment() makes a fresh, empty one. Release it
-// only after the last save of the settings file, whose path comes from m_exeDir.
+// only after the last save of the settings file, whose folder is m_settingsDir.
 void ReleaseAppEnvironment();

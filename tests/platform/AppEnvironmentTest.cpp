@@ -1,4 +1,4 @@
-#include "app/AppEnvironment.h"
+#include "platform/AppEnvironment.h"
 
 #include <gtest/gtest.h>
 
