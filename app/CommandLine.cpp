@@ -89,7 +89,7 @@ CommandLineResult ParseCommandLine(const QStringList& arguments, const QString& 
     return result;
 }
 
-int ProcessCommandLine(AppEnvironment* environment, MainWindowCloser* mainWindow, const QStringList& arguments)
+int ProcessCommandLine(AppEnvironment* environment, QObject* mainWindow, const QStringList& arguments)
 {
     SetConsoleMainWindow(mainWindow);
 

@@ -6,7 +6,7 @@
 #include <QStringList>
 
 struct AppEnvironment;
-class MainWindowCloser;
+class QObject;
 
 // The outcome of reading the command line, without touching the process.
 struct CommandLineResult {
@@ -41,4 +41,4 @@ struct CommandLineResult {
 // it the current directory and writes it; chooses the settings file's folder (ChooseSettingsDirectory,
 // created when needed) and writes the settings file's path on a line of its own. arguments are DecodeArguments(argc, argv); the directory is
 // resolved against the current directory at the time of the call. Always returns 1.
-int ProcessCommandLine(AppEnvironment* environment, MainWindowCloser* mainWindow, const QStringList& arguments);
+int ProcessCommandLine(AppEnvironment* environment, QObject* mainWindow, const QStringList& arguments);

@@ -1,8 +1,7 @@
 #include "app/ConsoleCtrlHandler.h"
 
-#include "app/MainWindowCloser.h"
-
 #include <QCoreApplication>
+#include <QMetaObject>
 #include <QPointer>
 #include <QSocketNotifier>
 #include <QThread>
@@ -19,7 +18,7 @@ constexpr int kConsoleSignals[] = {SIGINT, SIGQUIT, SIGTERM};
 constexpr int kShutdownSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
 // Read and written on the user-interface thread only; the signal handler never looks at them.
-MainWindowCloser* g_mainWindow = nullptr;
+QPointer<QObject> g_mainWindow;
 void (*g_handler)(int) = nullptr;
 bool g_closeRequested = false;
 
@@ -106,13 +105,15 @@ bool Install(void (*handler)(int), const int (&signalNumbers)[N])
 void RequestMainWindowClose()
 {
     g_closeRequested = true;
+    // Called at once, as the window only queues its close; a window without RequestClose() makes
+    // Qt warn that there is no such method.
     if (g_mainWindow)
-        g_mainWindow->RequestClose();
+        QMetaObject::invokeMethod(g_mainWindow, "RequestClose", Qt::DirectConnection);
 }
 
 }  // namespace
 
-void SetConsoleMainWindow(MainWindowCloser* mainWindow)
+void SetConsoleMainWindow(QObject* mainWindow)
 {
     g_mainWindow = mainWindow;
 }

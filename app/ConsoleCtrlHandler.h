@@ -1,11 +1,13 @@
 #pragma once
 
-class MainWindowCloser;
+class QObject;
 
-// Registers the window that the shut-down signal asks to close; nullptr clears it. The main window
-// registers itself and clears the reference from its destructor, so a late signal never reaches a
-// window that no longer exists. User-interface thread only.
-void SetConsoleMainWindow(MainWindowCloser* mainWindow);
+// Registers the window that the shut-down signal asks to close; nullptr clears it. The command-line
+// pass registers the main window object. A close request calls the window's invokable
+// RequestClose(), which queues the close and returns at once. The registration is cleared when the
+// object is destroyed, so a late signal never reaches a window that no longer exists.
+// User-interface thread only.
+void SetConsoleMainWindow(QObject* mainWindow);
 
 // Takes over SIGINT, SIGQUIT and SIGTERM for the rest of the process. The signal handler only
 // writes the signal's number into a pipe; a socket notifier on the calling thread reads it there and

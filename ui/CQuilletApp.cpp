@@ -2,7 +2,6 @@
 
 #include "app/CommandLine.h"
 #include "app/ConsoleCtrlHandler.h"
-#include "app/MainWindowCloser.h"
 #include "app/QtTranslations.h"
 #include "platform/AppEnvironment.h"
 #include "platform/CFileException.h"
@@ -60,7 +59,7 @@ int CQuilletApp::InitInstance()
     std::unique_ptr<QDialog> mainWindow = m_mainWindowFactory();
 
     AppEnvironment* environment = GetAppEnvironment();
-    ProcessCommandLine(environment, dynamic_cast<MainWindowCloser*>(mainWindow.get()), m_originalArguments);
+    ProcessCommandLine(environment, mainWindow.get(), m_originalArguments);
 
     // Loaded and refreshed before the window shows. Files that could not be read stay listed with
     // their paths; the user hears of them once, and the window opens all the same.

@@ -21,8 +21,8 @@ class QDialog;
 // window runs on.
 class CQuilletApp : private QtArguments, public QApplication {
 public:
-    // Makes the main window object. When it also implements MainWindowCloser, the console's
-    // shut-down request reaches it.
+    // Makes the main window object. The command-line pass registers it with the console handler,
+    // whose shut-down request calls the window's invokable RequestClose().
     using MainWindowFactory = std::function<std::unique_ptr<QDialog>()>;
     // Shows one message box: icon, caption, text, OK button.
     using MessageBoxHandler = std::function<void(QMessageBox::Icon icon, const QString& caption, const QString& text)>;

@@ -1,6 +1,5 @@
 #include "ui/CQuilletDlg.h"
 
-#include "app/ConsoleCtrlHandler.h"
 #include "store/WorkProgress.h"
 #include "ui/AppIcon.h"
 #include "ui/ChecksumFileCommands.h"
@@ -54,12 +53,6 @@ CQuilletDlg::CQuilletDlg(QWidget* parent)
     m_pane.setParent(this);
     const DialogUnits paneUnits(m_pane.font());
     m_pane.move(paneUnits.ToPixelsX(5), paneUnits.ToPixelsY(15));
-}
-
-CQuilletDlg::~CQuilletDlg()
-{
-    // A shut-down signal that arrives after this window is gone must find nothing to close.
-    SetConsoleMainWindow(nullptr);
 }
 
 void CQuilletDlg::RequestClose()

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "app/MainWindowCloser.h"
 #include "ui/CControlDlg.h"
 #include "ui/GlassMargins.h"
 
@@ -11,18 +10,18 @@
 // The program's only top-level window: a fixed-size dialog with the pane and a link to the maker's
 // home page. Start-up runs it modally; the console's shut-down request closes it like its close
 // box, which ends the run and leads to the tear-down where the list is saved.
-class CQuilletDlg : public QDialog, public MainWindowCloser {
+class CQuilletDlg : public QDialog {
     Q_OBJECT
 public:
     explicit CQuilletDlg(QWidget* parent = nullptr);
-    ~CQuilletDlg() override;
 
     CQuilletDlg(const CQuilletDlg&) = delete;
     CQuilletDlg& operator=(const CQuilletDlg&) = delete;
 
     // Queues the close of this window and of any modal box open above it or before it shows; the
-    // caller does not wait for it.
-    void RequestClose() override;
+    // caller does not wait for it. The console handler calls it by name when the system asks the
+    // program to end.
+    Q_INVOKABLE void RequestClose();
 
     [[nodiscard]] CControlDlg& Pane() { return m_pane; }
     // The pane's distances from the client edges, measured when the window first showed.

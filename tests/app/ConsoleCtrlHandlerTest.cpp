@@ -1,8 +1,7 @@
 #include "app/ConsoleCtrlHandler.h"
 
-#include "app/MainWindowCloser.h"
-
 #include <QCoreApplication>
+#include <QObject>
 
 #include <gtest/gtest.h>
 
@@ -11,12 +10,13 @@
 namespace {
 
 // Counts close requests in a counter that outlives the window, so that a request reaching a
-// destroyed window would still be seen.
-class CountingWindow : public MainWindowCloser {
+// destroyed window would still be seen. The window does not unregister itself: the handler must
+// notice its end on its own.
+class CountingWindow : public QObject {
+    Q_OBJECT
 public:
     explicit CountingWindow(int& closeRequests) : m_closeRequests(closeRequests) {}
-    ~CountingWindow() override { SetConsoleMainWindow(nullptr); }
-    void RequestClose() override { ++m_closeRequests; }
+    Q_INVOKABLE void RequestClose() { ++m_closeRequests; }
 
 private:
     int& m_closeRequests;
@@ -93,3 +93,5 @@ TEST(InstallConsoleCtrlHandler, shouldRefuseWithoutAnApplicationObject)
 }
 
 }  // namespace
+
+#include "ConsoleCtrlHandlerTest.moc"

@@ -8,7 +8,6 @@
 // Its own argument "--once" ends the probe with code 0 right after the report; the pass ignores it.
 
 #include "app/CommandLine.h"
-#include "app/MainWindowCloser.h"
 #include "platform/AppEnvironment.h"
 
 #include <QCoreApplication>
@@ -23,11 +22,10 @@ namespace {
 
 constexpr int kClosedExitCode = 42;
 
-class ProbeWindow : public MainWindowCloser {
+class ProbeWindow : public QObject {
+    Q_OBJECT
 public:
-    ~ProbeWindow() override { SetConsoleMainWindow(nullptr); }
-
-    void RequestClose() override
+    Q_INVOKABLE void RequestClose()
     {
         QCoreApplication* application = QCoreApplication::instance();
         const bool onMainThread = QThread::currentThread() == application->thread();
@@ -74,3 +72,5 @@ int main(int argc, char** argv)
     ReleaseAppEnvironment();
     return exitCode;
 }
+
+#include "ConsoleProbe.moc"
