@@ -26,7 +26,9 @@ SystemMenu::SystemMenu(QWidget* mainWindow, const QString& aboutText)
     m_menu->addSeparator();
     QAction* about = m_menu->addAction(aboutText);
     about->setObjectName(QStringLiteral("aboutAction"));
-    about->setData(kAboutCommand);
+    // Queued, so that the command runs once the menu has closed and the About box is not nested in
+    // the menu's own event loop.
+    connect(about, &QAction::triggered, this, [this] { OnSysCommand(kAboutCommand); }, Qt::QueuedConnection);
     mainWindow->installEventFilter(this);
 }
 
@@ -43,9 +45,7 @@ bool SystemMenu::eventFilter(QObject* watched, QEvent* event)
                 return false;
         }
     }
-    // The command runs after the menu has closed, so the About box is not nested in the menu.
-    if (const QAction* chosen = m_menu->exec(request->globalPos()))
-        OnSysCommand(chosen->data().toUInt());
+    m_menu->exec(request->globalPos());
     return true;
 }
 
