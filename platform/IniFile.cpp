@@ -254,17 +254,6 @@ bool IniFile::HasSection(const QString& section) const
     return FindSection(section) >= 0;
 }
 
-QStringList IniFile::SectionNames() const
-{
-    QStringList names;
-    names.reserve(m_sectionsByHash.size());
-    for (const Section& section : m_sections) {
-        if (section.isFirstOfName)
-            names.append(NameOf(section).toString());
-    }
-    return names;
-}
-
 std::vector<std::pair<QString, std::optional<QString>>> IniFile::SectionsWithValueOf(const QString& key) const
 {
     std::vector<std::pair<QString, std::optional<QString>>> sections;
@@ -289,11 +278,6 @@ std::optional<QString> IniFile::GetValue(const QString& section, const QString& 
     if (line == nullptr)
         return std::nullopt;
     return ReadValue(TextOf(*line).sliced(line->valueBegin)).toString();
-}
-
-QString IniFile::GetString(const QString& section, const QString& key, const QString& defaultValue) const
-{
-    return GetValue(section, key).value_or(defaultValue);
 }
 
 std::uint64_t IniFile::GetUnsigned(const QString& section, const QString& key, std::uint64_t defaultValue) const

@@ -3,7 +3,6 @@
 #include <QByteArray>
 #include <QHash>
 #include <QString>
-#include <QStringList>
 #include <QStringView>
 
 #include <cstdint>
@@ -31,11 +30,6 @@ struct LeadingDecimal {
 // become CR LF.
 class IniFile {
 public:
-    enum class Encoding {
-        Utf8,      // read with or without a byte-order mark, written without one (see Serialize)
-        Utf16LE,   // read and written with its byte-order mark
-    };
-
     // An empty UTF-8 document, as a file that does not exist yet reads.
     IniFile() = default;
 
@@ -54,21 +48,17 @@ public:
     // of another encoding.
     [[nodiscard]] QByteArray Serialize() const;
 
-    [[nodiscard]] Encoding GetEncoding() const { return m_encoding; }
     // Whether a value may hold bytes that are not UTF-8: a UTF-16 file has no way to write them.
     [[nodiscard]] bool CanHoldRawBytes() const { return m_encoding == Encoding::Utf8; }
 
     [[nodiscard]] bool HasSection(const QString& section) const;
-    // Distinct section names in file order, each spelt as its first occurrence.
-    [[nodiscard]] QStringList SectionNames() const;
-    // The same sections, each with its value of the key (nullopt where it has none): one pass in
-    // file order, cheaper than looking every section up by name.
+    // The distinct sections in file order, each spelt as its first occurrence, with its value of
+    // the key (nullopt where it has none): one pass, cheaper than looking every section up by name.
     [[nodiscard]] std::vector<std::pair<QString, std::optional<QString>>> SectionsWithValueOf(const QString& key) const;
 
     // The value without surrounding blanks and without one pair of enclosing double quotes;
     // nullopt when the section or the key is missing.
     [[nodiscard]] std::optional<QString> GetValue(const QString& section, const QString& key) const;
-    [[nodiscard]] QString GetString(const QString& section, const QString& key, const QString& defaultValue) const;
     // The value's leading decimal digits as a number (saturating): 0 when it does not begin with a
     // digit, defaultValue when the section or the key is missing.
     [[nodiscard]] std::uint64_t GetUnsigned(const QString& section, const QString& key,
@@ -83,6 +73,11 @@ public:
     void SetValue(const QString& section, const QString& key, const QString& value);
 
 private:
+    enum class Encoding {
+        Utf8,      // read with or without a byte-order mark, written without one (see Serialize)
+        Utf16LE,   // read and written with its byte-order mark
+    };
+
     // Lines are places in m_text, never strings of their own: a file of 100,000 sections then
     // costs a few large allocations instead of hundreds of thousands of small ones.
     struct Line {

@@ -192,7 +192,7 @@ bool IsDocumentedUnwritable(const IniFile& ini, const Change& change)
     return change.section.isEmpty() || change.key.isEmpty() || HasLineBreak(change.section)
            || HasLineBreak(change.key) || HasLineBreak(change.value) || change.section.contains(u']')
            || change.key.contains(u'=') || (!ini.CanHoldRawBytes() && HoldsRawBytes(change.value))
-           || (ini.GetEncoding() == IniFile::Encoding::Utf8
+           || (ini.CanHoldRawBytes()
                && (change.section.contains(QChar(u'\0')) || change.key.contains(QChar(u'\0'))
                    || change.value.contains(QChar(u'\0'))));
 }
@@ -215,6 +215,15 @@ IniFile ParseWritten(const QByteArray& written)
     }
 }
 
+// The distinct sections in file order. QueryAll checks that every key lists the same ones.
+QStringList SectionNamesOf(const IniFile& ini)
+{
+    QStringList names;
+    for (const auto& [name, value] : ini.SectionsWithValueOf(QStringLiteral("FILEPATH")))
+        names.append(name);
+    return names;
+}
+
 struct Names {
     QStringList sections;
     QStringList keys;
@@ -229,7 +238,7 @@ void AddName(QStringList& names, const QString& name)
 Names NamesToQuery(const IniFile& ini, const ReferenceLines& file, const std::vector<Change>& changes)
 {
     Names names;
-    for (const QString& section : ini.SectionNames().mid(0, kMaxNames))
+    for (const QString& section : SectionNamesOf(ini).mid(0, kMaxNames))
         AddName(names.sections, section);
     AddName(names.keys, QStringLiteral("ITEMCOUNT"));
     AddName(names.keys, QStringLiteral("FILEPATH"));
@@ -252,7 +261,7 @@ Names NamesToQuery(const IniFile& ini, const ReferenceLines& file, const std::ve
 // with each other, and gives the values in order of (section, key).
 std::vector<std::optional<QString>> QueryAll(const IniFile& ini, const Names& names)
 {
-    const QStringList sections = ini.SectionNames();
+    const QStringList sections = SectionNamesOf(ini);
     QSet<QString> distinct;
     for (const QString& section : sections) {
         FUZZ_CHECK(ini.HasSection(section) && ini.HasSection(SwappedAsciiCase(section)), fuzz::Show(section));
@@ -281,7 +290,6 @@ std::vector<std::optional<QString>> QueryAll(const IniFile& ini, const Names& na
             FUZZ_CHECK(ini.GetValue(SwappedAsciiCase(section), SwappedAsciiCase(key)) == value, where);
             FUZZ_CHECK(!value || ini.HasSection(section), where);
             FUZZ_CHECK(!value || !HasLineBreak(*value), where);
-            FUZZ_CHECK(ini.GetString(section, key, QStringLiteral("\x01")) == value.value_or(QStringLiteral("\x01")), where);
             FUZZ_CHECK(ini.GetUnsigned(section, key, kNoValue) == (value ? LeadingNumber(*value) : kNoValue), where);
             values.push_back(value);
         }
@@ -361,8 +369,8 @@ void CheckChanges(IniFile& ini, const std::vector<Change>& changes, const Refere
     const bool keptExactly = std::all_of(applied.begin(), applied.end(), [](const Applied& a) { return a.keptExactly; });
     if (!keptExactly)
         return;
-    FUZZ_CHECK(reread.SectionNames() == ini.SectionNames(),
-               fuzz::Show(reread.SectionNames()) + " read back as " + fuzz::Show(ini.SectionNames()));
+    FUZZ_CHECK(SectionNamesOf(reread) == SectionNamesOf(ini),
+               fuzz::Show(SectionNamesOf(reread)) + " read back as " + fuzz::Show(SectionNamesOf(ini)));
     const auto rereadValues = QueryAll(reread, names);
     for (std::size_t i = 0; i < values.size(); ++i) {
         const qsizetype keys = names.keys.size();
@@ -396,7 +404,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(!unreadable, "read UTF-16 big-endian, UTF-32 or NUL bytes: " + fuzz::ShowBytes(bytes));
 
     const ReferenceLines file = LinesOf(bytes);
-    FUZZ_CHECK((ini.GetEncoding() == IniFile::Encoding::Utf16LE) == file.utf16, "encoding");
     FUZZ_CHECK(ini.CanHoldRawBytes() == !file.utf16, "CanHoldRawBytes");
     const QByteArray written = ini.Serialize();
     FUZZ_CHECK(written == Joined(file), "untouched lines not written back as read: " + fuzz::ShowBytes(written)
@@ -405,7 +412,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const Names names = NamesToQuery(ini, file, changes);
     const auto values = QueryAll(ini, names);
     const IniFile reread = ParseWritten(written);
-    FUZZ_CHECK(reread.SectionNames() == ini.SectionNames(), "section names change when written and read");
+    FUZZ_CHECK(SectionNamesOf(reread) == SectionNamesOf(ini), "section names change when written and read");
     FUZZ_CHECK(QueryAll(reread, names) == values, "values change when written and read");
 
     CheckChanges(ini, changes, file);

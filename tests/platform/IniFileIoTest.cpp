@@ -33,7 +33,7 @@ TEST_F(IniFileIoTest, shouldReadAMissingFileOrDirectoryAsAnEmptyDocument)
 {
     for (const char* name : {"Quillet.ini", "absent/Quillet.ini"}) {
         const IniFile ini = ReadIniFile(PathOf(QString::fromLatin1(name)));
-        EXPECT_TRUE(ini.SectionNames().isEmpty()) << name;
+        EXPECT_TRUE(ini.SectionsWithValueOf("FILEPATH").empty()) << name;
         EXPECT_TRUE(ini.Serialize().isEmpty()) << name;
     }
 }

@@ -7,7 +7,9 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <optional>
@@ -17,6 +19,15 @@
 #include <vector>
 
 namespace {
+
+// The distinct sections in file order, as SectionsWithValueOf lists them.
+QStringList SectionNamesOf(const IniFile& ini)
+{
+    QStringList names;
+    for (const auto& [name, value] : ini.SectionsWithValueOf("k"))
+        names.append(name);
+    return names;
+}
 
 struct LookupCase {
     const char* name;
@@ -238,7 +249,7 @@ TEST(IniFileEncoding, shouldWriteUtf16LittleEndianBackWithItsMark)
 {
     const QString text = QString::fromUtf8("[SYSTEM]\r\nITEMCOUNT=1\r\n[ITEM0]\r\nFILEPATH=/データ/a.txt\r\n");
     IniFile ini = IniFile::Parse(Utf16LeWithMark(text));
-    ASSERT_EQ(ini.GetEncoding(), IniFile::Encoding::Utf16LE);
+    ASSERT_FALSE(ini.CanHoldRawBytes()) << "not read as UTF-16";
 
     ini.SetValue("ITEM1", "FILEPATH", QString::fromUtf8("/写真/b.jpg"));
 
@@ -248,7 +259,7 @@ TEST(IniFileEncoding, shouldWriteUtf16LittleEndianBackWithItsMark)
 TEST(IniFileEncoding, shouldWriteUtf8WithoutMark)
 {
     IniFile ini = IniFile::Parse("\xEF\xBB\xBF[A]\r\n");
-    EXPECT_EQ(ini.GetEncoding(), IniFile::Encoding::Utf8);
+    EXPECT_TRUE(ini.CanHoldRawBytes()) << "not read as UTF-8";
     ini.SetValue("A", "k", QString::fromUtf8("日本"));
     EXPECT_EQ(ini.Serialize(), QByteArray("[A]\r\nk=日本\r\n"));
 }
@@ -286,7 +297,8 @@ TEST(IniFileEncoding, shouldStayReadableWhenTheFirstLineBeginsLikeAnotherEncodin
         const IniFile ini = IniFile::Parse(bytes);
         const QByteArray written = ini.Serialize();
         const IniFile reread = IniFile::Parse(written);
-        EXPECT_EQ(reread.GetEncoding(), ini.GetEncoding()) << bytes.toHex().constData();
+        // UTF-8 is the one encoding that can hold raw bytes.
+        EXPECT_EQ(reread.CanHoldRawBytes(), ini.CanHoldRawBytes()) << bytes.toHex().constData();
         EXPECT_EQ(reread.GetValue("A", "k"), QString("v")) << bytes.toHex().constData();
         EXPECT_EQ(reread.Serialize(), written) << bytes.toHex().constData();
     }
@@ -313,7 +325,7 @@ TEST(IniFileEncoding, shouldRefuseBytesThatAUtf16FileCannotHold)
 TEST(IniFileSections, shouldListDistinctNamesInFileOrderAsFirstWritten)
 {
     const IniFile ini = IniFile::Parse("k=v\r\n[B]\r\n[a]\r\n[ A ]\r\n[c]\r\n[b]\r\n");
-    EXPECT_EQ(ini.SectionNames(), QStringList({"B", "a", "c"}));
+    EXPECT_EQ(SectionNamesOf(ini), QStringList({"B", "a", "c"}));
     EXPECT_TRUE(ini.HasSection("C"));
     EXPECT_FALSE(ini.HasSection("k"));
 }
@@ -336,7 +348,7 @@ TEST(IniFileSections, shouldKeepEverySectionApartWhenThereAreMany)
         ini.SetValue(QStringLiteral("item%1").arg(i), "Extra", QString::number(i));
 
     const IniFile reread = IniFile::Parse(ini.Serialize());
-    ASSERT_EQ(reread.SectionNames().size(), kCount);
+    ASSERT_EQ(reread.SectionsWithValueOf("FILEPATH").size(), std::size_t{kCount});
     for (int i = 0; i < kCount; ++i) {
         EXPECT_EQ(reread.GetValue(QStringLiteral("Item%1").arg(i), "filepath"), QStringLiteral("/p/%1").arg(i));
         EXPECT_EQ(reread.GetValue(QStringLiteral("ITEM%1").arg(i), "EXTRA"), QString::number(i));
