@@ -118,7 +118,7 @@ int ProcessCommandLine(AppEnvironment* environment, QObject* mainWindow, const Q
     environment->m_exeDir = commandLine.exeDir;
     const QString currentDir = EnterableDirectory(environment->m_exeDir);
     // A directory that cannot be entered leaves the start directory current; the settings file does
-    // not depend on it, as its path is formed from m_exeDir.
+    // not depend on it, as its path is formed from the absolute m_settingsDir.
     static_cast<void>(::chdir(EncodeFileName(currentDir).constData()));
 
     std::printf("CurrentDir=%s\n", EncodeFileName(currentDir).constData());

@@ -5,7 +5,8 @@
 // What more than one part needs to know of the running process.
 struct AppEnvironment {
     // The executable's directory, absolute, without a trailing '/'. The root directory is the
-    // empty text, so that m_exeDir + "/Quillet.ini" always names the settings file exactly.
+    // empty text, so that m_exeDir + "/Quillet.ini" always names the file beside the executable
+    // exactly.
     QString m_exeDir;
     // The folder of the settings file: m_exeDir, unless that folder takes no file and holds no
     // settings file yet (an installed program), in which case the user's configuration folder.
