@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <atomic>
@@ -206,11 +207,14 @@ TEST_F(CancelTest, shouldStopARefreshAtTheFileBeingRead)
     const QString big = m_dir.filePath("big");
     const QString c = m_dir.filePath("c");
     WriteFile(a, "abc");
-    WriteFile(big, QByteArray(64 * 1024 * 1024, 'x'));
+    WriteFile(big, "abc");
     WriteFile(c, "abc");
     ChecksumList list;
     list.AddPaths({a, big, c});
     WriteFile(a, "a");
+    // Large only now, so that the add does not read it whole, and sparse, as only its length
+    // matters: the refresh is still reading it when the cancel comes.
+    ASSERT_TRUE(QFile::resize(big, 64 * 1024 * 1024));
     WriteFile(c, "a");
 
     WorkProgress work;

@@ -5,6 +5,7 @@
 #include "ui/CMD5MFCListCtrl.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -22,12 +23,15 @@ protected:
         UiTestFixture::SetUp();
         SetProgressDelayForTesting(0);
         m_a = MakeFile(QStringLiteral("a.txt"), "abc");
-        m_big = MakeFile(QStringLiteral("big.bin"), QByteArray(96 * 1024 * 1024, 'x'));
+        m_big = MakeFile(QStringLiteral("big.bin"), "abc");
         m_c = MakeFile(QStringLiteral("c.txt"), "abc");
         AddToList({m_a, m_big, m_c});
         ShowWindow();
         ClickRow(0);
         MakeFile(QStringLiteral("a.txt"), "a");
+        // Large only now, so that the add above does not read it whole, and sparse, as only its
+        // length matters: the refresh is still reading it when the test acts.
+        ASSERT_TRUE(QFile::resize(m_big, 96 * 1024 * 1024));
         MakeFile(QStringLiteral("c.txt"), "a");
     }
     void TearDown() override
