@@ -55,11 +55,11 @@ inline void MakeFile(const QString& path, std::int64_t size, std::uint32_t seed)
     QByteArray chunk(static_cast<qsizetype>(std::min<std::int64_t>(size, 1 << 20)), Qt::Uninitialized);
     for (std::int64_t left = size; left > 0;) {
         const auto n = static_cast<qsizetype>(std::min<std::int64_t>(left, chunk.size()));
-        for (qsizetype i = 0; i + 4 <= n; i += 4) {
+        for (qsizetype i = 0; i < n; i += 4) {
             x ^= x << 13;
             x ^= x >> 17;
             x ^= x << 5;
-            std::memcpy(chunk.data() + i, &x, 4);
+            std::memcpy(chunk.data() + i, &x, static_cast<std::size_t>(std::min<qsizetype>(4, n - i)));
         }
         if (file.write(chunk.constData(), n) != n)
             Fail(QStringLiteral("cannot write %1").arg(path));
