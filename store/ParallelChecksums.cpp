@@ -5,10 +5,27 @@
 #include <QThread>
 
 #include <algorithm>
+#include <cstdint>
 #include <utility>
 
 #include <pthread.h>
 #include <sys/stat.h>
+
+namespace {
+
+// When the owner has to wait, it waits for a run of results of at most this many files and bytes:
+// short enough that the list's progress stays current, long enough that waking the owner costs
+// nothing beside reading small files.
+constexpr std::size_t kRunFiles = 64;
+constexpr std::uint64_t kRunBytes = 1 << 20;
+
+std::uint64_t BytesToRead(const PathStatus& status)
+{
+    // Only a regular file's bytes are read.
+    return status.m_found && S_ISREG(status.m_status.m_mode) ? status.m_status.m_size : 0;
+}
+
+} // namespace
 
 ParallelChecksums::ParallelChecksums(std::vector<QString> paths, StatusFailure statusFailure, WorkProgress& progress,
                                      int threads)
@@ -44,10 +61,30 @@ int ParallelChecksums::DefaultThreadCount()
 
 FileChecksum ParallelChecksums::Take(std::size_t index)
 {
-    m_ready[index].wait(false, std::memory_order_acquire);
+    if (!m_ready[index].load(std::memory_order_acquire)) {
+        // Files are started in list order, so once the run's last result is in, the others mostly are.
+        for (std::size_t i = LastOfRun(index) + 1; i-- > index;)
+            m_ready[i].wait(false, std::memory_order_acquire);
+    }
     FileChecksum result = std::move(*m_results[index]);
     m_results[index].reset();
     return result;
+}
+
+std::size_t ParallelChecksums::LastOfRun(std::size_t index) const
+{
+    // The sizes are known once every status is in; until then the owner waits for one file.
+    if (!m_statusesDone.try_wait())
+        return index;
+    std::size_t last = index;
+    std::uint64_t bytes = BytesToRead(m_statuses[index]);
+    while (last + 1 < m_paths.size() && last + 1 - index < kRunFiles) {
+        bytes += BytesToRead(m_statuses[last + 1]);
+        if (bytes > kRunBytes)
+            break;
+        ++last;
+    }
+    return last;
 }
 
 void ParallelChecksums::Work()
@@ -57,9 +94,7 @@ void ParallelChecksums::Work()
     // Every status first, however the batch ends: they are quick, and the latch needs them all.
     for (std::size_t index = m_nextToQuery.fetch_add(1); index < count; index = m_nextToQuery.fetch_add(1)) {
         m_statuses[index] = QueryPathStatus(m_paths[index]);
-        // Only a regular file's bytes are read.
-        if (m_statuses[index].m_found && S_ISREG(m_statuses[index].m_status.m_mode))
-            m_progress.m_bytesTotal.fetch_add(m_statuses[index].m_status.m_size);
+        m_progress.m_bytesTotal.fetch_add(BytesToRead(m_statuses[index]));
         m_statusesDone.count_down();
     }
     m_statusesDone.wait();

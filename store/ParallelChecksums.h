@@ -37,6 +37,8 @@ public:
     [[nodiscard]] static int DefaultThreadCount();
 
 private:
+    // The last index of the run of results that the owner waits for when result index is not in yet.
+    [[nodiscard]] std::size_t LastOfRun(std::size_t index) const;
     void Work();
 
     const std::vector<QString> m_paths;

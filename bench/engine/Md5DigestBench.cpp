@@ -58,8 +58,5 @@ BENCHMARK(BM_Quillet)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggr
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter(RatioReporter::Pairs{{"BM_Quillet", "BM_OpenSSL"}});
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    return RunBenchmarks(argc, argv, RatioReporter::Pairs{{"BM_Quillet", "BM_OpenSSL"}});
 }

@@ -1,114 +1,80 @@
-// A refresh of 10,000 small files against md5sum over the same files, both reading from the page
-// cache, in the same run. md5sum runs as one process over all the files, its output discarded.
+// A refresh (what 「再計算」 runs) against md5sum over the same files, all reading from the page
+// cache, timed in rounds (Rounds.h): 1,000 files of 1 MiB, 10,000 files of 4 KiB, one file of
+// 2 GiB. md5sum runs as one process over all the files and, where there are files enough, as one
+// process per core over equal shares of them.
+#include "BenchFiles.h"
+#include "ChildProcess.h"
+#include "Rounds.h"
 #include "store/ChecksumList.h"
 
-#include <QByteArray>
-#include <QFile>
-#include <QTemporaryDir>
+#include <QStringList>
+#include <QThread>
 
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <memory>
+#include <functional>
 #include <string>
 #include <vector>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-extern char** environ;
-
 namespace {
-
-constexpr int kFileSize = 4096;
-
-[[noreturn]] void Fail(const char* what)
-{
-    std::fprintf(stderr, "%s\n", what);
-    std::exit(1);
-}
-
-// That many files of pseudo-random bytes, made once for the run.
-const std::vector<QString>& SmallFiles(int count)
-{
-    static QTemporaryDir dir;
-    static std::vector<QString> paths;
-    if (static_cast<int>(paths.size()) == count)
-        return paths;
-    if (!dir.isValid())
-        Fail("cannot make a directory for the files");
-    paths.clear();
-    std::uint32_t x = 2463534242U;
-    QByteArray content(kFileSize, Qt::Uninitialized);
-    for (int i = 0; i < count; ++i) {
-        for (char& byte : content) {
-            x ^= x << 13;
-            x ^= x >> 17;
-            x ^= x << 5;
-            byte = static_cast<char>(x);
-        }
-        paths.push_back(dir.filePath(QStringLiteral("file-%1.bin").arg(i, 5, 10, QLatin1Char('0'))));
-        QFile file(paths.back());
-        if (!file.open(QIODevice::WriteOnly) || file.write(content) != kFileSize)
-            Fail("cannot write a file");
-    }
-    return paths;
-}
 
 void BM_Refresh(benchmark::State& state)
 {
     const int count = static_cast<int>(state.range(0));
+    const std::int64_t size = state.range(1);
+    const std::vector<QString> files = bench::FileSet(count, size);
+    const std::vector<std::string> native = bench::NativePaths(files);
+
+    // The add reads every file once, so all timed reads come from the page cache.
     ChecksumList list;
-    for (const QString& path : SmallFiles(count))
-        list.AddPath(path);
-    for (auto _ : state) {
-        list.Refresh();
-        if (list.GetCount() != count)
-            state.SkipWithError("files were dropped");
+    list.AddPaths(QStringList(files.begin(), files.end()));
+    bench::RunMd5sum(native);
+
+    // As many md5sum processes as the refresh has threads.
+    const int processes = QThread::idealThreadCount();
+    std::vector<std::string> names{"refresh", "md5sum"};
+    std::vector<bench::Operation> operations{
+        [&] {
+            const double before = bench::OwnProcessorSeconds();
+            list.Refresh();
+            return bench::OwnProcessorSeconds() - before;
+        },
+        [&] { return bench::RunMd5sum(native); }};
+    if (count >= processes) {
+        names.push_back("md5sum_x" + std::to_string(processes));
+        operations.emplace_back([&] { return bench::RunParallelMd5sum(native, processes); });
     }
-    state.SetBytesProcessed(state.iterations() * count * kFileSize);
-    state.SetItemsProcessed(state.iterations() * count);
+    // Wall time is the figure. Processor time says how much work each did: where other programs
+    // keep the cores busy, this program's threads share what its process gets, and the wall time
+    // of several threads may show little of their gain.
+    bench::Rounds time(names, "s");
+    bench::Rounds processor(names, "s", "cpu");
+    for (auto _ : state) {
+        const std::vector<bench::Cost> costs = bench::TimeRound(time.Count(), operations);
+        std::vector<double> seconds;
+        std::vector<double> processorSeconds;
+        for (const bench::Cost& cost : costs) {
+            seconds.push_back(cost.seconds);
+            processorSeconds.push_back(cost.processorSeconds);
+        }
+        state.SetIterationTime(seconds[0]);
+        time.Add(seconds);
+        processor.Add(processorSeconds);
+    }
+
+    if (list.GetCount() != count || list.GetAt(count - 1).GetChecksumText().size() != 32)
+        state.SkipWithError("the refresh did not compute every checksum");
+    time.Report(state);
+    processor.Report(state);
+    state.SetBytesProcessed(state.iterations() * count * size);
 }
 
-void RunMd5sum(const std::vector<std::string>& paths)
-{
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>("md5sum"));
-    for (const std::string& path : paths)
-        argv.push_back(const_cast<char*>(path.c_str()));
-    argv.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    const int rc = posix_spawnp(&pid, "md5sum", &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    int status = 0;
-    if (rc != 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        Fail("md5sum failed");
-}
-
-void BM_Md5sum(benchmark::State& state)
-{
-    const int count = static_cast<int>(state.range(0));
-    std::vector<std::string> paths;
-    for (const QString& path : SmallFiles(count))
-        paths.push_back(QFile::encodeName(path).toStdString());
-    RunMd5sum(paths);
-    for (auto _ : state)
-        RunMd5sum(paths);
-    state.SetBytesProcessed(state.iterations() * count * kFileSize);
-    state.SetItemsProcessed(state.iterations() * count);
-}
-
-BENCHMARK(BM_Refresh)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(9)
-    ->ReportAggregatesOnly(true);
-BENCHMARK(BM_Md5sum)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(9)
-    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_Refresh)->ArgNames({"files", "bytes"})->Args({1000, 1 << 20})
+    ->Iterations(9)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Refresh)->ArgNames({"files", "bytes"})->Args({10000, 4096})
+    ->Iterations(15)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Refresh)->ArgNames({"files", "bytes"})->Args({1, std::int64_t{2} << 30})
+    ->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -1,19 +1,31 @@
+#include "BenchFiles.h"
+#include "ChildProcess.h"
+#include "Rounds.h"
 #include "platform/AppEnvironment.h"
 #include "store/ChecksumList.h"
+#include "ui/BackgroundWork.h"
 #include "ui/CControlDlg.h"
 #include "ui/CMD5MFCListCtrl.h"
 #include "ui/CQuilletDlg.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QFile>
+#include <QPushButton>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <optional>
+#include <string>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -122,5 +134,139 @@ void BM_StartUpToShownWindow(benchmark::State& state)
     static_cast<void>(ChecksumList::ReleaseInstance());
 }
 BENCHMARK(BM_StartUpToShownWindow)->ArgName("files")->Arg(1000)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The longest time the user-interface thread goes without handling an event, between Start and
+// Stop: the largest gap between the ticks of a timer of 1 ms on that thread.
+class TickGapProbe {
+public:
+    TickGapProbe()
+    {
+        m_timer.setTimerType(Qt::PreciseTimer);
+        m_timer.setInterval(1);
+        QObject::connect(&m_timer, &QTimer::timeout, &m_timer, [this] { Tick(); });
+    }
+
+    void Start()
+    {
+        m_largest = {};
+        m_sawBackgroundWork = false;
+        m_last = std::chrono::steady_clock::now();
+        m_timer.start();
+    }
+
+    // The largest gap in milliseconds, the time since the last tick included.
+    double Stop()
+    {
+        Tick();
+        m_timer.stop();
+        return std::chrono::duration<double, std::milli>(m_largest).count();
+    }
+
+    // Whether a tick fell while RunInBackground was under way.
+    [[nodiscard]] bool SawBackgroundWork() const { return m_sawBackgroundWork; }
+
+private:
+    void Tick()
+    {
+        const auto now = std::chrono::steady_clock::now();
+        m_largest = std::max(m_largest, now - m_last);
+        m_last = now;
+        m_sawBackgroundWork = m_sawBackgroundWork || IsBackgroundWorkRunning();
+    }
+
+    QTimer m_timer;
+    std::chrono::steady_clock::time_point m_last;
+    std::chrono::steady_clock::duration m_largest{};
+    bool m_sawBackgroundWork = false;
+};
+
+// The largest stall of the user-interface thread while a click on 「再計算」 of the real window
+// refreshes the list, against the same probe while md5sum reads the same files in another process
+// (what the machine's load alone does to the probe), in rounds (Rounds.h). The files are read from
+// the page cache. The stall includes everything the click does on that thread: showing the
+// progress window, and rebuilding the rows at the end.
+void BM_UiStallDuringRecalculate(benchmark::State& state)
+{
+    const int count = static_cast<int>(state.range(0));
+    const std::int64_t size = state.range(1);
+    const QString folder = bench::ListFolder(count, size);
+    const std::vector<std::string> native = bench::NativePaths(bench::FileSet(count, size));
+    static_cast<void>(ChecksumList::ReleaseInstance());
+    GetAppEnvironment()->m_settingsDir = folder;
+    // Loads and refreshes the list: every file is read into the page cache.
+    if (ChecksumList::GetInstance()->GetCount() != count)
+        qFatal("the list did not load");
+    bench::RunMd5sum(native);
+
+    std::optional<CQuilletDlg> window;
+    window.emplace();
+    window->show();
+    if (!QTest::qWaitForWindowExposed(&*window))
+        qFatal("the window was not shown");
+    auto* const button = window->findChild<QPushButton*>(QStringLiteral("recalculateButton"));
+    if (!button)
+        qFatal("no recalculate button");
+
+    TickGapProbe probe;
+    bool sawEveryRecalculation = true;
+    const auto recalculate = [&] {
+        probe.Start();
+        // Queued after the pane's own handler, so it runs once the click has started the work;
+        // the loop below looks at it only when the handler has returned.
+        bool clicked = false;
+        const QMetaObject::Connection marker =
+            QObject::connect(button, &QPushButton::clicked, &*window, [&] { clicked = true; }, Qt::QueuedConnection);
+        QTest::mouseClick(button, Qt::LeftButton);
+        while (!clicked)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        QObject::disconnect(marker);
+        const double stall = probe.Stop();
+        sawEveryRecalculation = sawEveryRecalculation && probe.SawBackgroundWork();
+        return stall;
+    };
+    const auto md5sum = [&] {
+        probe.Start();
+        std::atomic<bool> done{false};
+        std::jthread reader([&] {
+            bench::RunMd5sum(native);
+            done.store(true);
+        });
+        while (!done.load())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        return probe.Stop();
+    };
+
+    bench::Rounds stalls({"recalculate", "md5sum"}, "ms", "stall");
+    bench::Rounds times({"recalculate", "md5sum"}, "s");
+    for (auto _ : state) {
+        std::vector<double> stall(2);
+        std::vector<double> seconds(2);
+        for (std::size_t k = 0; k < 2; ++k) {
+            const std::size_t i = (stalls.Count() + k) % 2;
+            const auto start = std::chrono::steady_clock::now();
+            stall[i] = i == 0 ? recalculate() : md5sum();
+            seconds[i] = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        }
+        state.SetIterationTime(seconds[0]);
+        stalls.Add(stall);
+        times.Add(seconds);
+    }
+
+    if (!sawEveryRecalculation)
+        state.SkipWithError("a click did not start the recalculation");
+    if (window->Pane().List().GetItemCount() != count)
+        state.SkipWithError("the window lost rows");
+    stalls.Report(state);
+    times.Report(state);
+    window.reset();
+    static_cast<void>(ChecksumList::ReleaseInstance());
+}
+BENCHMARK(BM_UiStallDuringRecalculate)
+    ->ArgNames({"files", "bytes"})
+    ->Args({100000, 4096})
+    ->Args({1, std::int64_t{2} << 30})
+    ->Iterations(5)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

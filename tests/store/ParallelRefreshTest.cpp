@@ -5,6 +5,7 @@
 #include "store/ChecksumList.h"
 
 #include "StoreTestSupport.h"
+#include "engine/CMD5Checksum.h"
 #include "platform/CFile.h"
 #include "platform/CFileException.h"
 #include "store/ParallelChecksums.h"
@@ -142,26 +143,53 @@ INSTANTIATE_TEST_SUITE_P(Lists, ParallelRefreshTest,
                                          ListCase{"empty", ""}),
                          [](const testing::TestParamInfo<ListCase>& info) { return info.param.name; });
 
+// Every result of a batch in list order: outcome, checksum text and error cause.
+QStringList OutcomesWith(const std::vector<QString>& list, int threads)
+{
+    WorkProgress progress;
+    ParallelChecksums checksums(list, StatusFailure::GoneIsDropped, progress, threads);
+    QStringList seen;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const FileChecksum result = checksums.Take(i);
+        seen << QString::number(static_cast<int>(result.m_outcome)) + u' ' + result.m_text + u' '
+                    + QString::number(result.m_error ? result.m_error->m_cause : -1);
+    }
+    EXPECT_EQ(progress.m_bytesTotal.load(), progress.m_reads.bytesRead.load()) << threads;
+    return seen;
+}
+
 // The same batch with one thread and with many gives the same outcome for every file.
 TEST_F(ParallelRefreshTest, shouldGiveTheSameResultsWithOneThreadOrMany)
 {
     const QStringList paths = MakeFiles("gxgdggxgggdgxggggggg");
     const std::vector<QString> list(paths.begin(), paths.end());
-    const auto outcomes = [&](int threads) {
-        WorkProgress progress;
-        ParallelChecksums checksums(list, StatusFailure::GoneIsDropped, progress, threads);
-        QStringList seen;
-        for (std::size_t i = 0; i < list.size(); ++i) {
-            const FileChecksum result = checksums.Take(i);
-            seen << QString::number(static_cast<int>(result.m_outcome)) + u' ' + result.m_text + u' '
-                        + QString::number(result.m_error ? result.m_error->m_cause : -1);
-        }
-        EXPECT_EQ(progress.m_bytesTotal.load(), progress.m_reads.bytesRead.load()) << threads;
-        return seen;
-    };
-    const QStringList one = outcomes(1);
-    EXPECT_EQ(outcomes(2), one);
-    EXPECT_EQ(outcomes(8), one);
+    const QStringList one = OutcomesWith(list, 1);
+    EXPECT_EQ(OutcomesWith(list, 2), one);
+    EXPECT_EQ(OutcomesWith(list, 8), one);
+}
+
+// A long list of small files with a few large ones and gone ones among them: the threads finish
+// files out of order, and every result still comes out in its place.
+TEST_F(ParallelRefreshTest, shouldHandOverLongListsInListOrder)
+{
+    std::vector<QString> list;
+    for (int i = 0; i < 300; ++i) {
+        list.push_back(m_dir.filePath(QStringLiteral("long%1").arg(i)));
+        if (i % 37 == 5)
+            continue; // gone
+        const int size = i % 50 == 7 ? 400 * 1024 + i : i * 13;
+        WriteFile(list.back(), QByteArray(size, static_cast<char>('a' + i % 26)));
+    }
+    const QStringList one = OutcomesWith(list, 1);
+    ASSERT_EQ(one.size(), 300);
+    for (int i = 0; i < 300; ++i) {
+        const QString expected = i % 37 == 5 ? QStringLiteral("1  -1")
+                                             : QStringLiteral("0 %1 -1").arg(QString::fromStdString(CMD5Checksum::ChecksumFile(list[i])));
+        EXPECT_EQ(one[i], expected) << i;
+    }
+    EXPECT_EQ(OutcomesWith(list, 2), one);
+    EXPECT_EQ(OutcomesWith(list, 3), one);
+    EXPECT_EQ(OutcomesWith(list, 8), one);
 }
 
 class CancelTest : public ParallelRefreshTest {};
