@@ -1,3 +1,4 @@
+#include "tests/support/ScratchDir.h"
 #include "tests/support/TestFiles.h"
 
 #include <QByteArray>
@@ -264,7 +265,7 @@ TEST(QuilletProgramSignalTest, shouldSaveTheListWhenTerminatedInNormalMode)
 // A program folder whose name is not UTF-8 still holds the settings file.
 TEST(QuilletProgramSignalTest, shouldKeepItsSettingsInAFolderWhoseNameIsNotUtf8)
 {
-    QTemporaryDir dir;
+    ScratchDir dir;
     ASSERT_TRUE(dir.isValid());
     const QByteArray folder = QFile::encodeName(dir.path()) + "/\x93\xFA\x96\x7B";
     ASSERT_EQ(::mkdir(folder.constData(), 0700), 0);
@@ -286,10 +287,6 @@ TEST(QuilletProgramSignalTest, shouldKeepItsSettingsInAFolderWhoseNameIsNotUtf8)
     ASSERT_TRUE(run.TerminateAndWait());
     struct stat status {};
     EXPECT_EQ(::stat((folder + "/Quillet.ini").constData(), &status), 0) << "no settings file in the program's folder";
-    // QTemporaryDir cannot name what is inside either.
-    ::unlink((folder + "/Quillet.ini").constData());
-    ::unlink((folder + "/quillet").constData());
-    ::rmdir(folder.constData());
 }
 
 // Two programs on one list: the second says so, runs, and never writes; the first keeps the file.

@@ -9,13 +9,13 @@
 #include "platform/WholeFileWrite.h"
 #include "store/ChecksumList.h"
 #include "tests/support/Md5sumTool.h"
+#include "tests/support/ScratchDir.h"
 
 #include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QTemporaryDir>
 
 #include <iterator>
 #include <ostream>
@@ -63,11 +63,10 @@ const NameCase kNames[] = {
 class Md5SumCoreutilsTest : public testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(m_dir.isValid()); }
-    void TearDown() override { md5sumtool::RemoveContents(m_dir.path()); }
 
     [[nodiscard]] QByteArray Root() const { return QFile::encodeName(m_dir.path()); }
 
-    QTemporaryDir m_dir;
+    ScratchDir m_dir;
 };
 
 TEST_F(Md5SumCoreutilsTest, shouldWriteEveryLineByteForByteAsMd5sumWritesIt)

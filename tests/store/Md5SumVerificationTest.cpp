@@ -4,7 +4,7 @@
 #include "engine/CMD5Checksum.h"
 #include "platform/FileSystemPath.h"
 #include "tests/support/Md5sumTool.h"
-
+#include "tests/support/ScratchDir.h"
 #include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -64,7 +64,6 @@ protected:
         ASSERT_TRUE(m_dir.isValid());
         ASSERT_TRUE(m_elsewhere.isValid());
     }
-    void TearDown() override { md5sumtool::RemoveContents(m_dir.path()); }
 
     QString Make(const QString& name, const QByteArray& content)
     {
@@ -79,7 +78,7 @@ protected:
         return Md5SumEntry{++line, expected, name, false};
     }
 
-    QTemporaryDir m_dir;
+    ScratchDir m_dir;
     QTemporaryDir m_elsewhere;
 };
 

@@ -9,13 +9,13 @@
 #include "platform/DirectoryLock.h"
 #include "platform/FileSystemPath.h"
 
+#include "tests/support/ScratchDir.h"
 #include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <cerrno>
 #include <optional>
@@ -53,7 +53,7 @@ protected:
         WriteFile(IniPath(), bytes);
     }
 
-    QTemporaryDir m_dir;
+    ScratchDir m_dir;
     SettingsDirectory m_settings{m_dir.path()};
 };
 

@@ -18,7 +18,6 @@
 #include <vector>
 
 #include <fcntl.h>
-#include <ftw.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -131,21 +130,6 @@ inline void WriteRawNamedFile(const QByteArray& path, const QByteArray& content)
     ASSERT_GE(fd, 0) << path.toStdString();
     ASSERT_EQ(::write(fd, content.constData(), static_cast<size_t>(content.size())), content.size());
     ASSERT_EQ(::close(fd), 0);
-}
-
-// Empties the folder by bytes. QTemporaryDir removes its folder through names as text, which
-// fails for a name that is not UTF-8; an empty folder it removes.
-inline void RemoveContents(const QString& folder)
-{
-    const QByteArray root = QFile::encodeName(folder);
-    static_cast<void>(::nftw(
-        root.constData(),
-        [](const char* path, const struct stat*, int, struct FTW* where) {
-            if (where->level > 0)
-                ::remove(path);
-            return 0;
-        },
-        16, FTW_DEPTH | FTW_PHYS));
 }
 
 }  // namespace md5sumtool

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tests/support/ScratchDir.h"
 #include "tests/support/SettingsDirectory.h"
 #include "tests/ui/RecordedMessage.h"
 #include "ui/CQuilletDlg.h"
@@ -8,7 +9,6 @@
 #include <QPoint>
 #include <QString>
 #include <QStringList>
-#include <QTemporaryDir>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -66,7 +66,7 @@ protected:
                      Qt::DropActions actions = Qt::CopyAction);
     bool DragAndDropOnList(const QStringList& paths);
 
-    QTemporaryDir m_dir;
+    ScratchDir m_dir;
     SettingsDirectory m_settings{m_dir.path()};
     QString m_a;
     QString m_b;
