@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets up what the tests need, builds them with warnings as errors under AddressSanitizer and
-# UndefinedBehaviorSanitizer, and runs them all; then the store's tests, where files are read on
-# several threads at once, once more under ThreadSanitizer. No display is needed.
+# UndefinedBehaviorSanitizer, and runs them all (as root, the file and store tests once more as an
+# unprivileged user); then the store's tests, where files are read on several threads at once,
+# once more under ThreadSanitizer. No display is needed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -19,6 +20,20 @@ cmake --build "$build"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
+
+# The superuser may read and write everything, so the tests of a refused permission skip themselves
+# there. Run as root (as CI is), the file and store tests run once more as the unprivileged user
+# nobody, from a copy of their programs in a folder that user may enter.
+if [[ "$(id -u)" == 0 ]]; then
+  unprivileged=$(mktemp -d)
+  trap 'rm -rf "$unprivileged"' EXIT
+  chmod 0755 "$unprivileged"
+  cp "$build/tests/platform/platform_tests" "$build/tests/store/store_tests" "$unprivileged/"
+  for program in platform_tests store_tests; do
+    (cd "$unprivileged" && setpriv --reuid=65534 --regid=65534 --clear-groups \
+      env HOME="$unprivileged" QT_QPA_PLATFORM=offscreen TZ=UTC "./$program" --gtest_brief=1)
+  done
+fi
 
 tsan=build/tsan
 cmake -S . -B "$tsan" -G Ninja \
