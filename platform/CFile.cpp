@@ -1,6 +1,7 @@
 #include "platform/CFile.h"
 
 #include "platform/CFileException.h"
+#include "platform/FileDescriptor.h"
 #include "platform/FileSystemPath.h"
 
 #include <QFileInfo>
@@ -16,24 +17,6 @@
 #include <unistd.h>
 
 namespace {
-
-// Closes a descriptor unless ownership was handed on, so that a refusal after open leaks nothing.
-class DescriptorGuard {
-public:
-    explicit DescriptorGuard(int fd) : m_fd(fd) {}
-    ~DescriptorGuard()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    DescriptorGuard(const DescriptorGuard&) = delete;
-    DescriptorGuard& operator=(const DescriptorGuard&) = delete;
-    [[nodiscard]] int get() const { return m_fd; }
-    int release() { return std::exchange(m_fd, -1); }
-
-private:
-    int m_fd;
-};
 
 CFileStatus StatusOf(const struct stat& st)
 {
@@ -74,7 +57,7 @@ CFile::CFile(const QString& path, unsigned openFlags, const CFileStatus& statusO
 
     // O_NONBLOCK: should the path have become a pipe since the stat, the open must not wait for
     // a writer.
-    DescriptorGuard fd(::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    FileDescriptor fd(::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
     if (fd.get() < 0)
         CFileException::ThrowOsError(errno, path);
     struct stat st {};

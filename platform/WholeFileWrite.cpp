@@ -1,6 +1,7 @@
 #include "platform/WholeFileWrite.h"
 
 #include "platform/CFileException.h"
+#include "platform/FileDescriptor.h"
 #include "platform/FileSystemPath.h"
 
 #include <QRandomGenerator>
@@ -18,23 +19,6 @@
 #include <unistd.h>
 
 namespace {
-
-// Closes a descriptor on every way out.
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : m_fd(fd) {}
-    ~Descriptor()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    [[nodiscard]] int get() const { return m_fd; }
-
-private:
-    int m_fd;
-};
 
 void WriteAll(int fd, const char* data, qsizetype size, off_t offset, const QString& path)
 {
@@ -78,7 +62,7 @@ QByteArray WrittenFile(const QByteArray& native)
 
 void WriteInPlace(const QByteArray& target, QByteArrayView bytes, const QString& path)
 {
-    const Descriptor fd(::open(target.constData(), O_WRONLY | O_CLOEXEC | O_NOCTTY));
+    const FileDescriptor fd(::open(target.constData(), O_WRONLY | O_CLOEXEC | O_NOCTTY));
     if (fd.get() < 0)
         CFileException::ThrowOsError(errno, path);
     struct stat st {};
@@ -144,7 +128,7 @@ public:
 
 private:
     QByteArray m_name;
-    Descriptor m_fd;
+    FileDescriptor m_fd;
     bool m_renamed = false;
 };
 
@@ -165,7 +149,7 @@ void Replace(TemporaryFile& temporary, const QByteArray& target, const std::opti
         CFileException::ThrowOsError(errno, path);
     temporary.MarkRenamed();
     // The new name is durable only once the folder is.
-    const Descriptor directory(::open(DirectoryOf(target).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const FileDescriptor directory(::open(DirectoryOf(target).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (directory.get() >= 0)
         static_cast<void>(::fsync(directory.get()));
 }
