@@ -67,12 +67,8 @@ CFile::CFile(const QString& path, unsigned openFlags, const CFileStatus& statusO
     m_statusAtOpen = StatusOf(st);
 
     if (openFlags & shareDenyWrite) {
-        int rc;
-        do {
-            rc = ::flock(fd.get(), LOCK_SH | LOCK_NB);
-        } while (rc != 0 && errno == EINTR);
-        if (rc != 0)
-            CFileException::ThrowOsError(errno, path);
+        if (const int error = fd.TryLock(LOCK_SH); error != 0)
+            CFileException::ThrowOsError(error, path);
     }
 
     // O_NONBLOCK stays set: it has no effect on reading a regular file.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/FileDescriptor.h"
+
 #include <QString>
 
 // An exclusive advisory lock (flock) on a folder, held from construction to destruction: the
@@ -14,7 +16,6 @@ public:
     };
 
     explicit DirectoryLock(const QString& directory);
-    ~DirectoryLock();
 
     DirectoryLock(const DirectoryLock&) = delete;
     DirectoryLock& operator=(const DirectoryLock&) = delete;
@@ -22,6 +23,6 @@ public:
     [[nodiscard]] State GetState() const { return m_state; }
 
 private:
-    int m_fd = -1;
+    FileDescriptor m_fd{-1};
     State m_state = State::Unavailable;
 };
