@@ -89,10 +89,8 @@ CommandLineResult ParseCommandLine(const QStringList& arguments, const QString& 
     return result;
 }
 
-int ProcessCommandLine(AppEnvironment* environment, QObject* mainWindow, const QStringList& arguments)
+int ProcessCommandLine(AppEnvironment* environment, const QStringList& arguments)
 {
-    SetConsoleMainWindow(mainWindow);
-
     const CommandLineResult commandLine = ParseCommandLine(arguments, CurrentDirectory(), RunningExecutableDirectory());
 
     // Written before the streams are bound: only a parent that gave the program a standard output

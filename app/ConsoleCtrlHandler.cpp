@@ -1,7 +1,6 @@
 #include "app/ConsoleCtrlHandler.h"
 
 #include <QCoreApplication>
-#include <QMetaObject>
 #include <QPointer>
 #include <QSocketNotifier>
 #include <QThread>
@@ -12,13 +11,15 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <utility>
+
 namespace {
 
 constexpr int kConsoleSignals[] = {SIGINT, SIGQUIT, SIGTERM};
 constexpr int kShutdownSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
 // Read and written on the user-interface thread only; the signal handler never looks at them.
-QPointer<QObject> g_mainWindow;
+std::function<void()> g_closeRequestHandler;
 void (*g_handler)(int) = nullptr;
 bool g_closeRequested = false;
 
@@ -105,17 +106,15 @@ bool Install(void (*handler)(int), const int (&signalNumbers)[N])
 void RequestMainWindowClose()
 {
     g_closeRequested = true;
-    // Called at once, as the window only queues its close; a window without RequestClose() makes
-    // Qt warn that there is no such method.
-    if (g_mainWindow)
-        QMetaObject::invokeMethod(g_mainWindow, "RequestClose", Qt::DirectConnection);
+    if (g_closeRequestHandler)
+        g_closeRequestHandler();
 }
 
 }  // namespace
 
-void SetConsoleMainWindow(QObject* mainWindow)
+void SetCloseRequestHandler(std::function<void()> handler)
 {
-    g_mainWindow = mainWindow;
+    g_closeRequestHandler = std::move(handler);
 }
 
 bool InstallConsoleCtrlHandler()

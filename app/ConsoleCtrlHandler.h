@@ -1,13 +1,12 @@
 #pragma once
 
-class QObject;
+#include <functional>
 
-// Registers the window that the shut-down signal asks to close; nullptr clears it. The command-line
-// pass registers the main window object. A close request calls the window's invokable
-// RequestClose(), which queues the close and returns at once. The registration is cleared when the
-// object is destroyed, so a late signal never reaches a window that no longer exists.
-// User-interface thread only.
-void SetConsoleMainWindow(QObject* mainWindow);
+// What a close request (the shut-down signal) does: start-up sets it to stop its work and close the
+// main window, and clears it (an empty function) before the window goes, so a late signal never
+// reaches a window that no longer exists. The handler is called on the user-interface thread and
+// must return at once. User-interface thread only.
+void SetCloseRequestHandler(std::function<void()> handler);
 
 // Takes over SIGINT, SIGQUIT and SIGTERM for the rest of the process. The signal handler only
 // writes the signal's number into a pipe; a socket notifier on the calling thread reads it there and

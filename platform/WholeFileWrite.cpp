@@ -14,7 +14,9 @@
 #include <optional>
 #include <utility>
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -49,15 +51,26 @@ QByteArray DirectoryOf(const QByteArray& file)
     return slash == 0 ? QByteArrayLiteral("/") : file.left(slash);
 }
 
-// The file that a write of this path changes: the final target of a symbolic link, so the link
-// stays a link. A link whose target does not exist yet is written through, which creates it.
+// The file that a write of this path changes: the final target of a chain of symbolic links, so a
+// link stays a link. A link whose target does not exist yet (a drive not mounted, a folder not made
+// yet) still names that target: the write creates it there, or fails there, but never puts a plain
+// file in the link's place. A chain too long to follow is left to the status query, which reports it.
 QByteArray WrittenFile(const QByteArray& native)
 {
-    struct stat st {};
-    if (::lstat(native.constData(), &st) != 0 || !S_ISLNK(st.st_mode))
-        return native;
-    const std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(native.constData(), nullptr), &std::free);
-    return resolved ? QByteArray(resolved.get()) : native;
+    constexpr int kMaxLinks = 40;
+    QByteArray current = native;
+    for (int hop = 0; hop < kMaxLinks; ++hop) {
+        struct stat st {};
+        if (::lstat(current.constData(), &st) != 0 || !S_ISLNK(st.st_mode))
+            return current;
+        QByteArray target(PATH_MAX, Qt::Uninitialized);
+        const ssize_t length = ::readlink(current.constData(), target.data(), static_cast<std::size_t>(target.size()));
+        if (length < 0 || length >= target.size())
+            return current;
+        target.truncate(length);
+        current = target.startsWith('/') ? target : DirectoryOf(current) + '/' + target;
+    }
+    return current;
 }
 
 void WriteInPlace(const QByteArray& target, QByteArrayView bytes, const QString& path)
@@ -93,15 +106,67 @@ void WriteInPlace(const QByteArray& target, QByteArrayView bytes, const QString&
     }
 }
 
-// A new file beside the target, created with the rights a new file gets here (the umask applies).
-std::optional<std::pair<QByteArray, int>> CreateTemporaryBeside(const QByteArray& target, int& osError)
+QByteArray FileNameOf(const QByteArray& file)
+{
+    return file.mid(file.lastIndexOf('/') + 1);
+}
+
+// Temporary files are named after their target (".Quillet.ini.k3j9x0"), so that the ones a killed
+// process left behind can be told from anything else in the folder.
+QByteArray TemporaryPrefix(const QByteArray& target)
+{
+    return DirectoryOf(target) + "/." + FileNameOf(target) + '.';
+}
+
+bool IsTemporaryNameOf(const QByteArray& name, const QByteArray& targetName)
+{
+    const QByteArray prefix = '.' + targetName + '.';
+    if (!name.startsWith(prefix) || name.size() == prefix.size())
+        return false;
+    return std::all_of(name.begin() + prefix.size(), name.end(),
+                       [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z'); });
+}
+
+// Removes the temporary files of earlier writes of the target that a killed process left behind. A
+// writer holds its temporary file under an exclusive lock until it has renamed it, so a file that
+// can be locked here is no other writer's work in progress; only the user's own regular files are
+// touched.
+void RemoveStaleTemporaries(const QByteArray& target)
 {
     const QByteArray directory = DirectoryOf(target);
+    const QByteArray targetName = FileNameOf(target);
+    struct CloseFolder {
+        void operator()(DIR* folder) const { ::closedir(folder); }
+    };
+    const std::unique_ptr<DIR, CloseFolder> folder(::opendir(directory.constData()));
+    if (!folder)
+        return;
+    while (const dirent* entry = ::readdir(folder.get())) {
+        const QByteArray name(entry->d_name);
+        if (!IsTemporaryNameOf(name, targetName))
+            continue;
+        const QByteArray full = directory + '/' + name;
+        const FileDescriptor fd(::open(full.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW | O_NONBLOCK));
+        struct stat st {};
+        if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid())
+            continue;
+        if (::flock(fd.get(), LOCK_EX | LOCK_NB) == 0)
+            static_cast<void>(::unlink(full.constData()));
+    }
+}
+
+// A new file beside the target, created with the rights a new file gets here (the umask applies), and
+// held under an exclusive lock until it is renamed or removed.
+std::optional<std::pair<QByteArray, int>> CreateTemporaryBeside(const QByteArray& target, int& osError)
+{
+    const QByteArray prefix = TemporaryPrefix(target);
     for (int attempt = 0; attempt < 16; ++attempt) {
-        const QByteArray name = directory + "/.Quillet.ini." + QByteArray::number(QRandomGenerator::global()->generate(), 36);
+        const QByteArray name = prefix + QByteArray::number(QRandomGenerator::global()->generate(), 36);
         const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
-        if (fd >= 0)
+        if (fd >= 0) {
+            static_cast<void>(::flock(fd, LOCK_EX | LOCK_NB));
             return std::make_pair(name, fd);
+        }
         if (errno != EEXIST) {
             osError = errno;
             return std::nullopt;
@@ -182,6 +247,7 @@ void WriteWholeFile(const QString& path, QByteArrayView bytes)
         CFileException::ThrowOsError(errno, path);
     }
 
+    RemoveStaleTemporaries(target);
     int createError = 0;
     std::optional<std::pair<QByteArray, int>> created = CreateTemporaryBeside(target, createError);
     if (!created) {

@@ -5,11 +5,12 @@
 #include "platform/FileSystemPath.h"
 #include "platform/IniFile.h"
 #include "store/FileChecksum.h"
-#include "store/ParallelChecksums.h"
+#include "store/ComputeChecksums.h"
 #include "store/WorkProgress.h"
 
 #include <cerrno>
 
+#include <algorithm>
 #include <cstddef>
 #include <optional>
 #include <utility>
@@ -41,36 +42,38 @@ void ChecksumList::AddPath(const QString& path)
 
 void ChecksumList::AddPaths(const QStringList& paths)
 {
+    const PendingAdd pending = PrepareAdd(paths);
+    WorkProgress progress;
+    ApplyAdd(pending, ComputeChecksums(pending.m_toRead, StatusFailure::IsAnError, FailedFile::EndsTheWork, progress));
+}
+
+ChecksumList::PendingAdd ChecksumList::PrepareAdd(const QStringList& paths) const
+{
     // Only the paths up to the first one the settings file cannot store are read at all.
-    std::vector<QString> readable;
-    std::optional<CFileException> refusal;
+    PendingAdd pending;
     for (const QString& path : paths) {
         try {
             CheckStorable(path);
         } catch (const CFileException& error) {
-            refusal = error;
+            pending.m_refusal = error;
             break;
         }
-        readable.push_back(path);
+        pending.m_toRead.push_back(path);
     }
+    return pending;
+}
 
-    WorkProgress ownProgress;
-    WorkProgress& progress = GetActiveWork() ? *GetActiveWork() : ownProgress;
-    progress.m_filesTotal += static_cast<int>(readable.size());
-    const std::size_t count = readable.size();
-    ParallelChecksums checksums(readable, StatusFailure::IsAnError, progress);
-    for (std::size_t i = 0; i < count; ++i) {
-        progress.SetCurrentFile(readable[i]);
-        const FileChecksum computed = checksums.Take(i);
-        ++progress.m_filesDone;
-        if (computed.m_outcome != FileChecksum::Outcome::Computed)
-            throw *computed.m_error;
-        ChecksumItem item(readable[i]);
-        item.SetComputed(computed);
+void ChecksumList::ApplyAdd(const PendingAdd& pending, std::vector<FileChecksum> results)
+{
+    for (std::size_t i = 0; i < results.size(); ++i) {
+        if (results[i].m_outcome != FileChecksum::Outcome::Computed)
+            throw *results[i].m_error;
+        ChecksumItem item(pending.m_toRead.at(i));
+        item.SetComputed(results[i]);
         m_items.push_back(std::move(item));
     }
-    if (refusal)
-        throw *refusal;
+    if (pending.m_refusal)
+        throw *pending.m_refusal;
 }
 
 void ChecksumList::RemoveAt(int index)
@@ -80,68 +83,83 @@ void ChecksumList::RemoveAt(int index)
     m_items.erase(m_items.begin() + index);
 }
 
-void ChecksumList::Refresh()
+std::vector<QString> ChecksumList::GetPaths() const
 {
-    RefreshRecords(nullptr);
-}
-
-void ChecksumList::RefreshRecords(std::vector<CFileException>* unreadable)
-{
-    WorkProgress ownProgress;
-    WorkProgress& progress = GetActiveWork() ? *GetActiveWork() : ownProgress;
     std::vector<QString> paths;
     paths.reserve(m_items.size());
     for (const ChecksumItem& item : m_items)
         paths.push_back(item.GetPath());
-    progress.m_filesTotal += static_cast<int>(paths.size());
-    ParallelChecksums checksums(std::move(paths), StatusFailure::GoneIsDropped, progress);
+    return paths;
+}
 
-    // Kept records slide down over dropped ones as the pass goes, and the gap is closed once at
-    // the end, so dropping many records costs one pass instead of one shift per record.
+void ChecksumList::Refresh()
+{
+    WorkProgress progress;
+    ApplyRefresh(ComputeChecksums(GetPaths(), StatusFailure::GoneIsDropped, FailedFile::EndsTheWork, progress));
+}
+
+namespace {
+
+// Applies results to records in order. Kept records slide down over dropped ones as the pass goes,
+// and the gap is closed once at the end, however the pass ends, so dropping many records costs one
+// pass instead of one shift per record. failed(item, result) handles a file that could not be read:
+// it returns whether the record stays, or throws to end the pass.
+template <typename OnFailed>
+void ApplyInOrder(std::vector<ChecksumItem>& items, std::vector<FileChecksum>& results, OnFailed failed)
+{
     std::size_t kept = 0;
     std::size_t next = 0;
-    const auto keep = [&](ChecksumItem& item) {
-        if (kept != next)
-            m_items[kept] = std::move(item);
-        ++kept;
-    };
     const auto closeGap = [&] {
-        m_items.erase(m_items.begin() + static_cast<std::ptrdiff_t>(kept),
-                      m_items.begin() + static_cast<std::ptrdiff_t>(next));
+        items.erase(items.begin() + static_cast<std::ptrdiff_t>(kept), items.begin() + static_cast<std::ptrdiff_t>(next));
     };
-    const std::size_t count = m_items.size();
+    const std::size_t count = std::min(items.size(), results.size());
     try {
         for (; next < count; ++next) {
-            ChecksumItem& item = m_items[next];
-            progress.SetCurrentFile(item.GetPath());
-            const FileChecksum computed = checksums.Take(next);
-            ++progress.m_filesDone;
-            if (computed.m_outcome == FileChecksum::Outcome::Gone)
+            ChecksumItem& item = items[next];
+            FileChecksum& result = results[next];
+            if (result.m_outcome == FileChecksum::Outcome::Gone)
                 continue;
-            if (computed.m_outcome == FileChecksum::Outcome::Computed) {
-                item.SetComputed(computed);
-                keep(item);
+            if (result.m_outcome == FileChecksum::Outcome::Computed)
+                item.SetComputed(result);
+            else if (!failed(item, result))
                 continue;
-            }
-            if (unreadable == nullptr)
-                throw *computed.m_error;
-            if (computed.m_error->m_cause == CFileException::cancelled) {
-                // Cancelled while loading: what was not read yet stays listed with its path alone.
-                for (; next < count; ++next) {
-                    m_items[next] = ChecksumItem(m_items[next].GetPath());
-                    keep(m_items[next]);
-                }
-                break;
-            }
-            unreadable->push_back(*computed.m_error);
-            item = ChecksumItem(item.GetPath());
-            keep(item);
+            if (kept != next)
+                items[kept] = std::move(item);
+            ++kept;
         }
     } catch (...) {
         closeGap();
         throw;
     }
+    // Records beyond the results were not reached: they stay as they are.
     closeGap();
+}
+
+} // namespace
+
+void ChecksumList::ApplyRefresh(std::vector<FileChecksum> results)
+{
+    ApplyInOrder(m_items, results, [](ChecksumItem&, FileChecksum& result) -> bool { throw *result.m_error; });
+}
+
+void ChecksumList::ApplyLoadRefresh(std::vector<FileChecksum> results)
+{
+    // From a cancel on, nothing counts as read, not even files that other threads finished: every
+    // record from there stays listed with its path alone, as if the reads had stopped there.
+    const auto cancel = std::find_if(results.begin(), results.end(), [](const FileChecksum& result) {
+        return result.m_error && result.m_error->m_cause == CFileException::cancelled;
+    });
+    if (cancel != results.end()) {
+        const FileChecksum cancelled = *cancel;
+        std::fill(cancel, results.end(), cancelled);
+        results.resize(m_items.size(), cancelled);
+    }
+    ApplyInOrder(m_items, results, [this](ChecksumItem& item, const FileChecksum& result) {
+        if (result.m_error->m_cause != CFileException::cancelled)
+            m_unreadableAtLoad.push_back(*result.m_error);
+        item = ChecksumItem(item.GetPath());
+        return true;
+    });
 }
 
 bool ChecksumList::IsHeldElsewhere() const

@@ -3,6 +3,7 @@
 #include "platform/CFileException.h"
 #include "platform/DirectoryLock.h"
 #include "store/ChecksumItem.h"
+#include "store/FileChecksum.h"
 
 #include <QString>
 #include <QStringList>
@@ -19,6 +20,11 @@ public:
     // The record at 0 <= index < GetCount(); valid until the list next changes.
     [[nodiscard]] const ChecksumItem& GetAt(int index) const;
 
+    // The long operations come in two steps, so that only the thread that owns the list touches it:
+    // the files are read anywhere (ComputeChecksums over the paths the first step names), and the
+    // results are applied here in list order, with the effect of reading the files one after the
+    // other. The one-call forms below do both on the calling thread.
+
     // Appends a record for the path, computing its status and checksum. Throws CFileException and
     // leaves the list unchanged when the file cannot be read, or when the settings file could not
     // store the path: a line break in it (badPath, -1), or bytes that are not UTF-8 where the settings
@@ -34,6 +40,23 @@ public:
     // its status included: records before it are refreshed, the rest untouched.
     void Refresh();
 
+    // AddPaths in two steps: the paths to read (those before the first one the settings file cannot
+    // store), then their results, which append the records and throw what AddPaths would throw.
+    struct PendingAdd {
+        std::vector<QString> m_toRead;
+        std::optional<CFileException> m_refusal;
+    };
+    [[nodiscard]] PendingAdd PrepareAdd(const QStringList& paths) const;
+    void ApplyAdd(const PendingAdd& pending, std::vector<FileChecksum> results);
+    // Refresh in two steps: the paths to read are the records' paths (GetPaths); results[i] belongs
+    // to record i and may end at the first one that stops the pass.
+    void ApplyRefresh(std::vector<FileChecksum> results);
+    // The refresh after the load: a file that exists but cannot be read is kept with its path alone
+    // and its error kept for TakeUnreadableAtLoad; after a cancel, what was not read stays listed
+    // with its path alone.
+    void ApplyLoadRefresh(std::vector<FileChecksum> results);
+    [[nodiscard]] std::vector<QString> GetPaths() const;
+
     // Appends one record per path stored in the settings file (paths only, no status). When the file
     // exists but cannot be read, throws CFileException and from then on refuses every save of this
     // list, so that a list it never saw is not written over it.
@@ -46,6 +69,10 @@ public:
     // The shared list. The first call creates it: claims the settings file's folder, loads, then
     // refreshes. Files that exist but cannot be read stay listed with their path alone.
     [[nodiscard]] static ChecksumList* GetInstance();
+    // Creates the shared list without reading a listed file: claims the settings file's folder and
+    // loads the paths. The caller then runs the refresh (GetPaths, ComputeChecksums,
+    // ApplyLoadRefresh). Returns the existing list when there is one.
+    static ChecksumList* CreateInstance();
     // Saves and frees the shared list, if it exists. Returns the save's failure, if any; the list
     // is freed either way. A list whose settings file another running program holds is not saved.
     [[nodiscard]] static std::optional<CFileException> ReleaseInstance();
@@ -67,9 +94,6 @@ public:
 private:
     // Throws when the settings file could not store the path.
     void CheckStorable(const QString& path) const;
-    // Refresh's pass. With a sink, a file that exists but cannot be read is kept with its path
-    // alone and its error goes to the sink, and the pass goes on; without one, the error stops it.
-    void RefreshRecords(std::vector<CFileException>* unreadable);
 
     std::vector<ChecksumItem> m_items;
     std::vector<CFileException> m_unreadableAtLoad;

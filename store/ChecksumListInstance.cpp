@@ -1,5 +1,8 @@
 #include "store/ChecksumList.h"
 
+#include "store/ComputeChecksums.h"
+#include "store/WorkProgress.h"
+
 #include <memory>
 #include <utility>
 
@@ -14,6 +17,17 @@ std::unique_ptr<ChecksumList>& SharedList()
 } // namespace
 
 ChecksumList* ChecksumList::GetInstance()
+{
+    if (SharedList())
+        return SharedList().get();
+    ChecksumList* list = CreateInstance();
+    WorkProgress progress;
+    list->ApplyLoadRefresh(
+        ComputeChecksums(list->GetPaths(), StatusFailure::GoneIsDropped, FailedFile::IsKept, progress));
+    return list;
+}
+
+ChecksumList* ChecksumList::CreateInstance()
 {
     std::unique_ptr<ChecksumList>& shared = SharedList();
     if (shared)
@@ -30,8 +44,6 @@ ChecksumList* ChecksumList::GetInstance()
         // Not lost: LoadSettings keeps it in m_settingsLoadError, which start-up reports and every
         // save refuses on.
     }
-    // An unreadable listed file stays listed, so that the save at exit does not lose its path.
-    list->RefreshRecords(&list->m_unreadableAtLoad);
     shared = std::move(list);
     return shared.get();
 }

@@ -78,14 +78,12 @@ Md5SumReport AggregateMd5SumResults(const Md5SumDocument& document, const std::v
     return report;
 }
 
-Md5SumReport VerifyMd5SumDocument(const Md5SumDocument& document, const QString& baseDirectory)
+Md5SumReport VerifyMd5SumDocument(const Md5SumDocument& document, const QString& baseDirectory, WorkProgress& progress)
 {
     std::vector<QString> paths;
     paths.reserve(document.entries.size());
     for (const Md5SumEntry& entry : document.entries)
         paths.push_back(ResolveMd5SumPath(entry.path, baseDirectory));
-    WorkProgress ownProgress;
-    WorkProgress& progress = GetActiveWork() ? *GetActiveWork() : ownProgress;
     progress.m_filesTotal += static_cast<int>(paths.size());
     ParallelChecksums checksums(paths, StatusFailure::IsAnError, progress);
 

@@ -5,6 +5,8 @@
 
 #include <QString>
 
+class WorkProgress;
+
 #include <optional>
 #include <vector>
 
@@ -56,6 +58,7 @@ struct Md5SumReport {
 [[nodiscard]] Md5SumReport AggregateMd5SumResults(const Md5SumDocument& document,
                                                   const std::vector<Md5SumResult>& results);
 
-// Every entry, several files read at once (reporting to and obeying GetActiveWork()), then the
-// report. A cancel throws CFileException(cancelled).
-[[nodiscard]] Md5SumReport VerifyMd5SumDocument(const Md5SumDocument& document, const QString& baseDirectory);
+// Every entry, several files read at once (reporting to and obeying progress), then the report. A
+// cancel throws CFileException(cancelled). Safe on any thread.
+[[nodiscard]] Md5SumReport VerifyMd5SumDocument(const Md5SumDocument& document, const QString& baseDirectory,
+                                                WorkProgress& progress);

@@ -28,18 +28,3 @@ private:
     mutable std::mutex m_mutex;
     QString m_currentFile;
 };
-
-// The work that runs now, if any: list operations report to it and obey its cancel. Set by whoever
-// runs the work, for as long as it runs.
-[[nodiscard]] WorkProgress* GetActiveWork();
-
-class ActiveWorkScope {
-public:
-    explicit ActiveWorkScope(WorkProgress& work);
-    ~ActiveWorkScope();
-    ActiveWorkScope(const ActiveWorkScope&) = delete;
-    ActiveWorkScope& operator=(const ActiveWorkScope&) = delete;
-
-private:
-    WorkProgress* m_previous;
-};

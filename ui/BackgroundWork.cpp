@@ -1,20 +1,13 @@
 #include "ui/BackgroundWork.h"
 
 #include "store/WorkProgress.h"
+#include "ui/CQuilletApp.h"
 #include "ui/ProgressWindow.h"
 
 #include <QApplication>
-#include <QCloseEvent>
-#include <QEventLoop>
-#include <QKeyEvent>
-#include <QPointer>
-#include <QTimer>
+#include <QWidget>
 
-#include <exception>
-#include <memory>
-#include <thread>
 #include <utility>
-#include <vector>
 
 #include <pthread.h>
 
@@ -25,131 +18,93 @@ constexpr int kProgressDelayMs = 250;
 constexpr int kProgressRefreshMs = 100;
 int g_progressDelayMs = kProgressDelayMs;
 
-bool g_running = false;
-
-// Holds back every user input meant for anything but the progress window, so that no click made
-// during the work acts on rows the user has not seen yet. Esc and a window's close box become a
-// request to stop the work and then close that window.
-class InputBlocker : public QObject {
-public:
-    InputBlocker(WorkProgress& progress, QPointer<ProgressWindow>& window) : m_progress(progress), m_window(window) {}
-
-    std::vector<QPointer<QWidget>> m_closeAfterwards;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        switch (event->type()) {
-        case QEvent::KeyPress:
-        case QEvent::KeyRelease:
-        case QEvent::ShortcutOverride:
-        case QEvent::Shortcut:
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonRelease:
-        case QEvent::MouseButtonDblClick:
-        case QEvent::Wheel:
-        case QEvent::ContextMenu:
-        case QEvent::DragEnter:
-        case QEvent::DragMove:
-        case QEvent::Drop:
-        case QEvent::TouchBegin:
-        case QEvent::TouchUpdate:
-        case QEvent::TouchEnd:
-            if (IsInProgressWindow(watched))
-                return false;
-            if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)
-                StopAndClose(watched);
-            return true;
-        case QEvent::Close:
-            if (IsInProgressWindow(watched) || !watched->isWidgetType() || !static_cast<QWidget*>(watched)->isWindow())
-                return false;
-            StopAndClose(watched);
-            event->ignore();
-            return true;
-        default:
-            return false;
-        }
-    }
-
-private:
-    bool IsInProgressWindow(QObject* watched) const
-    {
-        return m_window && watched->isWidgetType()
-               && (watched == m_window || m_window->isAncestorOf(static_cast<QWidget*>(watched)));
-    }
-
-    void StopAndClose(QObject* watched)
-    {
-        m_progress.Cancel();
-        if (watched->isWidgetType())
-            m_closeAfterwards.emplace_back(static_cast<QWidget*>(watched)->window());
-    }
-
-    WorkProgress& m_progress;
-    QPointer<ProgressWindow>& m_window;
-};
-
 } // namespace
 
-void RunInBackground(const std::function<void()>& work)
+BackgroundWork::BackgroundWork(QWidget* blocked) : m_blocked(blocked)
 {
-    WorkProgress progress;
-    const ActiveWorkScope scope(progress);
-    QPointer<ProgressWindow> window;
-    InputBlocker blocker(progress, window);
-    qApp->installEventFilter(&blocker);
-    const bool wasRunning = std::exchange(g_running, true);
+    m_showTimer.setSingleShot(true);
+    connect(&m_showTimer, &QTimer::timeout, this, &BackgroundWork::ShowProgress);
+    connect(&m_refreshTimer, &QTimer::timeout, this, [this] {
+        if (m_window)
+            m_window->Update();
+    });
+}
 
-    QEventLoop loop;
-    std::exception_ptr failure;
-    std::jthread thread([&] {
+BackgroundWork::~BackgroundWork()
+{
+    Cancel();
+    if (m_thread.joinable())
+        m_thread.join();
+    delete m_window.data();
+}
+
+bool BackgroundWork::Start(const QString& title, std::function<void(WorkProgress&)> compute,
+                           std::function<void()> apply)
+{
+    if (m_running)
+        return false;
+    m_running = true;
+    m_apply = std::move(apply);
+    m_progress = std::make_unique<WorkProgress>();
+    m_failure = nullptr;
+    if (m_blocked) {
+        m_focusBefore = QApplication::focusWidget();
+        m_blocked->setEnabled(false);
+    }
+    m_title = title;
+
+    m_thread = std::jthread([this, compute = std::move(compute)] {
         // Named, so that people and tools can tell the work from the window's own threads.
         ::pthread_setname_np(::pthread_self(), "quillet-work");
         try {
-            work();
+            compute(*m_progress);
         } catch (...) {
-            failure = std::current_exception();
+            m_failure = std::current_exception();
         }
-        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, &BackgroundWork::OnComputed, Qt::QueuedConnection);
     });
-
-    QTimer showTimer;
-    showTimer.setSingleShot(true);
-    QObject::connect(&showTimer, &QTimer::timeout, &loop, [&] {
-        window = new ProgressWindow(progress, QApplication::activeWindow());
-        window->setAttribute(Qt::WA_DeleteOnClose, false);
-        window->show();
-    });
-    QTimer refreshTimer;
-    QObject::connect(&refreshTimer, &QTimer::timeout, &loop, [&] {
-        if (window)
-            window->Update();
-    });
-    showTimer.start(g_progressDelayMs);
-    refreshTimer.start(kProgressRefreshMs);
-
-    loop.exec();
-    thread.join();
-
-    showTimer.stop();
-    refreshTimer.stop();
-    delete window.data();
-    qApp->removeEventFilter(&blocker);
-    g_running = wasRunning;
-    for (const QPointer<QWidget>& toClose : blocker.m_closeAfterwards) {
-        if (toClose)
-            QMetaObject::invokeMethod(toClose, &QWidget::close, Qt::QueuedConnection);
-    }
-    if (failure)
-        std::rethrow_exception(failure);
+    m_showTimer.start(g_progressDelayMs);
+    m_refreshTimer.start(kProgressRefreshMs);
+    return true;
 }
 
-bool IsBackgroundWorkRunning()
+void BackgroundWork::Cancel()
 {
-    return g_running;
+    if (m_running && m_progress)
+        m_progress->Cancel();
 }
 
-void SetProgressDelayForTesting(int milliseconds)
+void BackgroundWork::ShowProgress()
+{
+    QWidget* owner = m_blocked ? m_blocked->window() : nullptr;
+    m_window = new ProgressWindow(*m_progress, m_title, owner);
+    m_window->show();
+}
+
+void BackgroundWork::OnComputed()
+{
+    m_thread.join();
+    m_showTimer.stop();
+    m_refreshTimer.stop();
+    delete m_window.data();
+    if (m_blocked) {
+        m_blocked->setEnabled(true);
+        if (m_focusBefore)
+            m_focusBefore->setFocus();
+    }
+    m_running = false;
+
+    const std::function<void()> apply = std::exchange(m_apply, {});
+    const std::exception_ptr failure = std::exchange(m_failure, nullptr);
+    CQuilletApp::ReportFileErrorsOf([&] {
+        if (failure)
+            std::rethrow_exception(failure);
+        apply();
+    });
+    emit Finished();
+}
+
+void BackgroundWork::SetProgressDelayForTesting(int milliseconds)
 {
     g_progressDelayMs = milliseconds < 0 ? kProgressDelayMs : milliseconds;
 }

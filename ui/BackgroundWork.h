@@ -1,20 +1,69 @@
 #pragma once
 
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QTimer>
+
+#include <exception>
 #include <functional>
+#include <memory>
+#include <thread>
 
+class ProgressWindow;
 class QWidget;
+class WorkProgress;
 
-// Runs work that reads files (a refresh, an add, the start-up load) on a thread of its own, so the
-// window never freezes, and returns when it has ended, rethrowing what it threw. While it runs the
-// program takes no user input but for the progress window, which appears when the work lasts more
-// than a moment and offers a cancel; Esc or the close box of a window asks the work to stop and
-// closes that window once it has. The work reports to and obeys GetActiveWork().
-// User-interface thread only.
-void RunInBackground(const std::function<void()>& work);
+// Long work of a window (an add, a refresh, the start-up load, the check of a checksum file) in two
+// steps: the reading runs on a thread of its own and touches nothing the window shows; once it has
+// ended, the result is applied on the window's thread, where the list lives. Start returns at once.
+// While the work runs the window takes no input: the blocked widget is disabled from the start, and
+// a progress window, modal to the blocked widget's window (to the application when there is none),
+// appears when the work lasts more than a moment and offers a cancel. No event loop runs inside the
+// work, so nothing the user did before can act on the list while it changes.
+class BackgroundWork : public QObject {
+    Q_OBJECT
+public:
+    explicit BackgroundWork(QWidget* blocked = nullptr);
+    // Cancels work under way and waits for its thread; its result is not applied.
+    ~BackgroundWork() override;
 
-// Whether RunInBackground is under way.
-[[nodiscard]] bool IsBackgroundWorkRunning();
+    BackgroundWork(const BackgroundWork&) = delete;
+    BackgroundWork& operator=(const BackgroundWork&) = delete;
 
-// Tests only: how long work runs before the progress window appears (a quarter of a second by
-// default), so a test can reach the window without making work that lasts long on any machine.
-void SetProgressDelayForTesting(int milliseconds);
+    // Runs compute on a thread of its own, then apply on this object's thread, then emits Finished.
+    // A file error that either throws is reported to the user (a cancel without a word), and apply
+    // does not run after a compute that threw. Returns false, and runs nothing, while other work is
+    // under way: a command never waits behind work, nor runs inside it.
+    bool Start(const QString& title, std::function<void(WorkProgress&)> compute, std::function<void()> apply);
+    // Whether work is under way: from Start until its result is about to be applied.
+    [[nodiscard]] bool IsRunning() const { return m_running; }
+    // Asks the reading to stop; the work then ends like one that met an error at the file being read.
+    void Cancel();
+
+    // Tests only: how long work runs before the progress window appears (a quarter of a second by
+    // default; a negative value restores it), so a test can reach the window without making work
+    // that lasts long on any machine.
+    static void SetProgressDelayForTesting(int milliseconds);
+
+signals:
+    // The work has ended and its result has been applied (or its error reported).
+    void Finished();
+
+private:
+    void ShowProgress();
+    void OnComputed();
+
+    QPointer<QWidget> m_blocked;
+    QString m_title;
+    QPointer<QWidget> m_focusBefore;
+    QPointer<ProgressWindow> m_window;
+    QTimer m_showTimer;
+    QTimer m_refreshTimer;
+    bool m_running = false;
+    std::function<void()> m_apply;
+    std::unique_ptr<WorkProgress> m_progress;
+    std::exception_ptr m_failure;
+    // Last, so that it is joined before anything it uses goes.
+    std::jthread m_thread;
+};

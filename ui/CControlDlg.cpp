@@ -4,7 +4,7 @@
 #include "platform/CFileException.h"
 #include "platform/FileSystemPath.h"
 #include "store/ChecksumList.h"
-#include "ui/BackgroundWork.h"
+#include "store/ComputeChecksums.h"
 #include "ui/Clipboard.h"
 #include "ui/DialogUnits.h"
 #include "ui/OpenFileDialog.h"
@@ -13,7 +13,10 @@
 #include <QPushButton>
 #include <QShowEvent>
 
+#include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 CControlDlg::CControlDlg(QWidget* parent)
     : QFrame(parent)
@@ -33,14 +36,14 @@ CControlDlg::CControlDlg(QWidget* parent)
     m_list.setObjectName(QStringLiteral("checksumList"));
     m_list.setGeometry(FromTemplate(6, 24, 504, 156));
 
-    // Queued, so that a command runs from the event loop once the click has been handled in full: a
-    // file error it throws then goes straight to the application's notify(), never through the
-    // button's own code, which is not built to be unwound by an exception.
-    connect(addFile, &QPushButton::clicked, this, &CControlDlg::OnAddFile, Qt::QueuedConnection);
-    connect(recalculate, &QPushButton::clicked, this, &CControlDlg::OnRecalculate, Qt::QueuedConnection);
-    connect(copyLine, &QPushButton::clicked, this, &CControlDlg::OnCopyLine, Qt::QueuedConnection);
-    connect(clearLine, &QPushButton::clicked, this, &CControlDlg::OnClearLine, Qt::QueuedConnection);
-    connect(&m_list, &CMD5MFCListCtrl::DropAdded, this, &CControlDlg::RebuildListView);
+    // Direct: a command runs within the click, so a second click that arrives while its work runs
+    // meets a disabled pane instead of a command waiting in the queue. The work's errors are
+    // reported where its result is applied, never through the button's own code.
+    connect(addFile, &QPushButton::clicked, this, &CControlDlg::OnAddFile);
+    connect(recalculate, &QPushButton::clicked, this, &CControlDlg::OnRecalculate);
+    connect(copyLine, &QPushButton::clicked, this, &CControlDlg::OnCopyLine);
+    connect(clearLine, &QPushButton::clicked, this, &CControlDlg::OnClearLine);
+    connect(&m_list, &CMD5MFCListCtrl::FilesDropped, this, &CControlDlg::OnDropFiles);
 
     // The client area is the template's size; the edge comes on top of it.
     const DialogUnits units(font());
@@ -73,15 +76,48 @@ void CControlDlg::RebuildListView()
 
 void CControlDlg::OnAddFile()
 {
+    if (m_work.IsRunning())
+        return;
     const std::optional<QString> path = OpenFileDialog::GetOpenFileName(this);
     if (!path)
         return;
-    RunInBackground([&path] { ChecksumList::GetInstance()->AddPath(*path); });
-    RebuildListView();
+    // One file: when it cannot be added, the list is as it was and the rows stay as they are.
+    AddInBackground({*path}, RowsAfterAnError::StayAsTheyAre);
+}
+
+void CControlDlg::OnDropFiles(const QStringList& paths)
+{
+    // Files before the one that failed are added: the rows show them before the error.
+    AddInBackground(paths, RowsAfterAnError::AreRebuilt);
+}
+
+void CControlDlg::AddInBackground(const QStringList& paths, RowsAfterAnError rowsAfterAnError)
+{
+    if (m_work.IsRunning())
+        return;
+    ChecksumList* list = ChecksumList::GetInstance();
+    auto pending = std::make_shared<const ChecksumList::PendingAdd>(list->PrepareAdd(paths));
+    auto results = std::make_shared<std::vector<FileChecksum>>();
+    m_work.Start(
+        QStringLiteral("追加中"),
+        [pending, results](WorkProgress& progress) {
+            *results = ComputeChecksums(pending->m_toRead, StatusFailure::IsAnError, FailedFile::EndsTheWork, progress);
+        },
+        [this, list, pending, results, rowsAfterAnError] {
+            const auto apply = [&] { list->ApplyAdd(*pending, std::move(*results)); };
+            if (rowsAfterAnError == RowsAfterAnError::AreRebuilt) {
+                ApplyAndRebuild(apply);
+            } else {
+                apply();
+                RebuildListView();
+            }
+        });
 }
 
 void CControlDlg::OnClearLine()
 {
+    if (m_work.IsRunning())
+        return;
     const int current = m_list.GetSelectionMark();
     if (current < 0) {
         CQuilletApp::ShowMessageBox(QMessageBox::Warning, QStringLiteral("クリアする行を選択してください."));
@@ -93,10 +129,24 @@ void CControlDlg::OnClearLine()
 
 void CControlDlg::OnRecalculate()
 {
+    if (m_work.IsRunning())
+        return;
+    ChecksumList* list = ChecksumList::GetInstance();
+    auto results = std::make_shared<std::vector<FileChecksum>>();
+    m_work.Start(
+        QStringLiteral("再計算中"),
+        [results, paths = list->GetPaths()](WorkProgress& progress) {
+            *results = ComputeChecksums(paths, StatusFailure::GoneIsDropped, FailedFile::EndsTheWork, progress);
+        },
+        [this, list, results] { ApplyAndRebuild([&] { list->ApplyRefresh(std::move(*results)); }); });
+}
+
+void CControlDlg::ApplyAndRebuild(const std::function<void()>& apply)
+{
     try {
-        RunInBackground([] { ChecksumList::GetInstance()->Refresh(); });
+        apply();
     } catch (const CFileException&) {
-        // The refresh may have dropped records before it stopped; row i must show record i again
+        // The operation may have changed records before it stopped; row i must show record i again
         // before the error is reported.
         RebuildListView();
         throw;
@@ -106,6 +156,8 @@ void CControlDlg::OnRecalculate()
 
 void CControlDlg::OnCopyLine()
 {
+    if (m_work.IsRunning())
+        return;
     const int current = m_list.GetSelectionMark();
     if (current < 0) {
         CQuilletApp::ShowMessageBox(QMessageBox::Warning, QStringLiteral("COPYする行を選択してください."));

@@ -3,7 +3,6 @@
 #include "platform/CFileException.h"
 #include "platform/FileSystemPath.h"
 #include "store/ChecksumList.h"
-#include "ui/BackgroundWork.h"
 #include "ui/ListHeaderView.h"
 
 #include <QDropEvent>
@@ -126,18 +125,6 @@ void CMD5MFCListCtrl::EnsureVisible(int row)
     horizontalScrollBar()->setValue(horizontal);
 }
 
-void CMD5MFCListCtrl::OnDropFiles(const QStringList& paths)
-{
-    try {
-        RunInBackground([&paths] { ChecksumList::GetInstance()->AddPaths(paths); });
-    } catch (const CFileException&) {
-        // The paths before the failing one are in the list already; the rows show them at once.
-        emit DropAdded();
-        throw;
-    }
-    emit DropAdded();
-}
-
 QStringList CMD5MFCListCtrl::DroppedFilePaths(const QMimeData& mimeData)
 {
     QStringList paths;
@@ -211,9 +198,6 @@ void CMD5MFCListCtrl::dropEvent(QDropEvent* event)
 {
     if (!AcceptAsCopy(*event))
         return;
-    const QStringList paths = DroppedFilePaths(*event->mimeData());
-    // The files are read once the drag is over, so the source is not kept waiting while they are
-    // hashed or while an error is on screen; a file error then goes straight to the application's
-    // notify() instead of through the toolkit's drop delivery.
-    QMetaObject::invokeMethod(this, [this, paths] { OnDropFiles(paths); }, Qt::QueuedConnection);
+    // The files are read in the background, so the source is not kept waiting while they are hashed.
+    emit FilesDropped(DroppedFilePaths(*event->mimeData()));
 }

@@ -9,7 +9,7 @@ class ChecksumList;
 class QMimeData;
 
 // The pane's list: a report of the checksum records with grid lines, whole-row and multiple
-// selection, and a selection mark; files dropped on it are added to the shared list. A click on
+// selection, and a selection mark; files dropped on it go to its owner to be added. A click on
 // a column header only moves the header's sort mark: the rows keep the list's order, on which the
 // pane's commands rely.
 class CMD5MFCListCtrl : public QTableView {
@@ -36,17 +36,12 @@ public:
     // Scrolls vertically until the row is wholly visible; the horizontal position stays.
     void EnsureVisible(int row);
 
-    // Adds every path to the shared list in the given order, then has the rows rebuilt. A path that
-    // cannot be added ends the drop there (those before it stay added) and its error is thrown once
-    // the rows have been rebuilt.
-    void OnDropFiles(const QStringList& paths);
-
     // The local files among the data's addresses, in the order given.
     [[nodiscard]] static QStringList DroppedFilePaths(const QMimeData& mimeData);
 
 signals:
-    // A drop has been added to the list; the owner rebuilds the rows.
-    void DropAdded();
+    // Local files were dropped on the list, in the order the source gave them; the owner adds them.
+    void FilesDropped(const QStringList& paths);
 
 protected:
     void changeEvent(QEvent* event) override;

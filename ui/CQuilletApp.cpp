@@ -8,16 +8,21 @@
 #include "platform/FileSystemPath.h"
 #include "platform/IniFile.h"
 #include "store/ChecksumList.h"
+#include "store/ComputeChecksums.h"
 #include "ui/BackgroundWork.h"
+#include "ui/CQuilletDlg.h"
 
-#include <QDialog>
+#include <QEventLoop>
 #include <QFileInfo>
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -54,40 +59,88 @@ CQuilletApp::~CQuilletApp() = default;
 
 int CQuilletApp::InitInstance()
 {
-    // The window object exists before the command line pass, which hands it to the console
-    // handler; its window is only made when the modal run shows it, after the list is complete.
-    std::unique_ptr<QDialog> mainWindow = m_mainWindowFactory();
+    // The window object exists from the start, so that a close request always has a window to
+    // close; its window is only made when the modal run shows it, after the list is complete.
+    std::unique_ptr<CQuilletDlg> mainWindow = m_mainWindowFactory();
+    BackgroundWork startup;
+    SetCloseRequestHandler([&startup, window = mainWindow.get()] {
+        startup.Cancel();
+        window->RequestClose();
+    });
 
     AppEnvironment* environment = GetAppEnvironment();
-    ProcessCommandLine(environment, mainWindow.get(), m_originalArguments);
+    ProcessCommandLine(environment, m_originalArguments);
 
-    // Loaded and refreshed before the window shows. Files that could not be read stay listed with
-    // their paths; the user hears of them once, and the window opens all the same.
-    ChecksumList* list = nullptr;
-    RunInBackground([&list] { list = ChecksumList::GetInstance(); });
+    // Whether this run may save, and whether there is a list at all, is known before a single listed
+    // file is read: a second Quillet on the same list says so at once, not after hashing everything.
+    ChecksumList* list = ChecksumList::CreateInstance();
+    // Wherever the program ends from here on (the toolkit ends it when the display connection
+    // breaks), the list is saved on the way out.
+    std::atexit(SaveListAtExit);
     const std::optional<CFileException> settingsLoadError = list->GetSettingsLoadError();
-    const QString startupText = StartupMessageText(settingsLoadError, list->IsHeldElsewhere(), list->TakeUnreadableAtLoad());
+    DeliverPendingSignals();
+    const QString listText = StartupMessageText(settingsLoadError, list->IsHeldElsewhere(), {});
+    if (!listText.isEmpty() && !IsCloseRequested())
+        ShowMessageBox(QMessageBox::Critical, listText);
+
+    // The listed files are read before the window shows. Files that could not be read stay listed
+    // with their paths; the user hears of them once, and the window opens all the same.
+    if (!IsCloseRequested())
+        RunStartupRefresh(startup, *list);
+    const QString filesText = StartupMessageText(std::nullopt, false, list->TakeUnreadableAtLoad());
     // A close request that came during the load ends the run here; one that comes while the message
     // is open closes it and ends the run as well.
     DeliverPendingSignals();
-    if (!startupText.isEmpty() && !IsCloseRequested())
-        ShowMessageBox(QMessageBox::Critical, startupText);
+    if (!filesText.isEmpty() && !IsCloseRequested())
+        ShowMessageBox(QMessageBox::Critical, filesText);
     if (!IsCloseRequested())
         mainWindow->exec();
 
     // The save needs the environment's directory, so the list goes first.
-    if (const std::optional<CFileException> saveError = ChecksumList::ReleaseInstance()) {
-        const QString text = settingsLoadError ? SaveRefusedText(*settingsLoadError) : SaveFailureText(*saveError);
-        // After a logout or a kill nobody is left to click a message box away: the report goes to
-        // the standard error the program was started with.
-        if (IsCloseRequested())
-            std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
-        else
-            ShowMessageBox(QMessageBox::Critical, text);
-    }
+    ReportSaveFailure(ChecksumList::ReleaseInstance(), settingsLoadError);
     ReleaseAppEnvironment();
+    SetCloseRequestHandler({});
     mainWindow.reset();
     return 0;
+}
+
+void CQuilletApp::RunStartupRefresh(BackgroundWork& startup, ChecksumList& list)
+{
+    auto results = std::make_shared<std::vector<FileChecksum>>();
+    // Nothing else runs yet: this loop is the program's only one until the window's own.
+    QEventLoop loop;
+    connect(&startup, &BackgroundWork::Finished, &loop, &QEventLoop::quit);
+    startup.Start(
+        QStringLiteral("読み込み中"),
+        [results, paths = list.GetPaths()](WorkProgress& progress) {
+            *results = ComputeChecksums(paths, StatusFailure::GoneIsDropped, FailedFile::IsKept, progress);
+        },
+        [results, &list] { list.ApplyLoadRefresh(std::move(*results)); });
+    loop.exec();
+}
+
+void CQuilletApp::ReportSaveFailure(const std::optional<CFileException>& saveError,
+                                    const std::optional<CFileException>& settingsLoadError)
+{
+    if (!saveError)
+        return;
+    const QString text = settingsLoadError ? SaveRefusedText(*settingsLoadError) : SaveFailureText(*saveError);
+    // After a logout or a kill nobody is left to click a message box away: the report goes to the
+    // standard error the program was started with.
+    if (IsCloseRequested() || QCoreApplication::closingDown())
+        std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+    else
+        ShowMessageBox(QMessageBox::Critical, text);
+}
+
+void CQuilletApp::SaveListAtExit()
+{
+    // Only when the run did not reach its own save: the process is ending without the window's
+    // close, and nobody is left to read a message box.
+    if (const std::optional<CFileException> saveError = ChecksumList::ReleaseInstance()) {
+        const QString text = SaveFailureText(*saveError);
+        std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+    }
 }
 
 bool CQuilletApp::notify(QObject* receiver, QEvent* event)
@@ -99,6 +152,16 @@ bool CQuilletApp::notify(QObject* receiver, QEvent* event)
         if (error.m_cause != CFileException::cancelled)
             ReportFileError(error);
         return true;
+    }
+}
+
+void CQuilletApp::ReportFileErrorsOf(const std::function<void()>& action)
+{
+    try {
+        action();
+    } catch (const CFileException& error) {
+        if (error.m_cause != CFileException::cancelled)
+            ReportFileError(error);
     }
 }
 

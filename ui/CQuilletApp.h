@@ -12,8 +12,10 @@
 #include <optional>
 #include <vector>
 
+class BackgroundWork;
 class CFileException;
-class QDialog;
+class ChecksumList;
+class CQuilletDlg;
 
 // The application object. Its InitInstance runs the program's whole life in a fixed order: main
 // window object, command line, shared list (loaded and refreshed), the window's modal run, then the
@@ -21,9 +23,8 @@ class QDialog;
 // window runs on.
 class CQuilletApp : private QtArguments, public QApplication {
 public:
-    // Makes the main window object. The command-line pass registers it with the console handler,
-    // whose shut-down request calls the window's invokable RequestClose().
-    using MainWindowFactory = std::function<std::unique_ptr<QDialog>()>;
+    // Makes the main window object, which a shut-down request closes through its RequestClose().
+    using MainWindowFactory = std::function<std::unique_ptr<CQuilletDlg>()>;
     // Shows one message box: icon, caption, text, OK button.
     using MessageBoxHandler = std::function<void(QMessageBox::Icon icon, const QString& caption, const QString& text)>;
 
@@ -46,6 +47,10 @@ public:
     static void ShowMessageBox(QMessageBox::Icon icon, const QString& text);
     // The stop-icon box for a file error.
     static void ReportFileError(const CFileException& error);
+    // Runs the action and reports a file error it throws, except a cancel, which the user asked for.
+    // Commands and the results of background work run through it, so that no error unwinds through
+    // the toolkit's own code.
+    static void ReportFileErrorsOf(const std::function<void()>& action);
 
     // Caption of every message box: the executable's file name without its extension.
     [[nodiscard]] static QString Caption();
@@ -68,6 +73,12 @@ public:
     static void SetMessageBoxHandlerForTesting(MessageBoxHandler handler);
 
 private:
+    // The refresh after the load, with its progress window; returns once its result is applied.
+    static void RunStartupRefresh(BackgroundWork& startup, ChecksumList& list);
+    static void ReportSaveFailure(const std::optional<CFileException>& saveError,
+                                  const std::optional<CFileException>& settingsLoadError);
+    static void SaveListAtExit();
+
     CQuilletApp(QStringList originalArguments, int& argc, char** argv, MainWindowFactory mainWindowFactory);
 
     QStringList m_originalArguments;

@@ -1,7 +1,7 @@
 #include "ui/CQuilletDlg.h"
 
-#include "store/WorkProgress.h"
 #include "ui/AppIcon.h"
+#include "ui/BackgroundWork.h"
 #include "ui/ChecksumFileCommands.h"
 #include "ui/DefaultOkCommand.h"
 #include "ui/DialogUnits.h"
@@ -12,6 +12,7 @@
 #include <QShowEvent>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -53,21 +54,37 @@ CQuilletDlg::CQuilletDlg(QWidget* parent)
     m_pane.setParent(this);
     const DialogUnits paneUnits(m_pane.font());
     m_pane.move(paneUnits.ToPixelsX(5), paneUnits.ToPixelsY(15));
+
+    connect(&m_pane.Work(), &BackgroundWork::Finished, this, [this] {
+        if (const std::optional<int> result = std::exchange(m_doneAfterWork, std::nullopt))
+            done(*result);
+    });
 }
 
 void CQuilletDlg::RequestClose()
 {
     // Work under way stops first; the close follows once it has.
-    if (WorkProgress* work = GetActiveWork())
-        work->Cancel();
-    // Message boxes and dialogs open above this window (or before it shows, at start-up) close
-    // first, so that nothing waits for a click that will never come.
+    m_pane.Work().Cancel();
+    // A menu's popup ends now; message boxes and dialogs open above this window (or before it
+    // shows, at start-up) close next, so that nothing waits for a click that will never come.
+    while (QWidget* popup = QApplication::activePopupWidget())
+        popup->close();
     const QWidgetList windows = QApplication::topLevelWidgets();
     for (QWidget* window : windows) {
         if (window != this && window->isVisible() && window->isModal())
             QMetaObject::invokeMethod(window, &QWidget::close, Qt::QueuedConnection);
     }
     QMetaObject::invokeMethod(this, &QDialog::reject, Qt::QueuedConnection);
+}
+
+void CQuilletDlg::done(int result)
+{
+    if (m_pane.Work().IsRunning()) {
+        m_pane.Work().Cancel();
+        m_doneAfterWork = result;
+        return;
+    }
+    QDialog::done(result);
 }
 
 void CQuilletDlg::showEvent(QShowEvent* event)

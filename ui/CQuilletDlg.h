@@ -7,6 +7,8 @@
 #include <QIcon>
 #include <QLabel>
 
+#include <optional>
+
 // The program's only top-level window: a fixed-size dialog with the pane and a link to the maker's
 // home page. Start-up runs it modally; the console's shut-down request closes it like its close
 // box, which ends the run and leads to the tear-down where the list is saved.
@@ -18,14 +20,18 @@ public:
     CQuilletDlg(const CQuilletDlg&) = delete;
     CQuilletDlg& operator=(const CQuilletDlg&) = delete;
 
-    // Queues the close of this window and of any modal box open above it or before it shows; the
-    // caller does not wait for it. The console handler calls it by name when the system asks the
-    // program to end.
-    Q_INVOKABLE void RequestClose();
+    // Ends the run however the window stands: stops work under way, closes every menu, message box
+    // and dialog open above the window (or before it shows), and queues the window's close, which
+    // waits for the work to have stopped. The caller does not wait. A shut-down request calls it.
+    void RequestClose();
 
     [[nodiscard]] CControlDlg& Pane() { return m_pane; }
     // The pane's distances from the client edges, measured when the window first showed.
     [[nodiscard]] GlassMargins GetGlassMargins() const { return m_glassMargins; }
+
+    // Every way the window ends (Esc, Enter, the close box, RequestClose) comes here: while work
+    // runs, the work is asked to stop and the window ends once it has.
+    void done(int result) override;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -43,4 +49,5 @@ private:
     QIcon m_hIcon;
     QLabel m_link;
     bool m_initialised = false;
+    std::optional<int> m_doneAfterWork;
 };

@@ -6,7 +6,6 @@
 #include "store/Md5HexSearch.h"
 #include "store/Md5SumFile.h"
 #include "store/Md5SumVerification.h"
-#include "ui/BackgroundWork.h"
 #include "ui/CControlDlg.h"
 #include "ui/CQuilletApp.h"
 #include "ui/ChecksumFileDialog.h"
@@ -17,6 +16,7 @@
 #include <QGuiApplication>
 #include <QMenu>
 
+#include <memory>
 #include <optional>
 
 ChecksumFileCommands* ChecksumFileCommands::Install(QMenu* menu, CControlDlg* pane)
@@ -32,9 +32,12 @@ ChecksumFileCommands::ChecksumFileCommands(QMenu* menu, CControlDlg* pane) : QOb
         auto* action = new QAction(text, menu);
         action->setObjectName(QString::fromLatin1(objectName));
         menu->insertAction(first, action);
-        // Queued, so that the command runs once the menu has closed, and a file error it throws
-        // goes straight to the application's report, never through the menu's own code.
-        connect(action, &QAction::triggered, this, command, Qt::QueuedConnection);
+        // A command that comes while the pane's work runs is refused; a file error it throws is
+        // reported here, never unwound through the menu's own code.
+        connect(action, &QAction::triggered, this, [this, command] {
+            if (!m_pane->Work().IsRunning())
+                CQuilletApp::ReportFileErrorsOf([&] { (this->*command)(); });
+        });
     };
     add(QStringLiteral("MD5 チェックサムファイルに保存..."), "saveChecksumFileAction", &ChecksumFileCommands::OnSaveChecksumFile);
     add(QStringLiteral("チェックサムファイルで検証..."), "verifyChecksumFileAction", &ChecksumFileCommands::OnVerifyChecksumFile);
@@ -69,9 +72,26 @@ void ChecksumFileCommands::OnVerifyChecksumFile()
     const std::optional<QString> path = ChecksumFileDialog::GetOpenFileName(m_pane);
     if (!path)
         return;
-    const Md5SumDocument document = ReadMd5SumFile(*path);
+    struct Verification {
+        Md5SumDocument document;
+        Md5SumReport report;
+    };
+    auto verification = std::make_shared<Verification>();
+    m_pane->Work().Start(
+        QStringLiteral("検証中"),
+        [verification, path = *path](WorkProgress& progress) {
+            verification->document = ReadMd5SumFile(path);
+            if (!verification->document.entries.empty())
+                verification->report = VerifyMd5SumDocument(verification->document, Md5SumBaseDirectory(path), progress);
+        },
+        [this, verification, path = *path] { ShowVerification(verification->document, verification->report, path); });
+}
+
+void ChecksumFileCommands::ShowVerification(const Md5SumDocument& document, const Md5SumReport& report,
+                                            const QString& path)
+{
     if (document.entries.empty()) {
-        QString text = QStringLiteral("%1 には MD5 チェックサムの行がないため、検証できません。").arg(DisplayFileName(*path));
+        QString text = QStringLiteral("%1 には MD5 チェックサムの行がないため、検証できません。").arg(DisplayFileName(path));
         if (!document.malformed.empty())
             text += QStringLiteral("\n形式が正しくない行が %1 行あります (最初は %2 行目)。")
                         .arg(QString::number(document.malformed.size()),
@@ -79,9 +99,7 @@ void ChecksumFileCommands::OnVerifyChecksumFile()
         CQuilletApp::ShowMessageBox(QMessageBox::Warning, text);
         return;
     }
-    Md5SumReport report;
-    RunInBackground([&] { report = VerifyMd5SumDocument(document, Md5SumBaseDirectory(*path)); });
-    VerificationResultDlg result(report, *path, m_pane->window());
+    VerificationResultDlg result(report, path, m_pane->window());
     result.exec();
 }
 

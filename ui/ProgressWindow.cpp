@@ -18,12 +18,12 @@ QString Megabytes(std::uint64_t bytes)
 
 } // namespace
 
-ProgressWindow::ProgressWindow(WorkProgress& progress, QWidget* parent)
+ProgressWindow::ProgressWindow(WorkProgress& progress, const QString& title, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_progress(progress)
 {
     setObjectName(QStringLiteral("progressWindow"));
-    setWindowTitle(QStringLiteral("Quillet"));
-    setWindowModality(Qt::ApplicationModal);
+    setWindowTitle(title);
+    setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
 
     auto* layout = new QVBoxLayout(this);
     auto* heading = new QLabel(QStringLiteral("MD5 チェックサムを計算しています..."), this);

@@ -7,12 +7,13 @@
 
 class WorkProgress;
 
-// The small modal window that long work shows: the file being read, files and bytes done of their
-// totals, and a cancel button.
+// The small window that long work shows, modal to the window the work belongs to (to the whole
+// program when it has none yet): the file being read, files and bytes done of their totals, and a
+// cancel button. Its title says what runs.
 class ProgressWindow : public QDialog {
     Q_OBJECT
 public:
-    explicit ProgressWindow(WorkProgress& progress, QWidget* parent = nullptr);
+    ProgressWindow(WorkProgress& progress, const QString& title, QWidget* parent = nullptr);
 
     // Reads the work's counters again.
     void Update();

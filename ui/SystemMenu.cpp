@@ -45,7 +45,9 @@ bool SystemMenu::eventFilter(QObject* watched, QEvent* event)
                 return false;
         }
     }
-    m_menu->exec(request->globalPos());
+    // Not exec(): a menu running a loop of its own would hold the window's run, and with it the
+    // save, until someone dismissed it, even after a shut-down request closed the window.
+    m_menu->popup(request->globalPos());
     return true;
 }
 

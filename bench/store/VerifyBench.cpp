@@ -6,6 +6,7 @@
 #include "platform/WholeFileWrite.h"
 #include "store/Md5SumFile.h"
 #include "store/Md5SumVerification.h"
+#include "store/WorkProgress.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -36,7 +37,8 @@ QString WarmChecksumFile(int count)
                 lines += FormatMd5SumLine(QString::fromStdString(CMD5Checksum::ChecksumFile(path)), path);
             WriteWholeFile(checksumFile, lines);
         }
-        static_cast<void>(VerifyMd5SumDocument(ReadMd5SumFile(checksumFile), Md5SumBaseDirectory(checksumFile)));
+        WorkProgress progress;
+        static_cast<void>(VerifyMd5SumDocument(ReadMd5SumFile(checksumFile), Md5SumBaseDirectory(checksumFile), progress));
         warmed = checksumFile;
     }
     return warmed;
@@ -48,7 +50,8 @@ void BM_VerifyChecksumFile(benchmark::State& state)
     const QString checksumFile = WarmChecksumFile(count);
     for (auto _ : state) {
         const Md5SumDocument document = ReadMd5SumFile(checksumFile);
-        const Md5SumReport report = VerifyMd5SumDocument(document, Md5SumBaseDirectory(checksumFile));
+        WorkProgress progress;
+        const Md5SumReport report = VerifyMd5SumDocument(document, Md5SumBaseDirectory(checksumFile), progress);
         if (report.matched != count)
             state.SkipWithError("not every file matched");
     }

@@ -3,9 +3,9 @@
 #include "Rounds.h"
 #include "platform/AppEnvironment.h"
 #include "store/ChecksumList.h"
-#include "ui/BackgroundWork.h"
 #include "ui/CControlDlg.h"
 #include "ui/CMD5MFCListCtrl.h"
+#include "ui/BackgroundWork.h"
 #include "ui/CQuilletDlg.h"
 
 #include <QByteArray>
@@ -146,8 +146,10 @@ public:
         QObject::connect(&m_timer, &QTimer::timeout, &m_timer, [this] { Tick(); });
     }
 
-    void Start()
+    // work: the background work whose running the probe notes, if any.
+    void Start(const BackgroundWork* work = nullptr)
     {
+        m_work = work;
         m_largest = {};
         m_sawBackgroundWork = false;
         m_last = std::chrono::steady_clock::now();
@@ -162,7 +164,7 @@ public:
         return std::chrono::duration<double, std::milli>(m_largest).count();
     }
 
-    // Whether a tick fell while RunInBackground was under way.
+    // Whether a tick fell while the background work was under way.
     [[nodiscard]] bool SawBackgroundWork() const { return m_sawBackgroundWork; }
 
 private:
@@ -171,10 +173,11 @@ private:
         const auto now = std::chrono::steady_clock::now();
         m_largest = std::max(m_largest, now - m_last);
         m_last = now;
-        m_sawBackgroundWork = m_sawBackgroundWork || IsBackgroundWorkRunning();
+        m_sawBackgroundWork = m_sawBackgroundWork || (m_work && m_work->IsRunning());
     }
 
     QTimer m_timer;
+    const BackgroundWork* m_work = nullptr;
     std::chrono::steady_clock::time_point m_last;
     std::chrono::steady_clock::duration m_largest{};
     bool m_sawBackgroundWork = false;
@@ -210,14 +213,13 @@ void BM_UiStallDuringRecalculate(benchmark::State& state)
     TickGapProbe probe;
     bool sawEveryRecalculation = true;
     const auto recalculate = [&] {
-        probe.Start();
-        // Queued after the pane's own handler, so it runs once the click has started the work;
-        // the loop below looks at it only when the handler has returned.
-        bool clicked = false;
+        BackgroundWork& work = window->Pane().Work();
+        probe.Start(&work);
+        bool finished = false;
         const QMetaObject::Connection marker =
-            QObject::connect(button, &QPushButton::clicked, &*window, [&] { clicked = true; }, Qt::QueuedConnection);
+            QObject::connect(&work, &BackgroundWork::Finished, &*window, [&] { finished = true; });
         QTest::mouseClick(button, Qt::LeftButton);
-        while (!clicked)
+        while (!finished)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         QObject::disconnect(marker);
         const double stall = probe.Stop();

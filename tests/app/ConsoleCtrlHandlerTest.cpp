@@ -1,7 +1,6 @@
 #include "app/ConsoleCtrlHandler.h"
 
 #include <QCoreApplication>
-#include <QObject>
 
 #include <gtest/gtest.h>
 
@@ -9,29 +8,15 @@
 
 namespace {
 
-// Counts close requests in a counter that outlives the window, so that a request reaching a
-// destroyed window would still be seen. The window does not unregister itself: the handler must
-// notice its end on its own.
-class CountingWindow : public QObject {
-    Q_OBJECT
-public:
-    explicit CountingWindow(int& closeRequests) : m_closeRequests(closeRequests) {}
-    Q_INVOKABLE void RequestClose() { ++m_closeRequests; }
-
-private:
-    int& m_closeRequests;
-};
-
 class ConsoleCtrlHandlerTest : public ::testing::Test {
 protected:
-    void TearDown() override { SetConsoleMainWindow(nullptr); }
+    void TearDown() override { SetCloseRequestHandler({}); }
 };
 
 TEST_F(ConsoleCtrlHandlerTest, shouldAskTheWindowToCloseOnTermination)
 {
     int closeRequests = 0;
-    CountingWindow window(closeRequests);
-    SetConsoleMainWindow(&window);
+    SetCloseRequestHandler([&closeRequests] { ++closeRequests; });
 
     ConsoleCtrlHandler(SIGTERM);
 
@@ -41,8 +26,7 @@ TEST_F(ConsoleCtrlHandlerTest, shouldAskTheWindowToCloseOnTermination)
 TEST_F(ConsoleCtrlHandlerTest, shouldConsumeInterruptAndQuit)
 {
     int closeRequests = 0;
-    CountingWindow window(closeRequests);
-    SetConsoleMainWindow(&window);
+    SetCloseRequestHandler([&closeRequests] { ++closeRequests; });
 
     ConsoleCtrlHandler(SIGINT);
     ConsoleCtrlHandler(SIGQUIT);
@@ -54,10 +38,8 @@ TEST_F(ConsoleCtrlHandlerTest, shouldAskOnlyTheLatestWindow)
 {
     int firstRequests = 0;
     int secondRequests = 0;
-    CountingWindow first(firstRequests);
-    CountingWindow second(secondRequests);
-    SetConsoleMainWindow(&first);
-    SetConsoleMainWindow(&second);
+    SetCloseRequestHandler([&firstRequests] { ++firstRequests; });
+    SetCloseRequestHandler([&secondRequests] { ++secondRequests; });
 
     ConsoleCtrlHandler(SIGTERM);
 
@@ -65,13 +47,11 @@ TEST_F(ConsoleCtrlHandlerTest, shouldAskOnlyTheLatestWindow)
     EXPECT_EQ(secondRequests, 1);
 }
 
-TEST_F(ConsoleCtrlHandlerTest, shouldNeverReachADestroyedWindow)
+TEST_F(ConsoleCtrlHandlerTest, shouldCallNothingOnceTheHandlerIsCleared)
 {
     int closeRequests = 0;
-    {
-        CountingWindow window(closeRequests);
-        SetConsoleMainWindow(&window);
-    }
+    SetCloseRequestHandler([&closeRequests] { ++closeRequests; });
+    SetCloseRequestHandler({});
 
     ConsoleCtrlHandler(SIGTERM);
 
@@ -94,4 +74,3 @@ TEST(InstallConsoleCtrlHandler, shouldRefuseWithoutAnApplicationObject)
 
 }  // namespace
 
-#include "ConsoleCtrlHandlerTest.moc"

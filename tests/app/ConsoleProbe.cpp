@@ -8,6 +8,7 @@
 // Its own argument "--once" ends the probe with code 0 right after the report; the pass ignores it.
 
 #include "app/CommandLine.h"
+#include "app/ConsoleCtrlHandler.h"
 #include "platform/AppEnvironment.h"
 
 #include <QCoreApplication>
@@ -59,7 +60,8 @@ int main(int argc, char** argv)
     ProbeWindow window;
 
     AppEnvironment* environment = GetAppEnvironment();
-    ProcessCommandLine(environment, &window, arguments);
+    SetCloseRequestHandler([&window] { window.RequestClose(); });
+    ProcessCommandLine(environment, arguments);
 
     std::fprintf(stderr, "debug=%d\n", environment->m_debugMode);
     std::fprintf(stderr, "exedir=%s\n", environment->m_exeDir.toUtf8().constData());

@@ -12,6 +12,7 @@
 
 #include <cerrno>
 
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -98,6 +99,63 @@ TEST_F(WholeFileWriteTest, shouldWriteThroughASymbolicLinkAndKeepTheLink)
 
     EXPECT_TRUE(QFileInfo(link).isSymLink());
     EXPECT_EQ(Read(target), QByteArray("new"));
+}
+
+// A link whose target does not exist yet (a drive not mounted, a folder not made yet) is the user's
+// way to the real file: it is never replaced by a plain file.
+TEST_F(WholeFileWriteTest, shouldKeepALinkWhoseTargetDoesNotExistYet)
+{
+    ASSERT_TRUE(QDir().mkdir(PathOf(QStringLiteral("mounted"))));
+    const struct {
+        const char* name;
+        QString linkTarget;  // as the link holds it
+        QString written;     // the file the write must create
+    } cases[] = {
+        {"absolute target", PathOf(QStringLiteral("mounted/abs.md5")), PathOf(QStringLiteral("mounted/abs.md5"))},
+        {"relative target", QStringLiteral("mounted/rel.md5"), PathOf(QStringLiteral("mounted/rel.md5"))},
+    };
+    for (const auto& c : cases) {
+        const QString link = PathOf(QStringLiteral("link-%1").arg(QString::fromLatin1(c.name).replace(u' ', u'-')));
+        ASSERT_EQ(::symlink(QFile::encodeName(c.linkTarget).constData(), QFile::encodeName(link).constData()), 0);
+
+        WriteWholeFile(link, "through the link");
+
+        EXPECT_TRUE(QFileInfo(link).isSymLink()) << c.name;
+        EXPECT_EQ(Read(c.written), QByteArray("through the link")) << c.name;
+    }
+
+    // Where the target's folder does not exist, the write fails there and the link stays.
+    const QString unmounted = PathOf(QStringLiteral("link-unmounted"));
+    ASSERT_TRUE(QFile::link(PathOf(QStringLiteral("not-mounted/list.md5")), unmounted));
+    try {
+        WriteWholeFile(unmounted, "new");
+        ADD_FAILURE() << "no error";
+    } catch (const CFileException& error) {
+        EXPECT_EQ(error.m_lOsError, ENOENT);
+        EXPECT_EQ(error.m_strFileName, unmounted);
+    }
+    EXPECT_TRUE(QFileInfo(unmounted).isSymLink());
+}
+
+// A process killed during a save leaves its temporary file behind; the next save into the folder
+// removes it, but never a file another writer holds or one that is not a temporary of this target.
+TEST_F(WholeFileWriteTest, shouldRemoveTheTemporaryFilesThatAKilledSaveLeftBehind)
+{
+    const QString path = PathOf(QStringLiteral("Quillet.ini"));
+    WriteWholeFile(path, "old");
+    for (const char* name : {".Quillet.ini.1k2j3h", ".Quillet.ini.zz9", ".Quillet.ini.held", ".Quillet.ini.",
+                             ".Quillet.ini.NOT-OURS", ".other.md5.1k2j3h", "Quillet.ini.1k2j3h"})
+        WriteWholeFile(PathOf(QString::fromLatin1(name)), "left behind");
+    QFile held(PathOf(QStringLiteral(".Quillet.ini.held")));
+    ASSERT_TRUE(held.open(QIODevice::ReadOnly));
+    ASSERT_EQ(::flock(held.handle(), LOCK_EX | LOCK_NB), 0);
+
+    WriteWholeFile(path, "new");
+
+    EXPECT_EQ(Read(path), QByteArray("new"));
+    ExpectFolderHoldsOnly({QStringLiteral(".Quillet.ini."), QStringLiteral(".Quillet.ini.NOT-OURS"),
+                           QStringLiteral(".Quillet.ini.held"), QStringLiteral(".other.md5.1k2j3h"),
+                           QStringLiteral("Quillet.ini"), QStringLiteral("Quillet.ini.1k2j3h")});
 }
 
 TEST_F(WholeFileWriteTest, shouldRefuseWhatItCannotWriteAndLeaveItAsItWas)

@@ -1,4 +1,5 @@
 #include "store/Md5SumVerification.h"
+#include "store/WorkProgress.h"
 
 #include "StoreTestSupport.h"
 #include "engine/CMD5Checksum.h"
@@ -172,7 +173,8 @@ TEST_F(Md5SumVerificationTest, shouldGiveTheSameResultsWhenEntriesAreCheckedOnSe
             entry.expected = kMd5OfEmpty;
         }
     }
-    const Md5SumReport sequential = VerifyMd5SumDocument(document, m_dir.path());
+    WorkProgress progress;
+    const Md5SumReport sequential = VerifyMd5SumDocument(document, m_dir.path(), progress);
 
     std::vector<std::future<Md5SumResult>> futures;
     for (auto it = document.entries.rbegin(); it != document.entries.rend(); ++it) {
@@ -208,7 +210,8 @@ TEST_F(Md5SumVerificationTest, shouldReportEveryProblemInTheFilesOrderWithTheMal
                                   kMd5OfAbc.toLatin1() + "  c\nMD5 (a) = " + kMd5OfAbc.toLatin1() + "\n\nmore junk\n");
 
     const Md5SumDocument document = ReadMd5SumFile(sums);
-    const Md5SumReport report = VerifyMd5SumDocument(document, Md5SumBaseDirectory(sums));
+    WorkProgress progress;
+    const Md5SumReport report = VerifyMd5SumDocument(document, Md5SumBaseDirectory(sums), progress);
 
     EXPECT_EQ(report.matched, 2);
     EXPECT_EQ(report.mismatched, 1);

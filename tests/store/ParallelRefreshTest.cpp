@@ -3,6 +3,7 @@
 // the same error stopping the pass at the same record, and a cancel acting as an error there.
 
 #include "store/ChecksumList.h"
+#include "store/ComputeChecksums.h"
 
 #include "StoreTestSupport.h"
 #include "engine/CMD5Checksum.h"
@@ -202,11 +203,11 @@ TEST_F(CancelTest, shouldActLikeAnErrorAtTheFirstFile)
     const SettingsDirectory settingsDirectory(m_dir.path());
     WorkProgress work;
     work.Cancel();
-    const ActiveWorkScope scope(work);
 
     ChecksumList added;
     try {
-        added.AddPaths({paths[0], paths[2]});
+        const ChecksumList::PendingAdd pending = added.PrepareAdd({paths[0], paths[2]});
+        added.ApplyAdd(pending, ComputeChecksums(pending.m_toRead, StatusFailure::IsAnError, FailedFile::EndsTheWork, work));
         FAIL() << "a cancelled add went on";
     } catch (const CFileException& error) {
         EXPECT_EQ(error.m_cause, CFileException::cancelled);
@@ -218,12 +219,15 @@ TEST_F(CancelTest, shouldActLikeAnErrorAtTheFirstFile)
     for (int i = 0; i < 4; ++i)
         settings += QStringLiteral("[ITEM%1]\r\nFILEPATH=%2\r\n").arg(i).arg(paths[i]);
     WriteFile(m_dir.filePath("Quillet.ini"), settings.toUtf8());
-    ChecksumList* loaded = ChecksumList::GetInstance();
+    ChecksumList* loaded = ChecksumList::CreateInstance();
+    loaded->ApplyLoadRefresh(ComputeChecksums(loaded->GetPaths(), StatusFailure::GoneIsDropped, FailedFile::IsKept, work));
     EXPECT_EQ(PathsOf(*loaded), paths) << "the gone file is kept too: it was never looked at";
     EXPECT_TRUE(loaded->TakeUnreadableAtLoad().empty()) << "a cancel is no error to report";
     for (int i = 0; i < loaded->GetCount(); ++i)
         EXPECT_TRUE(loaded->GetAt(i).GetChecksumText().isEmpty()) << i;
-    EXPECT_THROW(loaded->Refresh(), CFileException);
+    EXPECT_THROW(loaded->ApplyRefresh(ComputeChecksums(loaded->GetPaths(), StatusFailure::GoneIsDropped,
+                                                       FailedFile::EndsTheWork, work)),
+                 CFileException);
     EXPECT_EQ(PathsOf(*loaded), paths);
     static_cast<void>(ChecksumList::ReleaseInstance());
 }
@@ -246,19 +250,20 @@ TEST_F(CancelTest, shouldStopARefreshAtTheFileBeingRead)
     WriteFile(c, "a");
 
     WorkProgress work;
-    std::optional<CFileException> error;
-    std::thread refresh([&] {
-        const ActiveWorkScope scope(work);
-        try {
-            list.Refresh();
-        } catch (const CFileException& thrown) {
-            error = thrown;
-        }
+    std::vector<FileChecksum> results;
+    std::thread compute([&, paths = list.GetPaths()] {
+        results = ComputeChecksums(paths, StatusFailure::GoneIsDropped, FailedFile::EndsTheWork, work);
     });
     while (work.m_filesDone.load() < 1)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     work.Cancel();
-    refresh.join();
+    compute.join();
+    std::optional<CFileException> error;
+    try {
+        list.ApplyRefresh(std::move(results));
+    } catch (const CFileException& thrown) {
+        error = thrown;
+    }
 
     ASSERT_TRUE(error.has_value());
     EXPECT_EQ(error->m_cause, CFileException::cancelled);

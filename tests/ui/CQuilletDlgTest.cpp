@@ -147,11 +147,12 @@ TEST_F(CQuilletDlgTest, shouldCloseOnARequestOnlyOnceTheEventLoopTakesItUp)
 
 TEST_F(CQuilletDlgTest, shouldEndTheModalRunOnTheShutDownSignalsRequest)
 {
-    SetConsoleMainWindow(&Window());
+    SetCloseRequestHandler([this] { Window().RequestClose(); });
     // The request comes while the window runs modally, as the signal's notifier would deliver it.
     QMetaObject::invokeMethod(&Window(), [] { ConsoleCtrlHandler(SIGTERM); }, Qt::QueuedConnection);
 
     EXPECT_EQ(Window().exec(), QDialog::Rejected);
+    SetCloseRequestHandler({});
 }
 
 }  // namespace

@@ -53,14 +53,16 @@ protected:
     }
 
     // Opens the main window's context menu with a right-click on the window itself (the strip
-    // below the pane), and records its entries. With an entry named, clicks it; the command then
-    // runs from the event loop, after the menu has closed, and has finished when this returns.
+    // below the pane), and records its entries. With an entry named, clicks it; the command and the
+    // work it starts have finished when this returns.
     // whileRunning, if given, is armed just before the click for a window the command opens.
     QStringList ChooseFromContextMenu(const char* entry = nullptr, std::function<void()> whileRunning = {})
     {
         QStringList texts;
         bool clicked = false;
+        bool handled = false;
         WhenOpen<QMenu>([&](QMenu* menu) {
+            handled = true;
             for (const QAction* action : menu->actions())
                 texts << (action->isSeparator() ? QStringLiteral("---") : action->text());
             if (entry == nullptr) {
@@ -81,7 +83,9 @@ protected:
         const QPoint belowThePane(5, Window().height() - 3);
         QTest::mousePress(Window().windowHandle(), Qt::RightButton, {}, belowThePane);
         QTest::mouseRelease(Window().windowHandle(), Qt::RightButton, {}, belowThePane);
-        QCoreApplication::processEvents();
+        // The menu pops up and returns at once: its entry is chosen from the event loop.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return handled; }, 30000));
+        WaitForWork();
         EXPECT_EQ(clicked, entry != nullptr);
         return texts;
     }

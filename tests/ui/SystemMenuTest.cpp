@@ -133,6 +133,8 @@ TEST_P(SystemMenuAboutBox, shouldRunModallyUntilClosed)
     const QPoint onButton = window.m_probe->mapTo(&window, QPoint(3, 3));
     QTest::mousePress(window.windowHandle(), Qt::RightButton, {}, onButton);
     QTest::mouseRelease(window.windowHandle(), Qt::RightButton, {}, onButton);
+    // The menu pops up without a loop of its own: the box opens and closes from the event loop.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return probeClicksWhileOpen != -1 && box.isNull(); }, 20000));
 
     EXPECT_EQ(menuTexts, (QStringList{QString(), QStringLiteral("バージョン情報 Quillet(&A)...")}));
     ASSERT_TRUE(line.has_value()) << "the About box did not open";
@@ -174,6 +176,7 @@ TEST_F(SystemMenuTest, shouldOpenTheMenuWithTheMenuKey)
     });
     QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, QPoint(2, 2), window.m_list->mapToGlobal(QPoint(2, 2)));
     QApplication::sendEvent(window.m_list->viewport(), &menuKey);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return opened != nullptr; }, 20000));
     EXPECT_EQ(opened, window.findChild<QMenu*>(QStringLiteral("systemMenu")));
 }
 
@@ -216,6 +219,7 @@ TEST_F(SystemMenuInMainWindow, shouldOpenTheAboutBoxOverTheWindow)
     const QPoint belowThePane(5, Window().height() - 3);
     QTest::mousePress(Window().windowHandle(), Qt::RightButton, {}, belowThePane);
     QTest::mouseRelease(Window().windowHandle(), Qt::RightButton, {}, belowThePane);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return line.has_value() && Window().findChildren<CAboutDlg*>().isEmpty(); }, 20000));
 
     ASSERT_TRUE(line.has_value()) << "the About box did not open";
     EXPECT_EQ(line->toStdString(), "Quillet Ver-:1-0-1-100 ");

@@ -5,6 +5,7 @@
 
 #include "ui/CQuilletApp.h"
 #include "store/ChecksumList.h"
+#include "ui/BackgroundWork.h"
 #include "ui/CControlDlg.h"
 #include "ui/CMD5MFCListCtrl.h"
 #include "ui/CQuilletDlg.h"
@@ -15,6 +16,7 @@
 #include <QFile>
 #include <QItemSelectionModel>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
 #include <QWindow>
@@ -101,7 +103,49 @@ QPushButton& UiTestFixture::Button(const char* objectName)
 
 void UiTestFixture::ClickButton(const char* objectName)
 {
-    QTest::mouseClick(&Button(objectName), Qt::LeftButton);
+    QPushButton& button = Button(objectName);
+    ClickThroughWindow(button, button.rect().center());
+    WaitForWork();
+}
+
+void UiTestFixture::ClickThroughWindow(QWidget& widget, QPoint pos, Qt::KeyboardModifiers modifiers)
+{
+    QWidget* top = widget.window();
+    QWindow* window = top->windowHandle();
+    ASSERT_NE(window, nullptr) << "the window is not shown";
+    QTest::mouseClick(window, Qt::LeftButton, modifiers, widget.mapTo(top, pos));
+}
+
+void UiTestFixture::ClickTogetherThroughWindow(const QList<QWidget*>& widgets)
+{
+    for (QWidget* widget : widgets) {
+        QWidget* top = widget->window();
+        QWindow* window = top->windowHandle();
+        ASSERT_NE(window, nullptr) << "the window is not shown";
+        const QPointF inWindow = widget->mapTo(top, widget->rect().center());
+        const QPointF global = top->mapToGlobal(inWindow);
+        QMouseEvent press(QEvent::MouseButtonPress, inWindow, inWindow, global, Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QMouseEvent release(QEvent::MouseButtonRelease, inWindow, inWindow, global, Qt::LeftButton, Qt::NoButton,
+                            Qt::NoModifier);
+        QCoreApplication::sendEvent(window, &press);
+        QCoreApplication::sendEvent(window, &release);
+    }
+}
+
+void UiTestFixture::KeyThroughWindow(QWidget& widget, Qt::Key key, Qt::KeyboardModifiers modifiers)
+{
+    QWindow* window = widget.window()->windowHandle();
+    ASSERT_NE(window, nullptr) << "the window is not shown";
+    QTest::keyClick(window, key, modifiers);
+}
+
+void UiTestFixture::WaitForWork()
+{
+    // Input posted before the call is handled first; then the result is applied on this thread once
+    // the reading has ended: wait for that state.
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !Pane().Work().IsRunning(); }, 60000));
     QCoreApplication::processEvents();
 }
 
@@ -171,7 +215,7 @@ bool UiTestFixture::DragAndDrop(QWidget& target, QPoint pos, const QList<QUrl>& 
     }
     QDropEvent drop(QPointF(inWindow), actions, &mimeData, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(window, &drop);
-    QCoreApplication::processEvents();
+    WaitForWork();
     EXPECT_TRUE(drop.isAccepted());
     EXPECT_TRUE(drop.dropAction() == Qt::CopyAction || drop.dropAction() == Qt::LinkAction);
     return drop.isAccepted();

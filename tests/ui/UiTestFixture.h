@@ -47,8 +47,20 @@ protected:
     [[nodiscard]] CMD5MFCListCtrl& ListControl();
     [[nodiscard]] QPushButton& Button(const char* objectName);
 
-    // A real click on a pane button; the command it queues has run when this returns.
+    // A real click on a pane button, delivered through the window as the window system delivers it;
+    // the work it started has ended and its result is applied when this returns.
     void ClickButton(const char* objectName);
+    // A click at pos in widget, delivered through its window; returns at once.
+    static void ClickThroughWindow(QWidget& widget, QPoint pos, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+    // Clicks at the centres of the widgets, handed to their window one right after the other, as a
+    // busy window system hands on a batch: nothing else is handled between them, not even what the
+    // first click queued.
+    static void ClickTogetherThroughWindow(const QList<QWidget*>& widgets);
+    // A key pressed and released in the widget's window, delivered as the window system does: to
+    // whatever has the focus there, unless a modal window blocks it.
+    static void KeyThroughWindow(QWidget& widget, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+    // Waits until the pane's background work has ended and its result is applied.
+    void WaitForWork();
     void ClickRow(int row, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
     void PressKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 
