@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # Sets up what the tests need, builds them with warnings as errors under AddressSanitizer and
 # UndefinedBehaviorSanitizer, and runs them all (as root, the file and store tests once more as an
-# unprivileged user); then the store's tests, where files are read on several threads at once,
-# once more under ThreadSanitizer. No display is needed.
+# unprivileged user); then every test program whose code runs threads (the store's, where files are
+# read on several threads at once, and the window's and start-up's, where background work hands its
+# results to the window) once more under ThreadSanitizer. No display is needed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-# The desktop entry's and the AppStream metadata's validators check the installed files.
-scripts/setup.sh libgtest-dev googletest desktop-file-utils appstream
+# The desktop entry's and the AppStream metadata's validators check the installed files; a virtual X
+# server stands in for a display whose connection breaks.
+scripts/setup.sh libgtest-dev googletest desktop-file-utils appstream xvfb
 
 build=build/test
 cmake -S . -B "$build" -G Ninja \
@@ -41,5 +43,8 @@ cmake -S . -B "$tsan" -G Ninja \
   -DQUILLET_WERROR=ON \
   -DQUILLET_TSAN=ON \
   -DQUILLET_TESTS=ON
-cmake --build "$tsan" --target store_tests
-TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 "$tsan/tests/store/store_tests" --gtest_brief=1
+cmake --build "$tsan" --target store_tests ui_tests app_tests
+for program in store/store_tests ui/ui_tests app/app_tests; do
+  QT_QPA_PLATFORM=offscreen TZ=UTC TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
+    "$tsan/tests/$program" --gtest_brief=1
+done

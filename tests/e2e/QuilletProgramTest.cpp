@@ -9,6 +9,7 @@
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -312,6 +313,50 @@ TEST(QuilletProgramSignalTest, shouldLeaveTheListToTheProgramThatOpenedItFirst)
 
     ASSERT_TRUE(first.TerminateAndWait());
     EXPECT_EQ(ReadAll(settings), QByteArray("[SYSTEM]\r\nITEMCOUNT=0\r\n"));
+}
+
+// When the display's connection breaks (the X server is gone without a signal), the toolkit ends
+// the program; the list is saved on the way out all the same.
+TEST(QuilletProgramDisplayTest, shouldSaveTheListWhenTheDisplayConnectionBreaks)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty())
+        GTEST_SKIP() << "Xvfb is not installed";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    WriteAll(dir.filePath(QStringLiteral("a.txt")), "a");
+    const QString settings = dir.filePath(QStringLiteral("Quillet.ini"));
+    const QByteArray folder = QFile::encodeName(dir.path());
+    WriteAll(settings, "[SYSTEM]\nITEMCOUNT=2\n[ITEM0]\nFILEPATH=" + folder + "/gone.txt\n[ITEM1]\nFILEPATH=" + folder +
+                           "/a.txt\n");
+
+    // The server writes its display number to the pipe once it takes connections.
+    QProcess server;
+    server.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
+                                          QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
+                                          QStringLiteral("800x600x24")});
+    ASSERT_TRUE(server.waitForStarted(kTimeoutMs));
+    QByteArray display;
+    while (!display.endsWith('\n')) {
+        ASSERT_TRUE(server.waitForReadyRead(kTimeoutMs)) << "Xvfb gave no display";
+        display += server.readAllStandardOutput();
+    }
+    ProgramRun run(dir.path());
+    QProcessEnvironment environment = run.m_process.processEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    environment.insert(QStringLiteral("DISPLAY"), QStringLiteral(":") + QString::fromLatin1(display.trimmed()));
+    run.m_process.setProcessEnvironment(environment);
+    ASSERT_TRUE(run.Start());
+    ASSERT_TRUE(run.WaitUntilSigtermIsHandled());
+    WaitForTheStartupLoad(run.m_process.processId());
+
+    server.kill();
+    ASSERT_TRUE(server.waitForFinished(kTimeoutMs));
+    ASSERT_TRUE(run.m_process.waitForFinished(kTimeoutMs)) << "the program outlived its display";
+
+    const IniSections saved = ReadIni(settings);
+    EXPECT_EQ(saved.value(QStringLiteral("SYSTEM")).value(QStringLiteral("ITEMCOUNT")), QStringLiteral("1"))
+        << run.m_process.readAllStandardError().toStdString();
+    EXPECT_EQ(saved.value(QStringLiteral("ITEM0")).value(QStringLiteral("FILEPATH")), dir.filePath(QStringLiteral("a.txt")));
 }
 
 }  // namespace
