@@ -36,4 +36,14 @@ LaneKernel BestLaneKernel()
     return SupportedLaneKernels().back();
 }
 
+LaneKernel LaneKernelFor(std::size_t messages)
+{
+    const std::vector<LaneKernel> kernels = SupportedLaneKernels();
+    for (const LaneKernel& kernel : kernels) {
+        if (kernel.width >= messages)
+            return kernel;
+    }
+    return kernels.back();
+}
+
 } // namespace md5

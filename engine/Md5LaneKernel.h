@@ -32,6 +32,9 @@ struct LaneKernel {
 [[nodiscard]] std::vector<LaneKernel> SupportedLaneKernels();
 // The kernel that hashes most bytes per second on this processor.
 [[nodiscard]] LaneKernel BestLaneKernel();
+// The kernel for hashing that many messages at once: the narrowest that holds them all, else the
+// widest. A kernel wider than the messages spends its other lanes on nothing.
+[[nodiscard]] LaneKernel LaneKernelFor(std::size_t messages);
 
 #if defined(__x86_64__)
 void CompressLanesSse2(LaneState& state, const std::uint8_t* const* blocks, std::size_t count);

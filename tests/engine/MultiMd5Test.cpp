@@ -204,4 +204,19 @@ TEST(MultiMd5Lanes, shouldPickTheWidestKernelTheProcessorRuns)
 #endif
 }
 
+TEST(MultiMd5Lanes, shouldPickTheNarrowestKernelThatHoldsTheMessages)
+{
+    const std::vector<md5::LaneKernel> kernels = md5::SupportedLaneKernels();
+    for (std::size_t messages = 0; messages <= 2 * md5::kMaxLanes; ++messages) {
+        const md5::LaneKernel picked = md5::LaneKernelFor(messages);
+        std::size_t want = kernels.back().width;
+        for (auto kernel = kernels.rbegin(); kernel != kernels.rend(); ++kernel) {
+            if (kernel->width >= messages)
+                want = kernel->width;
+        }
+        EXPECT_EQ(picked.width, want) << messages << " messages";
+    }
+    EXPECT_EQ(md5::LaneKernelFor(1).width, 1u);
+}
+
 } // namespace
