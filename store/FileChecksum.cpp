@@ -10,6 +10,13 @@ PathStatus QueryPathStatus(const QString& path)
     return status;
 }
 
+PathStatus QueryPathStatus(const QString& path, HeldFolder& folder)
+{
+    PathStatus status;
+    status.m_found = CFile::GetStatus(path, folder, status.m_status, status.m_osError);
+    return status;
+}
+
 std::optional<FileChecksum> OutcomeWithoutReading(const QString& path, const PathStatus& before,
                                                   StatusFailure statusFailure)
 {

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+class HeldFolder;
 struct ReadMonitor;
 
 // What reading one listed file gave: its checksum with its status and the time it was computed,
@@ -36,6 +37,8 @@ struct PathStatus {
     long m_osError = 0;
 };
 [[nodiscard]] PathStatus QueryPathStatus(const QString& path);
+// The same, looked up relative to the path's folder, which stays open for the next path in it.
+[[nodiscard]] PathStatus QueryPathStatus(const QString& path, HeldFolder& folder);
 
 // What a path whose status query failed gives (gone, or the error), without reading; nothing when
 // the status was found and the file is to be read.

@@ -2,6 +2,7 @@
 
 #include "engine/ReadMonitor.h"
 #include "platform/CFileException.h"
+#include "platform/FileSystemPath.h"
 
 #include <algorithm>
 #include <utility>
@@ -23,9 +24,10 @@ FileLanes::FileLanes(std::size_t lanes, StatusFailure statusFailure, ReadMonitor
 {
 }
 
-std::unique_ptr<CFile> FileLanes::OpenForReading(const QString& path, const CFileStatus& status)
+std::unique_ptr<CFile> FileLanes::OpenForReading(const HeldFolder::Place& place, const QString& path,
+                                                 const CFileStatus& status)
 {
-    return std::make_unique<CFile>(path, CFile::modeRead | CFile::shareDenyWrite | CFile::typeBinary, status);
+    return std::make_unique<CFile>(place, path, CFile::modeRead | CFile::shareDenyWrite | CFile::typeBinary, status);
 }
 
 void FileLanes::ReadAll(const Next& next, const std::vector<QString>& paths, const std::vector<PathStatus>& statuses,
@@ -85,7 +87,8 @@ bool FileLanes::Start(std::size_t lane)
         Finish(lane, std::move(*outcome));
         return true;
     }
-    l.file = m_open(*l.path, status.m_status);
+    const QByteArray native = EncodeFileSystemPath(*l.path);
+    l.file = m_open(m_folder.PlaceOf(native), *l.path, status.m_status);
     l.before = l.file->GetStatusAtOpen();
     l.readAgain = false;
     if (!l.buffer)

@@ -3,6 +3,7 @@
 #include "engine/Md5LaneKernel.h"
 #include "engine/MultiMd5.h"
 #include "platform/CFile.h"
+#include "platform/HeldFolder.h"
 #include "store/FileChecksum.h"
 
 #include <QString>
@@ -26,14 +27,17 @@ public:
     using Next = std::function<std::optional<std::size_t>()>;
     // A file's result, handed over as soon as it is known.
     using Finished = std::function<void(std::size_t index, FileChecksum result)>;
-    // Opens a file for reading under a shared lock, given its status; tests stand in files of their own.
-    using Open = std::function<std::unique_ptr<CFile>(const QString& path, const CFileStatus& status)>;
+    // Opens a file for reading under a shared lock, given its place and status; tests stand in files
+    // of their own.
+    using Open = std::function<std::unique_ptr<CFile>(const HeldFolder::Place& place, const QString& path,
+                                                      const CFileStatus& status)>;
 
     // At most `lanes` files open at once. With a monitor, the bytes read are counted there, and a
     // cancel ends every read under way (CFileException cancelled) and fails every file taken after it.
     FileLanes(std::size_t lanes, StatusFailure statusFailure, ReadMonitor* monitor, Open open = OpenForReading);
 
-    [[nodiscard]] static std::unique_ptr<CFile> OpenForReading(const QString& path, const CFileStatus& status);
+    [[nodiscard]] static std::unique_ptr<CFile> OpenForReading(const HeldFolder::Place& place, const QString& path,
+                                                               const CFileStatus& status);
 
     FileLanes(const FileLanes&) = delete;
     FileLanes& operator=(const FileLanes&) = delete;
@@ -65,6 +69,8 @@ private:
     const StatusFailure m_statusFailure;
     ReadMonitor* const m_monitor;
     const Open m_open;
+    // The files of a list mostly share a few folders: each is opened relative to its folder.
+    HeldFolder m_folder;
     const Next* m_next = nullptr;
     const std::vector<QString>* m_paths = nullptr;
     const std::vector<PathStatus>* m_statuses = nullptr;

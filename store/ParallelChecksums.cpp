@@ -1,5 +1,6 @@
 #include "store/ParallelChecksums.h"
 
+#include "platform/HeldFolder.h"
 #include "store/FileLanes.h"
 #include "store/WorkProgress.h"
 
@@ -97,8 +98,9 @@ void ParallelChecksums::Work()
     ::pthread_setname_np(::pthread_self(), "quillet-md5");
     const std::size_t count = m_paths.size();
     // Every status first, however the batch ends: they are quick, and the latch needs them all.
+    HeldFolder folder;
     for (std::size_t index = m_nextToQuery.fetch_add(1); index < count; index = m_nextToQuery.fetch_add(1)) {
-        m_statuses[index] = QueryPathStatus(m_paths[index]);
+        m_statuses[index] = QueryPathStatus(m_paths[index], folder);
         m_progress.m_bytesTotal.fetch_add(BytesToRead(m_statuses[index]));
         m_statusesDone.count_down();
     }

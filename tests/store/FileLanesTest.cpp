@@ -23,8 +23,8 @@ namespace {
 // bytes, for the first `passes` passes.
 class RewrittenFile : public CFile {
 public:
-    RewrittenFile(const QString& path, const CFileStatus& status, int passes)
-        : CFile(path, modeRead | shareDenyWrite | typeBinary, status), m_path(path), m_passesLeft(passes)
+    RewrittenFile(const HeldFolder::Place& place, const QString& path, const CFileStatus& status, int passes)
+        : CFile(place, path, modeRead | shareDenyWrite | typeBinary, status), m_path(path), m_passesLeft(passes)
     {
     }
 
@@ -71,10 +71,13 @@ TEST_P(FileLanesTest, shouldReadAChangingFileOnceMoreAndRefuseItWhenItChangesAga
         WriteFile(paths.back(), QByteArray(static_cast<qsizetype>(i * 611 % 5000 + 5000), static_cast<char>('a' + i)));
         statuses.push_back(QueryPathStatus(paths.back()));
     }
-    FileLanes lanes(16, StatusFailure::IsAnError, nullptr, [](const QString& path, const CFileStatus& status) {
-        const int passes = path.endsWith(QStringLiteral("file%1").arg(kChanging)) ? GetParam().passesChanged : 0;
-        return std::unique_ptr<CFile>(std::make_unique<RewrittenFile>(path, status, passes));
-    });
+    FileLanes lanes(16, StatusFailure::IsAnError, nullptr,
+                    [](const HeldFolder::Place& place, const QString& path, const CFileStatus& status) {
+                        const int passes = path.endsWith(QStringLiteral("file%1").arg(kChanging))
+                                               ? GetParam().passesChanged
+                                               : 0;
+                        return std::unique_ptr<CFile>(std::make_unique<RewrittenFile>(place, path, status, passes));
+                    });
     std::size_t next = 0;
     std::vector<std::optional<FileChecksum>> results(kFiles);
     lanes.ReadAll([&]() -> std::optional<std::size_t> { return next < kFiles ? std::optional(next++) : std::nullopt; },
