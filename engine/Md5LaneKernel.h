@@ -19,8 +19,8 @@ struct LaneState {
 // start at blocks[i], for each of the kernel's width lanes.
 using LaneCompress = void (*)(LaneState& state, const std::uint8_t* const* blocks, std::size_t count);
 
-// One way to run the compression: how many lanes it hashes at once, and what the processor must
-// offer for it.
+// One way to run the compression: how many lanes it hashes at once, and the name of the instruction
+// set it uses ("scalar", "sse2", "avx2", "avx2x2" for two groups of eight lanes).
 struct LaneKernel {
     std::size_t width = 1;
     LaneCompress compress = nullptr;
