@@ -15,9 +15,9 @@
 #include <cstring>
 
 namespace md5 {
-// Internal linkage: these helpers serve CMD5Checksum.cpp alone, the one file that includes this
-// header, so the engine library exports none of them and the compiler, which sees every call, is
-// free to inline them all.
+// Internal linkage: these helpers serve the digest (CMD5Checksum.cpp) and the one-lane kernel of the
+// multi-message digest (Md5LaneKernel.cpp), so the engine library exports none of them and the
+// compiler, which sees every call, is free to inline them all.
 namespace {
 
 // RFC 1321, section 3.4: the block as 16 little-endian words, whatever the host's byte order.

@@ -54,21 +54,32 @@ CFile::CFile(const QString& path, unsigned openFlags, const CFileStatus& statusO
 {
     RefuseUnlessRegular(statusOfPath.m_mode, path);
     const QByteArray native = EncodeFileSystemPath(path);
+    Open({AT_FDCWD, native.constData()}, openFlags);
+}
 
+CFile::CFile(const HeldFolder::Place& place, const QString& path, unsigned openFlags, const CFileStatus& statusOfPath)
+    : m_path(path)
+{
+    RefuseUnlessRegular(statusOfPath.m_mode, path);
+    Open(place, openFlags);
+}
+
+void CFile::Open(const HeldFolder::Place& place, unsigned openFlags)
+{
     // O_NONBLOCK: should the path have become a pipe since the stat, the open must not wait for
     // a writer.
-    FileDescriptor fd(::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    FileDescriptor fd(::openat(place.folder, place.name, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
     if (fd.get() < 0)
-        CFileException::ThrowOsError(errno, path);
+        CFileException::ThrowOsError(errno, m_path);
     struct stat st {};
     if (::fstat(fd.get(), &st) != 0)
-        CFileException::ThrowOsError(errno, path);
-    RefuseUnlessRegular(st.st_mode, path);
+        CFileException::ThrowOsError(errno, m_path);
+    RefuseUnlessRegular(st.st_mode, m_path);
     m_statusAtOpen = StatusOf(st);
 
     if (openFlags & shareDenyWrite) {
         if (const int error = fd.TryLock(LOCK_SH); error != 0)
-            CFileException::ThrowOsError(error, path);
+            CFileException::ThrowOsError(error, m_path);
     }
 
     // O_NONBLOCK stays set: it has no effect on reading a regular file.
@@ -194,6 +205,16 @@ bool CFile::GetStatus(const QString& path, CFileStatus& status)
 
 bool CFile::GetStatus(const QString& path, CFileStatus& status, long& osError)
 {
+    return StatusAt(path, nullptr, status, osError);
+}
+
+bool CFile::GetStatus(const QString& path, HeldFolder& folder, CFileStatus& status, long& osError)
+{
+    return StatusAt(path, &folder, status, osError);
+}
+
+bool CFile::StatusAt(const QString& path, HeldFolder* folder, CFileStatus& status, long& osError)
+{
     QByteArray native;
     try {
         native = EncodeFileSystemPath(path);
@@ -201,8 +222,9 @@ bool CFile::GetStatus(const QString& path, CFileStatus& status, long& osError)
         osError = -1;
         return false;
     }
+    const HeldFolder::Place place = folder ? folder->PlaceOf(native) : HeldFolder::Place{AT_FDCWD, native.constData()};
     struct stat st {};
-    if (::stat(native.constData(), &st) != 0) {
+    if (::fstatat(place.folder, place.name, &st, 0) != 0) {
         osError = errno;
         return false;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/CFileStatus.h"
+#include "platform/HeldFolder.h"
 
 #include <QString>
 
@@ -30,6 +31,8 @@ public:
     // The same for a path whose status the caller has just read (GetStatus), so the path is not
     // looked up twice: a status that is not a regular file's is refused as above without opening.
     CFile(const QString& path, unsigned openFlags, const CFileStatus& statusOfPath);
+    // The same for a file given by its place (HeldFolder): path names it in errors.
+    CFile(const HeldFolder::Place& place, const QString& path, unsigned openFlags, const CFileStatus& statusOfPath);
     virtual ~CFile();
 
     CFile(const CFile&) = delete;
@@ -54,6 +57,8 @@ public:
     // The same, and on failure the reason: the errno of the query, or -1 for a path that cannot name
     // a file at all (PATH_MAX bytes or more, a NUL inside).
     [[nodiscard]] static bool GetStatus(const QString& path, CFileStatus& status, long& osError);
+    // The same for a path looked up relative to the folder that holds it.
+    [[nodiscard]] static bool GetStatus(const QString& path, HeldFolder& folder, CFileStatus& status, long& osError);
     // Whether a failed status query means the file is not there: it does not exist, a folder on its
     // path is no longer a folder, or the path can never name a file. Any other failure (no right to
     // search a folder, a loop of links, an I/O error, a dead mount) leaves the file's fate unknown.
@@ -65,6 +70,8 @@ protected:
     virtual long ReadFromSystem(int fd, void* buffer, std::size_t count);
 
 private:
+    void Open(const HeldFolder::Place& place, unsigned openFlags);
+    [[nodiscard]] static bool StatusAt(const QString& path, HeldFolder* folder, CFileStatus& status, long& osError);
     std::size_t ReadSome(std::byte* out, std::size_t count);
     [[noreturn]] void ThrowReadError(int osError) const;
 

@@ -7,7 +7,9 @@
 #include <QString>
 
 #include <optional>
+#include <string>
 
+class HeldFolder;
 struct ReadMonitor;
 
 // What reading one listed file gave: its checksum with its status and the time it was computed,
@@ -35,6 +37,16 @@ struct PathStatus {
     long m_osError = 0;
 };
 [[nodiscard]] PathStatus QueryPathStatus(const QString& path);
+// The same, looked up relative to the path's folder, which stays open for the next path in it.
+[[nodiscard]] PathStatus QueryPathStatus(const QString& path, HeldFolder& folder);
+
+// What a path whose status query failed gives (gone, or the error), without reading; nothing when
+// the status was found and the file is to be read.
+[[nodiscard]] std::optional<FileChecksum> OutcomeWithoutReading(const QString& path, const PathStatus& before,
+                                                                StatusFailure statusFailure);
+// A checksum computed now, of the file as it stood with that status.
+[[nodiscard]] FileChecksum ComputedChecksum(const std::string& text, const CFileStatus& statusAfter);
+[[nodiscard]] FileChecksum FailedChecksum(const CFileException& error);
 
 // The file's checksum and its status after the read, given its status before (QueryPathStatus), so
 // the path is looked up once for the status and once to open it. Safe to call on any thread.

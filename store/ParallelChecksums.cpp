@@ -1,5 +1,7 @@
 #include "store/ParallelChecksums.h"
 
+#include "platform/HeldFolder.h"
+#include "store/FileLanes.h"
 #include "store/WorkProgress.h"
 
 #include <QThread>
@@ -39,6 +41,10 @@ ParallelChecksums::ParallelChecksums(std::vector<QString> paths, StatusFailure s
 {
     m_reads.parent = &progress.m_reads;
     const std::size_t count = std::min<std::size_t>(static_cast<std::size_t>(std::max(threads, 1)), m_paths.size());
+    // Each thread keeps as many files open as share one multi-message digest, but no more than its
+    // share of the list: a few large files are read by all threads, not side by side by one.
+    if (count > 0)
+        m_filesOpenPerThread = std::min((m_paths.size() + count - 1) / count, md5::kMaxLanes);
     m_threads.reserve(count);
     for (std::size_t i = 0; i < count; ++i)
         m_threads.emplace_back([this] { Work(); });
@@ -92,23 +98,26 @@ void ParallelChecksums::Work()
     ::pthread_setname_np(::pthread_self(), "quillet-md5");
     const std::size_t count = m_paths.size();
     // Every status first, however the batch ends: they are quick, and the latch needs them all.
+    HeldFolder folder;
     for (std::size_t index = m_nextToQuery.fetch_add(1); index < count; index = m_nextToQuery.fetch_add(1)) {
-        m_statuses[index] = QueryPathStatus(m_paths[index]);
+        m_statuses[index] = QueryPathStatus(m_paths[index], folder);
         m_progress.m_bytesTotal.fetch_add(BytesToRead(m_statuses[index]));
         m_statusesDone.count_down();
     }
     m_statusesDone.wait();
 
-    for (std::size_t index = m_nextToStart.fetch_add(1); index < count && !m_stopping.load();
-         index = m_nextToStart.fetch_add(1)) {
-        FileChecksum result;
-        // After a cancel the files not yet started are not read at all.
-        if (m_reads.IsCancelled())
-            result.m_error = CFileException(CFileException::cancelled, -1, m_paths[index]);
-        else
-            result = ComputeFileChecksum(m_paths[index], m_statuses[index], m_statusFailure, &m_reads);
-        m_results[index] = std::move(result);
-        m_ready[index].store(true, std::memory_order_release);
-        m_ready[index].notify_one();
-    }
+    FileLanes lanes(m_filesOpenPerThread, m_statusFailure, &m_reads);
+    lanes.ReadAll(
+        [this, count]() -> std::optional<std::size_t> {
+            if (m_stopping.load())
+                return std::nullopt;
+            const std::size_t index = m_nextToStart.fetch_add(1);
+            return index < count ? std::optional<std::size_t>(index) : std::nullopt;
+        },
+        m_paths, m_statuses,
+        [this](std::size_t index, FileChecksum result) {
+            m_results[index] = std::move(result);
+            m_ready[index].store(true, std::memory_order_release);
+            m_ready[index].notify_one();
+        });
 }

@@ -19,8 +19,8 @@ class WorkProgress;
 // handed out strictly in list order: whoever takes result i has seen every result before it, so an
 // operation applying them behaves exactly as one that reads the files one after the other. The
 // threads first ask every path for its status (which gives the work its total of bytes), then read
-// the files in list order; no more are started once the owner stops taking results: the
-// destructor cancels the reads under way and waits for them. The threads and the owner meet only
+// the files in list order, each thread several side by side (FileLanes); no more are started once
+// the owner stops taking results: the destructor cancels the reads under way and waits for them. The threads and the owner meet only
 // through atomics (a latch, a counter, one ready flag per file), never a lock.
 class ParallelChecksums {
 public:
@@ -52,6 +52,7 @@ private:
     std::latch m_statusesDone;
     std::atomic<std::size_t> m_nextToStart{0};
     std::atomic<bool> m_stopping{false};
+    std::size_t m_filesOpenPerThread = 1;               // set before the threads start
     std::vector<std::optional<FileChecksum>> m_results;   // result i is written once, before m_ready[i]
     std::unique_ptr<std::atomic<bool>[]> m_ready;
     std::vector<std::jthread> m_threads;

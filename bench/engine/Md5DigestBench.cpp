@@ -1,5 +1,6 @@
 // Our digest against OpenSSL's MD5 on the same bytes in the same process. Ours is fed in the
 // 1024-byte pieces the file checksum uses; OpenSSL gets the whole buffer in one call.
+#include "PseudoRandom.h"
 #include "RatioReporter.h"
 #include "engine/CMD5Checksum.h"
 
@@ -13,17 +14,7 @@ namespace {
 
 const std::vector<std::uint8_t>& Message()
 {
-    static const std::vector<std::uint8_t> bytes = [] {
-        std::vector<std::uint8_t> b(64 << 20);
-        std::uint32_t x = 88172645;
-        for (auto& byte : b) {
-            x ^= x << 13;
-            x ^= x >> 17;
-            x ^= x << 5;
-            byte = static_cast<std::uint8_t>(x);
-        }
-        return b;
-    }();
+    static const std::vector<std::uint8_t> bytes = bench::PseudoRandomBytes(64 << 20, 88172645);
     return bytes;
 }
 
