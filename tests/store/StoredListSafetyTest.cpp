@@ -230,4 +230,23 @@ TEST_F(StoredListSafetyTest, shouldNeverSaveAListThatAnotherRunningProgramHolds)
     EXPECT_EQ(ReadFile(IniPath()), Crlf({"[SYSTEM]", "ITEMCOUNT=0", "[ITEM0]", "FILEPATH=" + a}));
 }
 
+// A second program on the same list knows it may not save before it reads a single listed file, so
+// it can say so at once instead of after hashing everything.
+TEST_F(StoredListSafetyTest, shouldKnowThatAnotherProgramHoldsTheListBeforeReadingAFile)
+{
+    const QString a = PathOf("a.txt");
+    WriteFile(a, "a");
+    WriteFile(IniPath(), Crlf({"[SYSTEM]", "ITEMCOUNT=1", "[ITEM0]", "FILEPATH=" + a}));
+    const DirectoryLock other(m_dir.path());
+    ASSERT_EQ(other.GetState(), DirectoryLock::State::Held);
+
+    ChecksumList* list = ChecksumList::CreateInstance();
+
+    EXPECT_TRUE(list->IsHeldElsewhere());
+    EXPECT_EQ(PathsOf(*list), QStringList({a}));
+    EXPECT_TRUE(list->GetAt(0).GetChecksumText().isEmpty()) << "a listed file was read";
+    EXPECT_EQ(ChecksumList::GetInstance(), list);
+    EXPECT_EQ(ChecksumList::ReleaseInstance(), std::nullopt);
+}
+
 } // namespace
