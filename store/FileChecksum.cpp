@@ -1,6 +1,6 @@
 #include "store/FileChecksum.h"
 
-#include "engine/CMD5Checksum.h"
+#include "engine/FileDigest.h"
 #include "platform/CFile.h"
 
 PathStatus QueryPathStatus(const QString& path)
@@ -11,7 +11,7 @@ PathStatus QueryPathStatus(const QString& path)
 }
 
 FileChecksum ComputeFileChecksum(const QString& path, const PathStatus& before, StatusFailure statusFailure,
-                                 ReadMonitor* monitor)
+                                 ReadMonitor* monitor, DigestKind kind)
 {
     FileChecksum result;
     if (!before.m_found) {
@@ -27,7 +27,7 @@ FileChecksum ComputeFileChecksum(const QString& path, const PathStatus& before, 
     try {
         CFile file(path, CFile::modeRead | CFile::shareDenyWrite | CFile::typeBinary, before.m_status);
         // The status kept is that of the bytes just read, which the checksum found unchanged.
-        const std::string text = CMD5Checksum::ChecksumUnchangingFile(file, path, monitor, &result.m_status);
+        const std::string text = DigestUnchangingFile(file, path, kind, monitor, &result.m_status);
         result.m_text = QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
         result.m_calculatedTime = CTime::GetCurrentTime();
         result.m_outcome = FileChecksum::Outcome::Computed;
@@ -35,4 +35,9 @@ FileChecksum ComputeFileChecksum(const QString& path, const PathStatus& before, 
         result.m_error = error;
     }
     return result;
+}
+
+FileChecksum ComputeFileDigest(const QString& path, DigestKind kind, ReadMonitor* monitor)
+{
+    return ComputeFileChecksum(path, QueryPathStatus(path), StatusFailure::IsAnError, monitor, kind);
 }

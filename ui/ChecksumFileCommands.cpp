@@ -3,9 +3,12 @@
 #include "platform/FileSystemPath.h"
 #include "platform/WholeFileWrite.h"
 #include "store/ChecksumList.h"
-#include "store/Md5HexSearch.h"
+#include "store/DigestComparison.h"
+#include "store/DigestHexSearch.h"
+#include "store/FileChecksum.h"
 #include "store/Md5SumFile.h"
 #include "store/Md5SumVerification.h"
+#include "store/WorkProgress.h"
 #include "ui/BackgroundWork.h"
 #include "ui/CControlDlg.h"
 #include "ui/CQuilletApp.h"
@@ -17,7 +20,35 @@
 #include <QGuiApplication>
 #include <QMenu>
 
+#include <algorithm>
 #include <optional>
+#include <vector>
+
+namespace {
+
+// Why a checksum file without a line to check cannot be checked.
+QString NothingToVerifyText(const ChecksumFileDocument& document, const QString& path)
+{
+    QString text = QStringLiteral("%1 にはチェックサムの行がないため、検証できません。").arg(DisplayFileName(path));
+    const auto isAmbiguous = [](const ChecksumFileMalformedLine& line) { return line.fault == LineFault::AmbiguousDigest; };
+    const auto ambiguous = std::find_if(document.malformed.begin(), document.malformed.end(), isAmbiguous);
+    const auto malformed = std::find_if_not(document.malformed.begin(), document.malformed.end(), isAmbiguous);
+    if (malformed != document.malformed.end()) {
+        text += QStringLiteral("\n形式が正しくない行が %1 行あります (最初は %2 行目)。")
+                    .arg(QString::number(std::count_if(document.malformed.begin(), document.malformed.end(),
+                                                       [&](const auto& line) { return !isAmbiguous(line); })),
+                         QString::number(malformed->lineNumber));
+    }
+    if (ambiguous != document.malformed.end()) {
+        text += QStringLiteral("\n128 桁のチェックサムが SHA-512 か BLAKE2b-512 かを決められない行が %1 行あります (最初は %2 行目)。"
+                               "ファイル名を SHA512SUMS や *.sha512、または B2SUMS や *.b2 にすると読み取れます。")
+                    .arg(QString::number(std::count_if(document.malformed.begin(), document.malformed.end(), isAmbiguous)),
+                         QString::number(ambiguous->lineNumber));
+    }
+    return text;
+}
+
+} // namespace
 
 ChecksumFileCommands* ChecksumFileCommands::Install(QMenu* menu, CControlDlg* pane)
 {
@@ -38,7 +69,7 @@ ChecksumFileCommands::ChecksumFileCommands(QMenu* menu, CControlDlg* pane) : QOb
     };
     add(QStringLiteral("MD5 チェックサムファイルに保存..."), "saveChecksumFileAction", &ChecksumFileCommands::OnSaveChecksumFile);
     add(QStringLiteral("チェックサムファイルで検証..."), "verifyChecksumFileAction", &ChecksumFileCommands::OnVerifyChecksumFile);
-    add(QStringLiteral("クリップボードの MD5 と比較"), "compareClipboardAction", &ChecksumFileCommands::OnCompareWithClipboard);
+    add(QStringLiteral("クリップボードのチェックサムと比較"), "compareClipboardAction", &ChecksumFileCommands::OnCompareWithClipboard);
 }
 
 void ChecksumFileCommands::OnSaveChecksumFile()
@@ -69,18 +100,22 @@ void ChecksumFileCommands::OnVerifyChecksumFile()
     const std::optional<QString> path = ChecksumFileDialog::GetOpenFileName(m_pane);
     if (!path)
         return;
-    const Md5SumDocument document = ReadMd5SumFile(*path);
-    if (document.entries.empty()) {
-        QString text = QStringLiteral("%1 には MD5 チェックサムの行がないため、検証できません。").arg(DisplayFileName(*path));
-        if (!document.malformed.empty())
-            text += QStringLiteral("\n形式が正しくない行が %1 行あります (最初は %2 行目)。")
-                        .arg(QString::number(document.malformed.size()),
-                             QString::number(document.malformed.front().lineNumber));
-        CQuilletApp::ShowMessageBox(QMessageBox::Warning, text);
+    ChecksumFileDocument document;
+    RunInBackground([&] { document = ReadChecksumFile(*path, *GetActiveWork()); });
+    if (document.tooLarge) {
+        CQuilletApp::ShowMessageBox(QMessageBox::Warning,
+                                    QStringLiteral("%1 は %2 MiB より大きいため、チェックサムファイルとして読み込めません。")
+                                        .arg(DisplayFileName(*path), QString::number(kChecksumFileSizeLimit >> 20)));
         return;
     }
-    Md5SumReport report;
-    RunInBackground([&] { report = VerifyMd5SumDocument(document, Md5SumBaseDirectory(*path)); });
+    if (document.entries.empty()) {
+        CQuilletApp::ShowMessageBox(QMessageBox::Warning, NothingToVerifyText(document, *path));
+        return;
+    }
+    ChecksumFileReport report;
+    RunInBackground([&] {
+        report = VerifyChecksumDocument(document, ChecksumFileBaseDirectory(*path), *GetActiveWork());
+    });
     VerificationResultDlg result(report, *path, m_pane->window());
     result.exec();
 }
@@ -96,23 +131,38 @@ void ChecksumFileCommands::OnCompareWithClipboard()
     if (current >= list->GetCount())
         return;
     const ChecksumItem& item = list->GetAt(current);
-    const QString listed = item.GetChecksumText();
-    if (listed.isEmpty()) {
+    const QString path = item.GetPath();
+    const QClipboard* clipboard = QGuiApplication::clipboard();
+    const std::optional<QString> copied = FindDigestHex(clipboard != nullptr ? clipboard->text() : QString());
+    if (!copied) {
         CQuilletApp::ShowMessageBox(
             QMessageBox::Warning,
-            QStringLiteral("%1 は読み取れなかったため、チェックサムがありません。").arg(DisplayFileName(item.GetPath())));
+            QStringLiteral("クリップボードにチェックサム (32, 40, 56, 64, 96 または 128 桁の 16 進数) が見つかりません。"));
         return;
     }
-    const QClipboard* clipboard = QGuiApplication::clipboard();
-    const std::optional<QString> copied = FindMd5Hex(clipboard != nullptr ? clipboard->text() : QString());
-    if (!copied) {
-        CQuilletApp::ShowMessageBox(QMessageBox::Warning,
-                                    QStringLiteral("クリップボードに MD5 チェックサム (32 桁の 16 進数) が見つかりません。"));
-        return;
+    const std::vector<DigestKind> kinds = DigestsOfHexLength(static_cast<std::size_t>(copied->size()));
+    std::vector<FileDigestText> digests;
+    if (kinds == std::vector<DigestKind>{DigestKind::Md5}) {
+        // The list's own checksum, as the row shows it.
+        const QString listed = item.GetChecksumText();
+        if (listed.isEmpty()) {
+            CQuilletApp::ShowMessageBox(
+                QMessageBox::Warning,
+                QStringLiteral("%1 は読み取れなかったため、チェックサムがありません。").arg(DisplayFileName(path)));
+            return;
+        }
+        digests.push_back({DigestKind::Md5, listed});
+    } else {
+        RunInBackground([&] {
+            ReadMonitor& reads = GetActiveWork()->m_reads;
+            for (const DigestKind kind : kinds) {
+                const FileChecksum computed = ComputeFileDigest(path, kind, &reads);
+                if (computed.m_error)
+                    throw *computed.m_error;
+                digests.push_back({kind, computed.m_text});
+            }
+        });
     }
-    const bool same = QString::compare(*copied, listed, Qt::CaseInsensitive) == 0;
-    CQuilletApp::ShowMessageBox(same ? QMessageBox::Information : QMessageBox::Warning,
-                                QStringLiteral("%1\n\nクリップボード: %2\n一覧: %3\nファイル: %4")
-                                    .arg(same ? QStringLiteral("一致") : QStringLiteral("不一致"), *copied, listed,
-                                         DisplayFileName(item.GetPath())));
+    const DigestComparison comparison = CompareDigests(*copied, digests, path);
+    CQuilletApp::ShowMessageBox(comparison.same ? QMessageBox::Information : QMessageBox::Warning, comparison.text);
 }

@@ -6,8 +6,9 @@ class CControlDlg;
 class QMenu;
 
 // The main window's commands for checksum files, in its context menu before the About entry:
-// save the list as a checksum file in md5sum's format, check the files named in such a file, and
-// compare the current row's checksum with one on the clipboard. None of them changes the list.
+// save the list as a checksum file in md5sum's format, check the files named in a checksum file of
+// MD5, SHA-1, SHA-2 or BLAKE2b, and compare the current row's file with a digest on the clipboard.
+// None of them changes the list.
 class ChecksumFileCommands : public QObject {
     Q_OBJECT
 public:
@@ -20,8 +21,9 @@ public:
     // "チェックサムファイルで検証...": reads a checksum file chosen in an open dialog, reads every
     // file it names and shows what matched and what did not.
     void OnVerifyChecksumFile();
-    // "クリップボードの MD5 と比較": the first MD5 checksum in the clipboard's text against the
-    // current row's.
+    // "クリップボードのチェックサムと比較": the first digest in the clipboard's text (MD5, SHA-1,
+    // SHA-2 or BLAKE2b-512, told by its length) against the current row's file: its MD5 from the
+    // list, any other digest read from the file in the background.
     void OnCompareWithClipboard();
 
 private:

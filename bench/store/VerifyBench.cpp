@@ -36,7 +36,7 @@ QString WarmChecksumFile(int count)
                 lines += FormatMd5SumLine(QString::fromStdString(CMD5Checksum::ChecksumFile(path)), path);
             WriteWholeFile(checksumFile, lines);
         }
-        static_cast<void>(VerifyMd5SumDocument(ReadMd5SumFile(checksumFile), Md5SumBaseDirectory(checksumFile)));
+        static_cast<void>(VerifyChecksumDocument(ReadChecksumFile(checksumFile), ChecksumFileBaseDirectory(checksumFile)));
         warmed = checksumFile;
     }
     return warmed;
@@ -47,8 +47,8 @@ void BM_VerifyChecksumFile(benchmark::State& state)
     const int count = static_cast<int>(state.range(0));
     const QString checksumFile = WarmChecksumFile(count);
     for (auto _ : state) {
-        const Md5SumDocument document = ReadMd5SumFile(checksumFile);
-        const Md5SumReport report = VerifyMd5SumDocument(document, Md5SumBaseDirectory(checksumFile));
+        const ChecksumFileDocument document = ReadChecksumFile(checksumFile);
+        const ChecksumFileReport report = VerifyChecksumDocument(document, ChecksumFileBaseDirectory(checksumFile));
         if (report.matched != count)
             state.SkipWithError("not every file matched");
     }

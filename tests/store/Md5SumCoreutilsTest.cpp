@@ -154,15 +154,15 @@ struct Counts {
     int malformed = 0;
 };
 
-const char* Md5sumWordFor(Md5SumVerdict verdict)
+const char* Md5sumWordFor(ChecksumVerdict verdict)
 {
     switch (verdict) {
-    case Md5SumVerdict::Match:
+    case ChecksumVerdict::Match:
         return "OK";
-    case Md5SumVerdict::Mismatch:
+    case ChecksumVerdict::Mismatch:
         return "FAILED";
-    case Md5SumVerdict::Missing:
-    case Md5SumVerdict::Unreadable:
+    case ChecksumVerdict::Missing:
+    case ChecksumVerdict::Unreadable:
         break;
     }
     return "FAILED open or read";
@@ -174,16 +174,16 @@ const char* Md5sumWordFor(Md5SumVerdict verdict)
 void ExpectSameVerdictsAsMd5sum(const QString& quilletFile, const QString& judgedFile, const Counts& expected,
                                 const std::string& label)
 {
-    const QString folder = Md5SumBaseDirectory(quilletFile);
+    const QString folder = ChecksumFileBaseDirectory(quilletFile);
     const md5sumtool::Check check = CheckWithMd5sum(folder, judgedFile);
 
-    const Md5SumDocument document = ReadMd5SumFile(quilletFile);
-    std::vector<Md5SumResult> results;
+    const ChecksumFileDocument document = ReadChecksumFile(quilletFile);
+    std::vector<ChecksumFileResult> results;
     {
         // Quillet resolves against the checksum file's folder, wherever it runs from.
         const CurrentDirectory elsewhere(QStringLiteral("/"));
-        for (const Md5SumEntry& entry : document.entries)
-            results.push_back(VerifyMd5SumEntry(entry, folder));
+        for (const ChecksumFileEntry& entry : document.entries)
+            results.push_back(VerifyChecksumEntry(entry, folder));
     }
 
     ASSERT_EQ(document.entries.size(), check.lines.size()) << label << "\n" << check.run.out.toStdString();
@@ -192,7 +192,7 @@ void ExpectSameVerdictsAsMd5sum(const QString& quilletFile, const QString& judge
         const std::string word = Md5sumWordFor(results[i].verdict);
         EXPECT_EQ(word, check.lines[i].verdict.toStdString()) << label << ", entry " << i << " on line "
                                                                << document.entries[i].lineNumber;
-        EXPECT_TRUE(check.lines[i].Matches(EncodeFileName(document.entries[i].path)))
+        EXPECT_TRUE(check.lines[i].Matches(document.entries[i].name))
             << label << ", entry " << i << ": " << check.lines[i].printed.toStdString();
         actual.ok += word == "OK";
         actual.failed += word == "FAILED";

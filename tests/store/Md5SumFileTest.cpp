@@ -76,18 +76,18 @@ class ParseMd5SumFileTest : public testing::TestWithParam<ParseCase> {};
 TEST_P(ParseMd5SumFileTest, shouldReadTheLinesAsMd5sumReadsThem)
 {
     const ParseCase& c = GetParam();
-    const Md5SumDocument document = ParseMd5SumFile(c.content);
+    const ChecksumFileDocument document = ParseChecksumFile(c.content);
 
     ASSERT_EQ(document.entries.size(), c.entries.size());
     for (std::size_t i = 0; i < c.entries.size(); ++i) {
-        const Md5SumEntry& actual = document.entries[i];
+        const ChecksumFileEntry& actual = document.entries[i];
         EXPECT_EQ(actual.lineNumber, c.entries[i].line) << i;
-        EXPECT_EQ(EncodeFileName(actual.path).toStdString(), c.entries[i].name.toStdString()) << i;
+        EXPECT_EQ(actual.name.toStdString(), c.entries[i].name.toStdString()) << i;
         EXPECT_EQ(actual.expected.toStdString(), c.entries[i].digits.toStdString()) << i;
         EXPECT_EQ(actual.binary, c.entries[i].binary) << i;
     }
     std::vector<int> malformed;
-    for (const Md5SumMalformedLine& line : document.malformed)
+    for (const ChecksumFileMalformedLine& line : document.malformed)
         malformed.push_back(line.lineNumber);
     EXPECT_EQ(malformed, c.malformed);
 }
@@ -143,10 +143,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Md5SumMalformedLineTest, shouldKeepTheLineAsTextToShow)
 {
-    const Md5SumDocument document = ParseMd5SumFile("ok\nnot \xFF a line\r\n");
+    const ChecksumFileDocument document = ParseChecksumFile("ok\nnot \xFF a line\r\n");
     ASSERT_EQ(document.malformed.size(), 2u);
-    EXPECT_EQ(document.malformed[0].text, QStringLiteral("ok"));
-    EXPECT_EQ(EncodeFileName(document.malformed[1].text), QByteArray("not \xFF a line"));
+    EXPECT_EQ(document.malformed[0].Text(), QStringLiteral("ok"));
+    EXPECT_EQ(document.malformed[1].start, QByteArray("not \xFF a line"));
 }
 
 TEST(ReadMd5SumFileTest, shouldReadTheWholeFileAndRefuseWhatIsNoFile)
@@ -159,9 +159,9 @@ TEST(ReadMd5SumFileTest, shouldReadTheWholeFileAndRefuseWhatIsNoFile)
     const QString path = dir.filePath(QStringLiteral("big.md5"));
     WriteFile(path, content);
 
-    const Md5SumDocument document = ReadMd5SumFile(path);
+    const ChecksumFileDocument document = ReadChecksumFile(path);
     ASSERT_EQ(document.entries.size(), 20000u);
-    EXPECT_EQ(document.entries.back().path, QStringLiteral("file-19999"));
+    EXPECT_EQ(document.entries.back().Path(), QStringLiteral("file-19999"));
 
     const struct {
         const char* name;
@@ -173,7 +173,7 @@ TEST(ReadMd5SumFileTest, shouldReadTheWholeFileAndRefuseWhatIsNoFile)
     };
     for (const auto& c : refused) {
         try {
-            static_cast<void>(ReadMd5SumFile(c.path));
+            static_cast<void>(ReadChecksumFile(c.path));
             ADD_FAILURE() << c.name << ": no error";
         } catch (const CFileException& error) {
             EXPECT_EQ(error.m_lOsError, c.osError) << c.name;
