@@ -146,7 +146,7 @@ protected:
     ScratchDir m_dir;
 };
 
-TEST_F(FileDigestTest, shouldGiveTheDigestsOfTheCoreutilsToolsAroundBlockAndPieceSizes)
+TEST_F(FileDigestTest, shouldEqualTheToolsDigestsAroundBlockSizes)
 {
     // Block sizes of 64 (MD5, SHA-1, SHA-256) and 128 bytes (SHA-384, SHA-512, BLAKE2b), with the
     // lengths at which the padding needs one more block; the 1024-byte pieces of MD5 and the
@@ -169,7 +169,7 @@ TEST_F(FileDigestTest, shouldGiveTheDigestsOfTheCoreutilsToolsAroundBlockAndPiec
     }
 }
 
-TEST_F(FileDigestTest, shouldKeepTheRulesOfReadingAListedFileForEveryDigest)
+TEST_F(FileDigestTest, shouldReadAsAListedFileIsReadForEveryDigest)
 {
     const QString folder = m_dir.filePath(QStringLiteral("folder"));
     ASSERT_TRUE(QDir().mkdir(folder));

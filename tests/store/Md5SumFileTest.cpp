@@ -278,7 +278,7 @@ TEST(DigestOfChecksumFileNameTest, shouldTakeTheDigestFromTheNamesTheToolsGive)
         EXPECT_EQ(DigestOfChecksumFileName(QString::fromUtf8(c.path)), c.digest) << c.path;
 }
 
-TEST(ChecksumFileMalformedLineTest, shouldKeepOnlyTheStartOfALongLineAndCutBeforeACharacter)
+TEST(ChecksumFileMalformedLineTest, shouldKeepABoundedStartCutBeforeACharacter)
 {
     // A line of 10 MB, and one of Japanese text that does not end on the kept length's byte.
     const QByteArray longLine(10'000'000, 'x');
@@ -299,7 +299,7 @@ TEST(ChecksumFileMalformedLineTest, shouldKeepOnlyTheStartOfALongLineAndCutBefor
     EXPECT_FALSE(document.malformed[2].cut);
 }
 
-TEST(ReadChecksumFileTest, shouldRefuseAFileAboveTheLimitUnreadAndReadOneAtTheLimit)
+TEST(ReadChecksumFileTest, shouldRefuseAFileAboveTheLimitAndReadOneAtIt)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
