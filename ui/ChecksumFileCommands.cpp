@@ -20,7 +20,6 @@
 #include <QGuiApplication>
 #include <QMenu>
 
-#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -29,21 +28,26 @@ namespace {
 // Why a checksum file without a line to check cannot be checked.
 QString NothingToVerifyText(const ChecksumFileDocument& document, const QString& path)
 {
-    QString text = QStringLiteral("%1 にはチェックサムの行がないため、検証できません。").arg(DisplayFileName(path));
-    const auto isAmbiguous = [](const ChecksumFileMalformedLine& line) { return line.fault == LineFault::AmbiguousDigest; };
-    const auto ambiguous = std::find_if(document.malformed.begin(), document.malformed.end(), isAmbiguous);
-    const auto malformed = std::find_if_not(document.malformed.begin(), document.malformed.end(), isAmbiguous);
-    if (malformed != document.malformed.end()) {
-        text += QStringLiteral("\n形式が正しくない行が %1 行あります (最初は %2 行目)。")
-                    .arg(QString::number(std::count_if(document.malformed.begin(), document.malformed.end(),
-                                                       [&](const auto& line) { return !isAmbiguous(line); })),
-                         QString::number(malformed->lineNumber));
+    struct Lines {
+        int count = 0;
+        int first = 0;
+    };
+    Lines malformed;
+    Lines ambiguous;
+    for (const ChecksumFileMalformedLine& line : document.malformed) {
+        Lines& counted = line.fault == LineFault::AmbiguousDigest ? ambiguous : malformed;
+        if (counted.count++ == 0)
+            counted.first = line.lineNumber;
     }
-    if (ambiguous != document.malformed.end()) {
+    QString text = QStringLiteral("%1 にはチェックサムの行がないため、検証できません。").arg(DisplayFileName(path));
+    if (malformed.count > 0) {
+        text += QStringLiteral("\n形式が正しくない行が %1 行あります (最初は %2 行目)。")
+                    .arg(QString::number(malformed.count), QString::number(malformed.first));
+    }
+    if (ambiguous.count > 0) {
         text += QStringLiteral("\n128 桁のチェックサムが SHA-512 か BLAKE2b-512 かを決められない行が %1 行あります (最初は %2 行目)。"
                                "ファイル名を SHA512SUMS や *.sha512、または B2SUMS や *.b2 にすると読み取れます。")
-                    .arg(QString::number(std::count_if(document.malformed.begin(), document.malformed.end(), isAmbiguous)),
-                         QString::number(ambiguous->lineNumber));
+                    .arg(QString::number(ambiguous.count), QString::number(ambiguous.first));
     }
     return text;
 }
