@@ -3,7 +3,6 @@
 #include <QString>
 
 #include <cstdint>
-#include <optional>
 #include <string>
 
 class CFile;
@@ -35,9 +34,6 @@ public:
                                                             CFileStatus* statusAfter = nullptr);
 
 private:
-    // The text, or nothing when the monitor asks to stop before the end.
-    [[nodiscard]] static std::optional<std::string> Digest(CFile& file, ReadMonitor* monitor);
-
     void Transform(const std::uint8_t* block);
     // Transform over count consecutive blocks, as one pass.
     void TransformBlocks(const std::uint8_t* blocks, std::uint32_t count);

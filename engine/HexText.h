@@ -1,20 +1,30 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
-namespace md5 {
+namespace hex {
 
 // Two lower-case hexadecimal digits per byte, high nibble first.
-[[nodiscard]] inline std::string RenderHex(const std::uint8_t (&digest)[16])
+[[nodiscard]] inline std::string Render(const std::uint8_t* bytes, std::size_t count)
 {
     static constexpr char kHex[] = "0123456789abcdef";
-    std::string text(32, '0');
-    for (int i = 0; i < 16; ++i) {
-        text[2 * i] = kHex[digest[i] >> 4];
-        text[2 * i + 1] = kHex[digest[i] & 0x0F];
+    std::string text(2 * count, '0');
+    for (std::size_t i = 0; i < count; ++i) {
+        text[2 * i] = kHex[bytes[i] >> 4];
+        text[2 * i + 1] = kHex[bytes[i] & 0x0F];
     }
     return text;
+}
+
+} // namespace hex
+
+namespace md5 {
+
+[[nodiscard]] inline std::string RenderHex(const std::uint8_t (&digest)[16])
+{
+    return hex::Render(digest, 16);
 }
 
 } // namespace md5

@@ -37,6 +37,8 @@ void ChecksumItem::RefreshChecksum()
 
 void ChecksumItem::SetComputed(const FileChecksum& computed)
 {
+    const bool changed = !m_checksumText.isEmpty() && computed.m_text != m_checksumText;
+    m_previousChecksumText = changed ? std::move(m_checksumText) : QString();
     m_checksumText = computed.m_text;
     m_calculatedTime = computed.m_calculatedTime;
     m_modifiedTime = computed.m_status.m_mtime;

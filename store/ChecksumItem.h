@@ -24,6 +24,8 @@ public:
     // which case neither changes.
     void RefreshChecksum();
     // Takes a checksum computed elsewhere (on another thread): its text, time and the file's status.
+    // When it replaces a checksum by a different one, the one replaced is kept as the previous
+    // checksum; otherwise there is none from then on.
     void SetComputed(const FileChecksum& computed);
 
     [[nodiscard]] QString GetPath() const { return m_path; }
@@ -31,10 +33,14 @@ public:
     [[nodiscard]] CTime GetModifiedTime() const { return m_modifiedTime; }
     [[nodiscard]] CTime GetCalculatedTime() const { return m_calculatedTime; }
     [[nodiscard]] std::uint64_t GetSize() const { return m_size; }
+    // The checksum that the last SetComputed replaced by a different one; empty when it changed
+    // nothing. It lives as long as the record and is never stored.
+    [[nodiscard]] QString GetPreviousChecksumText() const { return m_previousChecksumText; }
 
 private:
     QString m_path;
     QString m_checksumText;
+    QString m_previousChecksumText;
     CTime m_modifiedTime;
     CTime m_calculatedTime;
     std::uint64_t m_size = 0;

@@ -1,6 +1,6 @@
 #include "store/FileChecksum.h"
 
-#include "engine/CMD5Checksum.h"
+#include "engine/FileDigest.h"
 #include "platform/CFile.h"
 
 PathStatus QueryPathStatus(const QString& path)
@@ -51,7 +51,7 @@ FileChecksum FailedChecksum(const CFileException& error)
 }
 
 FileChecksum ComputeFileChecksum(const QString& path, const PathStatus& before, StatusFailure statusFailure,
-                                 ReadMonitor* monitor)
+                                 ReadMonitor* monitor, DigestKind kind)
 {
     if (std::optional<FileChecksum> outcome = OutcomeWithoutReading(path, before, statusFailure))
         return std::move(*outcome);
@@ -59,9 +59,14 @@ FileChecksum ComputeFileChecksum(const QString& path, const PathStatus& before, 
         CFile file(path, CFile::modeRead | CFile::shareDenyWrite | CFile::typeBinary, before.m_status);
         // The status kept is that of the bytes just read, which the checksum found unchanged.
         CFileStatus after;
-        const std::string text = CMD5Checksum::ChecksumUnchangingFile(file, path, monitor, &after);
+        const std::string text = DigestUnchangingFile(file, path, kind, monitor, &after);
         return ComputedChecksum(text, after);
     } catch (const CFileException& error) {
         return FailedChecksum(error);
     }
+}
+
+FileChecksum ComputeFileDigest(const QString& path, DigestKind kind, ReadMonitor* monitor)
+{
+    return ComputeFileChecksum(path, QueryPathStatus(path), StatusFailure::IsAnError, monitor, kind);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/DigestKind.h"
 #include "platform/CFileException.h"
 #include "platform/CFileStatus.h"
 #include "platform/CTime.h"
@@ -12,7 +13,7 @@
 class HeldFolder;
 struct ReadMonitor;
 
-// What reading one listed file gave: its checksum with its status and the time it was computed,
+// What reading one file gave: its checksum (MD5 for a listed file, or the digest asked for) with its status and the time it was computed,
 // or that it is gone, or the error that stopped it.
 struct FileChecksum {
     enum class Outcome { Computed, Gone, Failed };
@@ -51,4 +52,9 @@ struct PathStatus {
 // The file's checksum and its status after the read, given its status before (QueryPathStatus), so
 // the path is looked up once for the status and once to open it. Safe to call on any thread.
 [[nodiscard]] FileChecksum ComputeFileChecksum(const QString& path, const PathStatus& before,
-                                               StatusFailure statusFailure, ReadMonitor* monitor);
+                                               StatusFailure statusFailure, ReadMonitor* monitor,
+                                               DigestKind kind = DigestKind::Md5);
+// The digest of the file at path, which must name a readable file, read as a listed file is read.
+// With a monitor, its bytes are counted there and a cancel stops the read (the error then says
+// cancelled). Safe to call on any thread.
+[[nodiscard]] FileChecksum ComputeFileDigest(const QString& path, DigestKind kind, ReadMonitor* monitor);

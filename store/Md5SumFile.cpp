@@ -2,8 +2,12 @@
 
 #include "platform/CFile.h"
 #include "platform/FileSystemPath.h"
+#include "engine/ReadMonitor.h"
+#include "platform/CFileException.h"
 #include "store/ChecksumList.h"
+#include "store/WorkProgress.h"
 
+#include <algorithm>
 #include <optional>
 
 #include <climits>
@@ -11,17 +15,13 @@
 
 namespace {
 
-constexpr qsizetype kHexDigits = 32;
-
 bool IsBlank(char c)
 {
     return c == ' ' || c == '\t';
 }
 
-bool IsMd5Hex(QByteArrayView digits)
+bool IsHex(QByteArrayView digits)
 {
-    if (digits.size() != kHexDigits)
-        return false;
     for (const char c : digits) {
         if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F')))
             return false;
@@ -38,8 +38,8 @@ bool NeedsEscape(QByteArrayView name)
     return false;
 }
 
-// md5sum knows three escapes, \\, \n and \r; any other character after a backslash, or a backslash
-// at the end, makes the whole line invalid rather than guessing what was meant.
+// The tools know three escapes, \\, \n and \r; any other character after a backslash, or a
+// backslash at the end, makes the whole line invalid rather than guessing what was meant.
 std::optional<QByteArray> Unescape(QByteArrayView name)
 {
     QByteArray bytes;
@@ -76,20 +76,33 @@ std::optional<QByteArray> FileNameOf(QByteArrayView name, bool escaped)
     return name.toByteArray();
 }
 
-// Whether the file's untagged lines put a mode character before the name. md5sum lets the first
-// untagged line decide and refuses the other form after it, so that a name starting with a blank
+// Whether the file's untagged lines put a mode character before the name. The tools let the first
+// untagged line decide and refuse the other form after it, so that a name starting with a blank
 // or '*' cannot be read two ways within one file.
 enum class UntaggedForm { Undecided, WithMode, Reversed };
 
 struct ParsedLine {
-    QByteArrayView digest;
+    QByteArrayView digits;
     QByteArray name;
     bool binary = false;
+    std::optional<DigestKind> digest; // none: the line's digits fit more than one digest
 };
 
-// "MD5 (<name>) = <digest>" from just after the opening parenthesis. The name ends at the last
+struct Tag {
+    QByteArrayView text;
+    DigestKind digest;
+};
+
+// None of the tags starts another, so the order does not matter.
+constexpr Tag kTags[] = {
+    {"MD5", DigestKind::Md5},       {"SHA1", DigestKind::Sha1},     {"SHA224", DigestKind::Sha224},
+    {"SHA256", DigestKind::Sha256}, {"SHA384", DigestKind::Sha384}, {"SHA512", DigestKind::Sha512},
+    {"BLAKE2b", DigestKind::Blake2b512},
+};
+
+// "<tag> (<name>) = <digits>" from just after the opening parenthesis. The name ends at the last
 // closing parenthesis, so that a name may hold parentheses itself.
-std::optional<ParsedLine> ParseTagged(QByteArrayView rest, bool escaped)
+std::optional<ParsedLine> ParseTagged(QByteArrayView rest, bool escaped, DigestKind digest)
 {
     if (rest.isEmpty())
         return std::nullopt;
@@ -99,6 +112,7 @@ std::optional<ParsedLine> ParseTagged(QByteArrayView rest, bool escaped)
     if (rest[close] != ')')
         return std::nullopt;
     ParsedLine parsed;
+    parsed.digest = digest;
     const QByteArrayView name = rest.first(close);
     std::optional<QByteArray> fileName = FileNameOf(name, escaped);
     if (!fileName)
@@ -112,13 +126,43 @@ std::optional<ParsedLine> ParseTagged(QByteArrayView rest, bool escaped)
     ++i;
     while (i < rest.size() && IsBlank(rest[i]))
         ++i;
-    parsed.digest = rest.sliced(i);
-    if (!IsMd5Hex(parsed.digest))
+    parsed.digits = rest.sliced(i);
+    if (static_cast<std::size_t>(parsed.digits.size()) != DigestHexLength(digest) || !IsHex(parsed.digits))
         return std::nullopt;
     return parsed;
 }
 
-std::optional<ParsedLine> ParseLine(QByteArrayView line, UntaggedForm& form)
+// A tagged line from its tag on, or nothing when the line starts with no tag: such a line may
+// still be an untagged one. A line that starts with a tag but is no tagged line is malformed.
+std::optional<std::optional<ParsedLine>> ParseTagPrefix(QByteArrayView line, qsizetype i, bool escaped)
+{
+    const QByteArrayView rest = line.sliced(i);
+    for (const Tag& tag : kTags) {
+        if (!rest.startsWith(tag.text))
+            continue;
+        const qsizetype n = line.size();
+        i += tag.text.size();
+        if (tag.digest == DigestKind::Blake2b512) {
+            // b2sum reads a length after a dash and takes the character after the tag as its end,
+            // whatever it is; of the lengths only 512 bits is read here.
+            if (i < n && line[i] == '-') {
+                if (!line.sliced(i).startsWith("-512"))
+                    return std::optional<ParsedLine>();
+                i += 4;
+            } else if (i < n && line[i] != '(') {
+                ++i;
+            }
+        }
+        if (i < n && line[i] == ' ')
+            ++i;
+        if (i < n && line[i] == '(')
+            return ParseTagged(line.sliced(i + 1), escaped, tag.digest);
+        return std::optional<ParsedLine>();
+    }
+    return std::nullopt;
+}
+
+std::optional<ParsedLine> ParseLine(QByteArrayView line, std::optional<DigestKind> namedDigest, UntaggedForm& form)
 {
     const qsizetype n = line.size();
     qsizetype i = 0;
@@ -129,29 +173,32 @@ std::optional<ParsedLine> ParseLine(QByteArrayView line, UntaggedForm& form)
         escaped = true;
         ++i;
     }
-    if (line.sliced(i).startsWith("MD5")) {
-        i += 3;
-        if (i < n && line[i] == ' ')
-            ++i;
-        if (i < n && line[i] == '(')
-            return ParseTagged(line.sliced(i + 1), escaped);
-        return std::nullopt;
-    }
+    if (std::optional<std::optional<ParsedLine>> tagged = ParseTagPrefix(line, i, escaped))
+        return std::move(*tagged);
 
-    // The digest, a separator and at least one character of name; md5sum wants one more when a
-    // second backslash follows the first.
-    if (n - i < kHexDigits + 2 + (i < n && line[i] == '\\' ? 1 : 0))
-        return std::nullopt;
-    const qsizetype digestStart = i;
+    const qsizetype digitsStart = i;
     while (i < n && !IsBlank(line[i]))
         ++i;
-    if (i == n)
-        return std::nullopt;
+    const QByteArrayView digits = line.sliced(digitsStart, i - digitsStart);
     ParsedLine parsed;
-    parsed.digest = line.sliced(digestStart, i - digestStart);
-    ++i;
-    if (!IsMd5Hex(parsed.digest))
+    parsed.digits = digits;
+    const std::vector<DigestKind> fitting = DigestsOfHexLength(static_cast<std::size_t>(digits.size()));
+    if (namedDigest) {
+        if (static_cast<std::size_t>(digits.size()) != DigestHexLength(*namedDigest))
+            return std::nullopt;
+        parsed.digest = namedDigest;
+    } else if (fitting.empty()) {
         return std::nullopt;
+    } else if (fitting.size() == 1) {
+        parsed.digest = fitting.front();
+    }
+    // The digits, a separator and at least one character of name; the tools want one more when a
+    // second backslash follows the first.
+    if (n - digitsStart < digits.size() + 2 + (line[digitsStart] == '\\' ? 1 : 0))
+        return std::nullopt;
+    if (i == n || !IsHex(digits))
+        return std::nullopt;
+    ++i;
 
     if (n - i == 1 || (line[i] != ' ' && line[i] != '*')) {
         if (form == UntaggedForm::WithMode)
@@ -163,12 +210,22 @@ std::optional<ParsedLine> ParseLine(QByteArrayView line, UntaggedForm& form)
         ++i;
     }
     // Every character up to the line end belongs to the name, blanks included.
-    const QByteArrayView name = line.sliced(i);
-    std::optional<QByteArray> fileName = FileNameOf(name, escaped);
+    std::optional<QByteArray> fileName = FileNameOf(line.sliced(i), escaped);
     if (!fileName)
         return std::nullopt;
     parsed.name = std::move(*fileName);
     return parsed;
+}
+
+ChecksumFileMalformedLine MalformedLine(int lineNumber, LineFault fault, QByteArrayView line)
+{
+    qsizetype kept = std::min(line.size(), kMalformedLineKept);
+    // Cut before a character, never inside one.
+    if (kept < line.size()) {
+        while (kept > 0 && (static_cast<unsigned char>(line[kept]) & 0xC0) == 0x80)
+            --kept;
+    }
+    return {lineNumber, fault, line.first(kept).toByteArray(), kept < line.size()};
 }
 
 // The path against the current directory, which is what the program read the file by.
@@ -192,7 +249,7 @@ QByteArray FormatMd5SumLine(QStringView checksumText, QStringView path)
     const QByteArray name = EncodeFileName(path);
     const bool escape = NeedsEscape(name);
     QByteArray line;
-    line.reserve(kHexDigits + 4 + name.size() * (escape ? 2 : 1));
+    line.reserve(checksumText.size() + 4 + name.size() * (escape ? 2 : 1));
     if (escape)
         line += '\\';
     line += checksumText.toLatin1();
@@ -231,9 +288,39 @@ Md5SumExport FormatChecksumFile(const ChecksumList& list)
     return result;
 }
 
-Md5SumDocument ParseMd5SumFile(QByteArrayView content)
+std::optional<DigestKind> DigestOfChecksumFileName(const QString& checksumFilePath)
 {
-    Md5SumDocument document;
+    static const struct {
+        QByteArrayView stem;
+        DigestKind digest;
+    } kNames[] = {
+        {"md5", DigestKind::Md5},       {"sha1", DigestKind::Sha1},     {"sha224", DigestKind::Sha224},
+        {"sha256", DigestKind::Sha256}, {"sha384", DigestKind::Sha384}, {"sha512", DigestKind::Sha512},
+        {"b2", DigestKind::Blake2b512}, {"blake2", DigestKind::Blake2b512}, {"blake2b", DigestKind::Blake2b512},
+    };
+    const QByteArray name = EncodeFileName(QStringView(checksumFilePath).sliced(checksumFilePath.lastIndexOf(u'/') + 1))
+                                .toLower();
+    const qsizetype firstDot = name.indexOf('.');
+    const QByteArrayView base = firstDot < 0 ? QByteArrayView(name) : QByteArrayView(name).first(firstDot);
+    const qsizetype lastDot = name.lastIndexOf('.');
+    const QByteArrayView extension = lastDot < 0 ? QByteArrayView() : QByteArrayView(name).sliced(lastDot + 1);
+    for (const auto& known : kNames) {
+        for (const QByteArrayView word : {base, extension}) {
+            if (word == known.stem || (word.startsWith(known.stem) &&
+                                       (word.sliced(known.stem.size()) == "sum" || word.sliced(known.stem.size()) == "sums")))
+                return known.digest;
+        }
+    }
+    return std::nullopt;
+}
+
+ChecksumFileDocument ParseChecksumFile(QByteArrayView content, std::optional<DigestKind> namedDigest,
+                                       const ReadMonitor* monitor)
+{
+    // A cancel is looked for once per so many lines: often enough to feel immediate, rarely enough
+    // to cost nothing beside the parse.
+    constexpr int kLinesPerCancelCheck = 4096;
+    ChecksumFileDocument document;
     QByteArrayView rest = content;
     if (rest.startsWith("\xEF\xBB\xBF"))
         rest = rest.sliced(3);
@@ -241,6 +328,8 @@ Md5SumDocument ParseMd5SumFile(QByteArrayView content)
     int lineNumber = 0;
     while (!rest.isEmpty()) {
         ++lineNumber;
+        if (monitor && lineNumber % kLinesPerCancelCheck == 0 && monitor->IsCancelled())
+            throw CFileException(CFileException::cancelled, -1, QString());
         const qsizetype end = rest.indexOf('\n');
         QByteArrayView line = end < 0 ? rest : rest.first(end);
         rest = end < 0 ? QByteArrayView() : rest.sliced(end + 1);
@@ -254,29 +343,54 @@ Md5SumDocument ParseMd5SumFile(QByteArrayView content)
 
         std::optional<ParsedLine> parsed;
         if (!line.contains('\0'))
-            parsed = ParseLine(line, form);
+            parsed = ParseLine(line, namedDigest, form);
         if (!parsed) {
-            document.malformed.push_back({lineNumber, DecodeFileName(line)});
+            document.malformed.push_back(MalformedLine(lineNumber, LineFault::Malformed, line));
             continue;
         }
-        document.entries.push_back({lineNumber, QString::fromLatin1(parsed->digest), DecodeFileName(parsed->name),
-                                    parsed->binary});
+        if (!parsed->digest) {
+            document.malformed.push_back(MalformedLine(lineNumber, LineFault::AmbiguousDigest, line));
+            continue;
+        }
+        document.entries.push_back(
+            {lineNumber, *parsed->digest, parsed->digits.toByteArray(), std::move(parsed->name), parsed->binary});
     }
     return document;
 }
 
-Md5SumDocument ReadMd5SumFile(const QString& path)
+ChecksumFileDocument ReadChecksumFile(const QString& path, WorkProgress& progress)
 {
     CFile file(path, CFile::modeRead | CFile::typeBinary);
+    ChecksumFileDocument document;
+    const std::uint64_t sizeAtOpen = file.GetStatusAtOpen().m_size;
+    if (sizeAtOpen > kChecksumFileSizeLimit) {
+        document.tooLarge = true;
+        return document;
+    }
+    progress.SetCurrentFile(path);
+    progress.m_bytesTotal += sizeAtOpen;
+    // One byte more than the limit is read, so that a file that grew past it since it was opened is
+    // refused too.
     constexpr unsigned kPiece = 1U << 20;
+    constexpr qsizetype kMost = static_cast<qsizetype>(kChecksumFileSizeLimit) + 1;
     QByteArray bytes;
+    bytes.reserve(static_cast<qsizetype>(sizeAtOpen) + 1);
     for (;;) {
         const qsizetype filled = bytes.size();
-        bytes.resize(filled + kPiece);
-        const unsigned n = file.Read(bytes.data() + filled, kPiece);
+        const auto wanted = static_cast<unsigned>(std::min<qsizetype>(kPiece, kMost - filled));
+        bytes.resize(filled + wanted);
+        const unsigned n = file.Read(bytes.data() + filled, wanted);
         bytes.resize(filled + n);
+        progress.m_reads.Count(n);
+        if (bytes.size() == kMost) {
+            document.tooLarge = true;
+            return document;
+        }
+        if (progress.m_reads.IsCancelled())
+            throw CFileException(CFileException::cancelled, -1, path);
         if (n == 0)
             break;
     }
-    return ParseMd5SumFile(bytes);
+    file.Close();
+    return ParseChecksumFile(bytes, DigestOfChecksumFileName(path), &progress.m_reads);
 }

@@ -3,9 +3,12 @@
 #include "platform/FileSystemPath.h"
 #include "platform/WholeFileWrite.h"
 #include "store/ChecksumList.h"
-#include "store/Md5HexSearch.h"
+#include "store/DigestComparison.h"
+#include "store/DigestHexSearch.h"
+#include "store/FileChecksum.h"
 #include "store/Md5SumFile.h"
 #include "store/Md5SumVerification.h"
+#include "store/WorkProgress.h"
 #include "ui/CControlDlg.h"
 #include "ui/CQuilletApp.h"
 #include "ui/ChecksumFileDialog.h"
@@ -18,6 +21,38 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
+
+namespace {
+
+// Why a checksum file without a line to check cannot be checked.
+QString NothingToVerifyText(const ChecksumFileDocument& document, const QString& path)
+{
+    struct Lines {
+        int count = 0;
+        int first = 0;
+    };
+    Lines malformed;
+    Lines ambiguous;
+    for (const ChecksumFileMalformedLine& line : document.malformed) {
+        Lines& counted = line.fault == LineFault::AmbiguousDigest ? ambiguous : malformed;
+        if (counted.count++ == 0)
+            counted.first = line.lineNumber;
+    }
+    QString text = QStringLiteral("%1 にはチェックサムの行がないため、検証できません。").arg(DisplayFileName(path));
+    if (malformed.count > 0) {
+        text += QStringLiteral("\n形式が正しくない行が %1 行あります (最初は %2 行目)。")
+                    .arg(QString::number(malformed.count), QString::number(malformed.first));
+    }
+    if (ambiguous.count > 0) {
+        text += QStringLiteral("\n128 桁のチェックサムが SHA-512 か BLAKE2b-512 かを決められない行が %1 行あります (最初は %2 行目)。"
+                               "ファイル名を SHA512SUMS や *.sha512、または B2SUMS や *.b2 にすると読み取れます。")
+                    .arg(QString::number(ambiguous.count), QString::number(ambiguous.first));
+    }
+    return text;
+}
+
+} // namespace
 
 ChecksumFileCommands* ChecksumFileCommands::Install(QMenu* menu, CControlDlg* pane)
 {
@@ -41,7 +76,7 @@ ChecksumFileCommands::ChecksumFileCommands(QMenu* menu, CControlDlg* pane) : QOb
     };
     add(QStringLiteral("MD5 チェックサムファイルに保存..."), "saveChecksumFileAction", &ChecksumFileCommands::OnSaveChecksumFile);
     add(QStringLiteral("チェックサムファイルで検証..."), "verifyChecksumFileAction", &ChecksumFileCommands::OnVerifyChecksumFile);
-    add(QStringLiteral("クリップボードの MD5 と比較"), "compareClipboardAction", &ChecksumFileCommands::OnCompareWithClipboard);
+    add(QStringLiteral("クリップボードのチェックサムと比較"), "compareClipboardAction", &ChecksumFileCommands::OnCompareWithClipboard);
 }
 
 void ChecksumFileCommands::OnSaveChecksumFile()
@@ -73,30 +108,32 @@ void ChecksumFileCommands::OnVerifyChecksumFile()
     if (!path)
         return;
     struct Verification {
-        Md5SumDocument document;
-        Md5SumReport report;
+        ChecksumFileDocument document;
+        ChecksumFileReport report;
     };
     auto verification = std::make_shared<Verification>();
     m_pane->Work().Start(
         QStringLiteral("検証中"),
         [verification, path = *path](WorkProgress& progress) {
-            verification->document = ReadMd5SumFile(path);
+            verification->document = ReadChecksumFile(path, progress);
             if (!verification->document.entries.empty())
-                verification->report = VerifyMd5SumDocument(verification->document, Md5SumBaseDirectory(path), progress);
+                verification->report =
+                    VerifyChecksumDocument(verification->document, ChecksumFileBaseDirectory(path), progress);
         },
         [this, verification, path = *path] { ShowVerification(verification->document, verification->report, path); });
 }
 
-void ChecksumFileCommands::ShowVerification(const Md5SumDocument& document, const Md5SumReport& report,
+void ChecksumFileCommands::ShowVerification(const ChecksumFileDocument& document, const ChecksumFileReport& report,
                                             const QString& path)
 {
+    if (document.tooLarge) {
+        CQuilletApp::ShowMessageBox(QMessageBox::Warning,
+                                    QStringLiteral("%1 は %2 MiB より大きいため、チェックサムファイルとして読み込めません。")
+                                        .arg(DisplayFileName(path), QString::number(kChecksumFileSizeLimit >> 20)));
+        return;
+    }
     if (document.entries.empty()) {
-        QString text = QStringLiteral("%1 には MD5 チェックサムの行がないため、検証できません。").arg(DisplayFileName(path));
-        if (!document.malformed.empty())
-            text += QStringLiteral("\n形式が正しくない行が %1 行あります (最初は %2 行目)。")
-                        .arg(QString::number(document.malformed.size()),
-                             QString::number(document.malformed.front().lineNumber));
-        CQuilletApp::ShowMessageBox(QMessageBox::Warning, text);
+        CQuilletApp::ShowMessageBox(QMessageBox::Warning, NothingToVerifyText(document, path));
         return;
     }
     VerificationResultDlg result(report, path, m_pane->window());
@@ -114,23 +151,49 @@ void ChecksumFileCommands::OnCompareWithClipboard()
     if (current >= list->GetCount())
         return;
     const ChecksumItem& item = list->GetAt(current);
-    const QString listed = item.GetChecksumText();
-    if (listed.isEmpty()) {
+    const QString path = item.GetPath();
+    const QClipboard* clipboard = QGuiApplication::clipboard();
+    const std::optional<QString> copied = FindDigestHex(clipboard != nullptr ? clipboard->text() : QString());
+    if (!copied) {
         CQuilletApp::ShowMessageBox(
             QMessageBox::Warning,
-            QStringLiteral("%1 は読み取れなかったため、チェックサムがありません。").arg(DisplayFileName(item.GetPath())));
+            QStringLiteral("クリップボードにチェックサム (32, 40, 56, 64, 96 または 128 桁の 16 進数) が見つかりません。"));
         return;
     }
-    const QClipboard* clipboard = QGuiApplication::clipboard();
-    const std::optional<QString> copied = FindMd5Hex(clipboard != nullptr ? clipboard->text() : QString());
-    if (!copied) {
-        CQuilletApp::ShowMessageBox(QMessageBox::Warning,
-                                    QStringLiteral("クリップボードに MD5 チェックサム (32 桁の 16 進数) が見つかりません。"));
+    const std::vector<DigestKind> kinds = DigestsOfHexLength(static_cast<std::size_t>(copied->size()));
+    if (kinds == std::vector<DigestKind>{DigestKind::Md5}) {
+        // The list's own checksum, as the row shows it.
+        const QString listed = item.GetChecksumText();
+        if (listed.isEmpty()) {
+            CQuilletApp::ShowMessageBox(
+                QMessageBox::Warning,
+                QStringLiteral("%1 は読み取れなかったため、チェックサムがありません。").arg(DisplayFileName(path)));
+            return;
+        }
+        ShowComparison(*copied, {{DigestKind::Md5, listed}}, path);
         return;
     }
-    const bool same = QString::compare(*copied, listed, Qt::CaseInsensitive) == 0;
-    CQuilletApp::ShowMessageBox(same ? QMessageBox::Information : QMessageBox::Warning,
-                                QStringLiteral("%1\n\nクリップボード: %2\n一覧: %3\nファイル: %4")
-                                    .arg(same ? QStringLiteral("一致") : QStringLiteral("不一致"), *copied, listed,
-                                         DisplayFileName(item.GetPath())));
+    // Another digest: the file is read again for it, as background work of the pane.
+    auto computed = std::make_shared<std::vector<FileDigestText>>();
+    m_pane->Work().Start(
+        QStringLiteral("計算中"),
+        [computed, kinds, path](WorkProgress& progress) {
+            progress.m_filesTotal += 1;
+            progress.SetCurrentFile(path);
+            for (const DigestKind kind : kinds) {
+                const FileChecksum result = ComputeFileDigest(path, kind, &progress.m_reads);
+                if (result.m_error)
+                    throw *result.m_error;
+                computed->push_back({kind, result.m_text});
+            }
+            progress.m_filesDone += 1;
+        },
+        [this, copied = *copied, computed, path] { ShowComparison(copied, *computed, path); });
+}
+
+void ChecksumFileCommands::ShowComparison(const QString& copied, const std::vector<FileDigestText>& digests,
+                                          const QString& path)
+{
+    const DigestComparison comparison = CompareDigests(copied, digests, path);
+    CQuilletApp::ShowMessageBox(comparison.same ? QMessageBox::Information : QMessageBox::Warning, comparison.text);
 }

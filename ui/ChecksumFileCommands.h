@@ -2,15 +2,19 @@
 
 #include <QObject>
 
+#include <vector>
+
 class CControlDlg;
 class QMenu;
 class QString;
-struct Md5SumDocument;
-struct Md5SumReport;
+struct ChecksumFileDocument;
+struct ChecksumFileReport;
+struct FileDigestText;
 
 // The main window's commands for checksum files, in its context menu before the About entry:
-// save the list as a checksum file in md5sum's format, check the files named in such a file, and
-// compare the current row's checksum with one on the clipboard. None of them changes the list.
+// save the list as a checksum file in md5sum's format, check the files named in a checksum file of
+// MD5, SHA-1, SHA-2 or BLAKE2b, and compare the current row's file with a digest on the clipboard.
+// None of them changes the list.
 class ChecksumFileCommands : public QObject {
     Q_OBJECT
 public:
@@ -23,14 +27,16 @@ public:
     // "チェックサムファイルで検証...": reads a checksum file chosen in an open dialog and every file
     // it names, as the pane's background work, and shows what matched and what did not.
     void OnVerifyChecksumFile();
-    // "クリップボードの MD5 と比較": the first MD5 checksum in the clipboard's text against the
-    // current row's.
+    // "クリップボードのチェックサムと比較": the first digest in the clipboard's text (MD5, SHA-1,
+    // SHA-2 or BLAKE2b-512, told by its length) against the current row's file: its MD5 from the
+    // list, any other digest read from the file in the background.
     void OnCompareWithClipboard();
 
 private:
     ChecksumFileCommands(QMenu* menu, CControlDlg* pane);
 
-    void ShowVerification(const Md5SumDocument& document, const Md5SumReport& report, const QString& path);
+    void ShowVerification(const ChecksumFileDocument& document, const ChecksumFileReport& report, const QString& path);
+    void ShowComparison(const QString& copied, const std::vector<FileDigestText>& digests, const QString& path);
 
     CControlDlg* m_pane;
 };

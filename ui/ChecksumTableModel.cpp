@@ -4,6 +4,9 @@
 #include "platform/FileSystemPath.h"
 #include "store/FormatItemTime.h"
 
+#include <QApplication>
+#include <QStyle>
+
 #include <array>
 #include <cstddef>
 
@@ -39,11 +42,19 @@ void ChecksumTableModel::Reload(const ChecksumList& list)
     endResetModel();
 }
 
-QString ChecksumTableModel::Text(int row, int column) const
+const ChecksumItem* ChecksumTableModel::ItemAt(int row) const
 {
     if (row < 0 || row >= static_cast<int>(m_rows.size()))
+        return nullptr;
+    return &m_rows[static_cast<std::size_t>(row)];
+}
+
+QString ChecksumTableModel::Text(int row, int column) const
+{
+    const ChecksumItem* const found = ItemAt(row);
+    if (found == nullptr)
         return {};
-    const ChecksumItem& item = m_rows[static_cast<std::size_t>(row)];
+    const ChecksumItem& item = *found;
     // A record kept with its path alone (its file could not be read) has no times to show.
     const bool computed = !item.GetChecksumText().isEmpty();
     switch (column) {
@@ -88,8 +99,23 @@ QVariant ChecksumTableModel::data(const QModelIndex& index, int role) const
 {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return {};
-    if (role != Qt::DisplayRole)
+    const ChecksumItem* const item = ItemAt(index.row());
+    const QString previous = item != nullptr ? item->GetPreviousChecksumText() : QString();
+    switch (role) {
+    case Qt::DisplayRole:
+        break;
+    case Qt::DecorationRole:
+        // A row whose checksum changed at the last recomputation shows it until the next one.
+        if (previous.isEmpty() || index.column() != PathColumn)
+            return {};
+        return QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning);
+    case Qt::ToolTipRole:
+        if (previous.isEmpty())
+            return {};
+        return QStringLiteral("前回の再計算から変わりました。\n以前のチェックサム: %1").arg(previous);
+    default:
         return {};
+    }
     const QString text = Text(index.row(), index.column());
     // Bytes of a name that are not UTF-8 show as "\xFF", never as a character naming another file.
     return index.column() == PathColumn ? DisplayFileName(text) : text;

@@ -7,15 +7,21 @@
 #include <QFormLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QStringList>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cstddef>
 
 namespace {
 
-// A name on one line of the list: line breaks in it show as \n and \r, bytes that are not UTF-8 as
-// \xFF.
-QString OneLine(const QString& text)
+// Characters shown of a name or a line from the checksum file: a line of the list stays readable,
+// and a name of any length costs the text layout no more than this.
+constexpr qsizetype kShown = 120;
+
+// A text on one line of the list: line breaks in it show as \n and \r, bytes that are not UTF-8
+// as \xFF.
+QString OneLine(QStringView text)
 {
     QString shown = DisplayFileName(text);
     shown.replace(u'\n', QStringLiteral("\\n"));
@@ -23,37 +29,68 @@ QString OneLine(const QString& text)
     return shown;
 }
 
-QString ProblemLine(const Md5SumProblem& problem)
+// A name or a line on one line of the list, cut to kShown characters, with "…" when there were
+// more (or when longer says the text given was cut already).
+QString Shown(QStringView text, bool longer = false)
+{
+    // No character shows as fewer than one, so kShown + 1 of them tell whether the text is cut.
+    const QStringView head = text.first(std::min(text.size(), kShown + 1));
+    QString shown = OneLine(head);
+    if (shown.size() > kShown || head.size() < text.size() || longer) {
+        qsizetype kept = std::min(shown.size(), kShown);
+        if (kept > 0 && shown[kept - 1].isHighSurrogate())
+            --kept;
+        shown = shown.first(kept) + QStringLiteral("…");
+    }
+    return shown;
+}
+
+// The entry's name, decoded only as far as it is shown: a UTF-8 character takes at most 4 bytes.
+QString ShownName(const ChecksumFileEntry& entry)
+{
+    const qsizetype bytes = std::min(entry.name.size(), 4 * (kShown + 1));
+    return Shown(DecodeFileName(QByteArrayView(entry.name).first(bytes)), bytes < entry.name.size());
+}
+
+QString ErrorText(const CFileException& error)
+{
+    CFileException shown = error;
+    // A name as shown reads the same through the message's own display.
+    shown.m_strFileName = Shown(error.m_strFileName);
+    return OneLine(CQuilletApp::FileErrorText(shown));
+}
+
+QString ProblemLine(const ChecksumFileProblem& problem)
 {
     const QString line = QString::number(problem.entry.lineNumber);
-    const QString name = OneLine(problem.entry.path);
+    const QString name = ShownName(problem.entry);
     switch (problem.result.verdict) {
-    case Md5SumVerdict::Match:
+    case ChecksumVerdict::Match:
         break;
-    case Md5SumVerdict::Mismatch:
-        return QStringLiteral("%1 行目  不一致  %2  (チェックサムファイル: %3, 実際: %4)")
-            .arg(line, name, problem.entry.expected, problem.result.actual);
-    case Md5SumVerdict::Missing:
+    case ChecksumVerdict::Mismatch:
+        return QStringLiteral("%1 行目  不一致  %2  (%3, チェックサムファイル: %4, 実際: %5)")
+            .arg(line, name, DigestName(problem.entry.digest), QString::fromLatin1(problem.entry.expected),
+                 problem.result.actual);
+    case ChecksumVerdict::Missing:
         return QStringLiteral("%1 行目  見つからない  %2").arg(line, name);
-    case Md5SumVerdict::Unreadable:
+    case ChecksumVerdict::Unreadable:
         if (problem.result.error)
-            return QStringLiteral("%1 行目  読み取れない  %2  (%3)")
-                .arg(line, name, OneLine(CQuilletApp::FileErrorText(*problem.result.error)));
+            return QStringLiteral("%1 行目  読み取れない  %2  (%3)").arg(line, name, ErrorText(*problem.result.error));
         return QStringLiteral("%1 行目  読み取れない  %2").arg(line, name);
     }
     return {};
 }
 
-QString MalformedLine(const Md5SumMalformedLine& malformed)
+QString MalformedLine(const ChecksumFileMalformedLine& malformed)
 {
-    constexpr qsizetype kShown = 120;
-    QString text = OneLine(malformed.text);
-    if (text.size() > kShown)
-        text = text.left(kShown) + QStringLiteral("…");
-    return QStringLiteral("%1 行目  形式が正しくない行  %2").arg(QString::number(malformed.lineNumber), text);
+    const QString what = malformed.fault == LineFault::AmbiguousDigest
+                             ? QStringLiteral("SHA-512 か BLAKE2b-512 か決められない行")
+                             : QStringLiteral("形式が正しくない行");
+    return QStringLiteral("%1 行目  %2  %3")
+        .arg(QString::number(malformed.lineNumber), what, Shown(malformed.Text(), malformed.cut));
 }
 
-QStringList ProblemLines(const Md5SumReport& report)
+QStringList ProblemLines(const ChecksumFileReport& report)
 {
     // The problems and the malformed lines, merged by line number.
     QStringList lines;
@@ -77,9 +114,17 @@ QLabel* CountLabel(int count, const char* objectName, QWidget* parent)
     return label;
 }
 
+QString DigestNames(const std::vector<DigestKind>& digests)
+{
+    QStringList names;
+    for (const DigestKind digest : digests)
+        names << DigestName(digest);
+    return names.join(QStringLiteral(", "));
+}
+
 }  // namespace
 
-VerificationResultDlg::VerificationResultDlg(const Md5SumReport& report, const QString& checksumFilePath,
+VerificationResultDlg::VerificationResultDlg(const ChecksumFileReport& report, const QString& checksumFilePath,
                                              QWidget* parent)
     : QDialog(parent)
 {
@@ -90,6 +135,10 @@ VerificationResultDlg::VerificationResultDlg(const Md5SumReport& report, const Q
     file->setObjectName(QStringLiteral("checksumFileLabel"));
     file->setTextFormat(Qt::PlainText);
     file->setWordWrap(true);
+
+    auto* digests = new QLabel(QStringLiteral("チェックサムの種類: %1").arg(DigestNames(report.digests)), this);
+    digests->setObjectName(QStringLiteral("digestLabel"));
+    digests->setTextFormat(Qt::PlainText);
 
     auto* counts = new QFormLayout;
     counts->addRow(QStringLiteral("一致"), CountLabel(report.matched, "matchedCount", this));
@@ -111,6 +160,7 @@ VerificationResultDlg::VerificationResultDlg(const Md5SumReport& report, const Q
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(file);
+    layout->addWidget(digests);
     layout->addLayout(counts);
     layout->addWidget(problems, 1);
     layout->addWidget(buttons);

@@ -5,11 +5,11 @@
 #include <QDialog>
 #include <QString>
 
-// The outcome of checking a checksum file: how many files match, differ, are missing or cannot be
-// read, how many lines are in no form that could be read, and one line for each of those that
-// is not a match, in the file's order.
+// The outcome of checking a checksum file: its digests, how many files match, differ, are missing
+// or cannot be read, how many lines name no file to check, and one line for each of those that is
+// not a match, in the file's order, every name cut to a length that reads on one line.
 class VerificationResultDlg : public QDialog {
     Q_OBJECT
 public:
-    VerificationResultDlg(const Md5SumReport& report, const QString& checksumFilePath, QWidget* parent = nullptr);
+    VerificationResultDlg(const ChecksumFileReport& report, const QString& checksumFilePath, QWidget* parent = nullptr);
 };

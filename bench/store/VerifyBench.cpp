@@ -1,7 +1,10 @@
-// The check of a checksum file naming 1,000 files of 1 MiB, by Quillet's code against `md5sum -c`
-// over the same checksum file, both reading the files from the page cache, in the same run.
+// The check of a checksum file naming 1,000 files of 1 MiB, by Quillet's code against the tool of
+// the same digest over the same checksum file, both reading the files from the page cache: an
+// md5sum file against `md5sum -c`, and a SHA256SUMS written by sha256sum against `sha256sum -c`,
+// timed in rounds (Rounds.h).
 #include "BenchFiles.h"
 #include "ChildProcess.h"
+#include "Rounds.h"
 #include "engine/CMD5Checksum.h"
 #include "platform/WholeFileWrite.h"
 #include "store/Md5SumFile.h"
@@ -10,7 +13,9 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QProcess>
 #include <QString>
+#include <QStringList>
 
 #include <benchmark/benchmark.h>
 
@@ -21,6 +26,13 @@
 namespace {
 
 constexpr std::int64_t kFileSize = 1 << 20;
+
+ChecksumFileReport Verify(const QString& checksumFile)
+{
+    WorkProgress progress;
+    const ChecksumFileDocument document = ReadChecksumFile(checksumFile, progress);
+    return VerifyChecksumDocument(document, ChecksumFileBaseDirectory(checksumFile), progress);
+}
 
 // A checksum file naming the benchmark's files of 1 MiB by absolute path, made once and kept beside
 // them; every file it names is read once before it is handed out, so that both sides read from the
@@ -37,11 +49,26 @@ QString WarmChecksumFile(int count)
                 lines += FormatMd5SumLine(QString::fromStdString(CMD5Checksum::ChecksumFile(path)), path);
             WriteWholeFile(checksumFile, lines);
         }
-        WorkProgress progress;
-        static_cast<void>(VerifyMd5SumDocument(ReadMd5SumFile(checksumFile), Md5SumBaseDirectory(checksumFile), progress));
+        static_cast<void>(Verify(checksumFile));
         warmed = checksumFile;
     }
     return warmed;
+}
+
+// The same files in a SHA256SUMS that sha256sum writes, made once and kept beside them.
+QString Sha256Sums(int count)
+{
+    const std::vector<QString> files = bench::FileSet(count, kFileSize);
+    const QString checksumFile = bench::BenchDir() + QStringLiteral("/quillet-verify-%1x1MiB.SHA256SUMS").arg(count);
+    if (!QFile::exists(checksumFile)) {
+        QProcess sha256sum;
+        sha256sum.setStandardOutputFile(checksumFile + QStringLiteral(".part"));
+        sha256sum.start(QStringLiteral("sha256sum"), QStringList(files.begin(), files.end()));
+        if (!sha256sum.waitForFinished(-1) || sha256sum.exitCode() != 0)
+            return {};
+        QFile::rename(checksumFile + QStringLiteral(".part"), checksumFile);
+    }
+    return checksumFile;
 }
 
 void BM_VerifyChecksumFile(benchmark::State& state)
@@ -49,10 +76,7 @@ void BM_VerifyChecksumFile(benchmark::State& state)
     const int count = static_cast<int>(state.range(0));
     const QString checksumFile = WarmChecksumFile(count);
     for (auto _ : state) {
-        const Md5SumDocument document = ReadMd5SumFile(checksumFile);
-        WorkProgress progress;
-        const Md5SumReport report = VerifyMd5SumDocument(document, Md5SumBaseDirectory(checksumFile), progress);
-        if (report.matched != count)
+        if (Verify(checksumFile).matched != count)
             state.SkipWithError("not every file matched");
     }
     state.SetBytesProcessed(state.iterations() * count * kFileSize);
@@ -69,9 +93,46 @@ void BM_Md5sumCheck(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * count);
 }
 
+// Ours and `sha256sum -c` one right after the other in each round. Wall time is the figure;
+// processor time says how much work each did (ours on one thread per core, sha256sum on one).
+void BM_VerifySha256Sums(benchmark::State& state)
+{
+    const int count = static_cast<int>(state.range(0));
+    static_cast<void>(WarmChecksumFile(count));
+    const QString checksumFile = Sha256Sums(count);
+    if (checksumFile.isEmpty()) {
+        state.SkipWithError("sha256sum could not write the checksum file");
+        return;
+    }
+    const std::string native = QFile::encodeName(checksumFile).toStdString();
+    bool allMatched = true;
+    const std::vector<std::string> names{"verify", "sha256sum_c"};
+    const std::vector<bench::Operation> operations{
+        [&] {
+            const double before = bench::OwnProcessorSeconds();
+            allMatched = allMatched && Verify(checksumFile).matched == count;
+            return bench::OwnProcessorSeconds() - before;
+        },
+        [&] { return bench::ProcessorSecondsOf(bench::WaitForSuccess(bench::Spawn({"sha256sum", "-c", "--quiet", native}))); }};
+    bench::Rounds time(names, "s");
+    bench::Rounds processor(names, "s", "cpu");
+    for (auto _ : state) {
+        const std::vector<bench::Cost> costs = bench::TimeRound(time.Count(), operations);
+        time.Add({costs[0].seconds, costs[1].seconds});
+        processor.Add({costs[0].processorSeconds, costs[1].processorSeconds});
+        state.SetIterationTime(costs[0].seconds);
+    }
+    if (!allMatched)
+        state.SkipWithError("not every file matched");
+    time.Report(state);
+    processor.Report(state);
+    state.SetBytesProcessed(state.iterations() * count * kFileSize);
+}
+
 BENCHMARK(BM_VerifyChecksumFile)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)
     ->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_Md5sumCheck)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)
     ->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_VerifySha256Sums)->Arg(1000)->Iterations(9)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -35,14 +35,6 @@ std::size_t OpenDescriptorCount()
     return n;
 }
 
-QByteArray Pattern(qsizetype size)
-{
-    QByteArray bytes(size, Qt::Uninitialized);
-    for (qsizetype i = 0; i < size; ++i)
-        bytes[i] = static_cast<char>((i * 131) ^ (i >> 8));
-    return bytes;
-}
-
 class ChecksumFileTest : public ::testing::Test {
 protected:
     QString Write(const QString& name, const QByteArray& bytes)
@@ -72,7 +64,7 @@ TEST_F(ChecksumFileTest, shouldDigestTheBytesAroundPieceAndBufferSizes)
                                3 * static_cast<qsizetype>(CFile::kReadAheadSize) + 517};
     std::vector<QByteArray> contents;
     for (const qsizetype size : sizes)
-        contents.push_back(Pattern(size));
+        contents.push_back(PatternBytes(size));
     const std::vector<std::string> expected = ReferenceMd5(contents);
     ASSERT_EQ(expected.size(), contents.size());
     for (std::size_t i = 0; i < contents.size(); ++i) {
@@ -83,7 +75,7 @@ TEST_F(ChecksumFileTest, shouldDigestTheBytesAroundPieceAndBufferSizes)
 
 TEST_F(ChecksumFileTest, shouldReadThroughASymbolicLinkAndANonAsciiName)
 {
-    const QByteArray bytes = Pattern(5000);
+    const QByteArray bytes = PatternBytes(5000);
     const QString target = Write("検査 データ.bin", bytes);
     const QString link = m_dir.filePath("link");
     ASSERT_TRUE(QFile::link(target, link));
@@ -133,7 +125,7 @@ TEST_F(ChecksumFileTest, shouldRefuseWhatIsNotAReadableRegularFile)
 
 TEST_F(ChecksumFileTest, shouldRefuseAFileUnderAnotherExclusiveLock)
 {
-    const QString path = Write("locked", Pattern(100));
+    const QString path = Write("locked", PatternBytes(100));
     const int holder = open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
     ASSERT_GE(holder, 0);
     ASSERT_EQ(flock(holder, LOCK_EX | LOCK_NB), 0);
@@ -173,7 +165,7 @@ protected:
 
 TEST_F(ChecksumFileTest, shouldPassOnAReadErrorInTheMiddleAndClose)
 {
-    const QString path = Write("middle", Pattern(3 * static_cast<qsizetype>(CFile::kReadAheadSize)));
+    const QString path = Write("middle", PatternBytes(3 * static_cast<qsizetype>(CFile::kReadAheadSize)));
     const std::size_t before = OpenDescriptorCount();
     {
         FailingFile file(path, CFile::modeRead | CFile::shareDenyWrite | CFile::typeBinary);
@@ -187,7 +179,7 @@ TEST_F(ChecksumFileTest, shouldPassOnAReadErrorInTheMiddleAndClose)
 
 TEST_F(ChecksumFileTest, shouldDigestFromTheCurrentPositionOfAnOpenFile)
 {
-    const QByteArray bytes = Pattern(3000);
+    const QByteArray bytes = PatternBytes(3000);
     const QString path = Write("pos", bytes);
     CFile file(path, CFile::modeRead | CFile::shareDenyWrite | CFile::typeBinary);
     char skipped[100];

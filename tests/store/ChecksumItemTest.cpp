@@ -2,6 +2,7 @@
 
 #include "StoreTestSupport.h"
 #include "platform/CFileException.h"
+#include "store/FileChecksum.h"
 
 #include "tests/support/FileErrorCheck.h"
 
@@ -11,6 +12,8 @@
 #include <QTemporaryDir>
 
 #include <cerrno>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -120,5 +123,41 @@ TEST_F(ChecksumItemTest, shouldKeepChecksumAndTimeWhenTheFileCannotBeRead)
     EXPECT_EQ(item.GetChecksumText(), before.GetChecksumText());
     EXPECT_EQ(item.GetCalculatedTime(), before.GetCalculatedTime());
 }
+
+} // namespace
+
+namespace {
+
+struct PreviousCase {
+    const char* name;
+    std::vector<QString> computed; // the checksums taken one after the other
+    QString previous;              // what the record then keeps as the previous checksum
+};
+
+class ChecksumItemPreviousTest : public testing::TestWithParam<PreviousCase> {};
+
+TEST_P(ChecksumItemPreviousTest, shouldKeepTheChecksumTheLastComputationChanged)
+{
+    const PreviousCase& c = GetParam();
+    ChecksumItem item(QStringLiteral("/srv/a.txt"));
+    for (const QString& text : c.computed) {
+        FileChecksum computed;
+        computed.m_outcome = FileChecksum::Outcome::Computed;
+        computed.m_text = text;
+        item.SetComputed(computed);
+    }
+    EXPECT_EQ(item.GetPreviousChecksumText().toStdString(), c.previous.toStdString());
+    EXPECT_EQ(item.GetChecksumText(), c.computed.back());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sequences, ChecksumItemPreviousTest,
+    testing::Values(PreviousCase{"firstChecksumOfARecordMadeWithItsPathAlone", {kMd5OfAbc}, QString()},
+                    PreviousCase{"unchanged", {kMd5OfAbc, kMd5OfAbc}, QString()},
+                    PreviousCase{"changed", {kMd5OfAbc, kMd5OfA}, kMd5OfAbc},
+                    PreviousCase{"changedThenUnchanged", {kMd5OfAbc, kMd5OfA, kMd5OfA}, QString()},
+                    PreviousCase{"changedTwice", {kMd5OfAbc, kMd5OfA, kMd5OfEmpty}, kMd5OfA},
+                    PreviousCase{"changedBack", {kMd5OfAbc, kMd5OfA, kMd5OfAbc}, kMd5OfA}),
+    [](const testing::TestParamInfo<PreviousCase>& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -1,5 +1,6 @@
 // GNU coreutils' md5sum is the judge here: what Quillet writes, `md5sum -c` must accept line for
-// line, and on any checksum file Quillet's verdicts must be those of `md5sum -c`, line for line.
+// line, and on any checksum file Quillet's verdicts must be those of `md5sum -c`, line for line;
+// sha1sum, sha256sum, sha512sum and b2sum judge the checksum files of their digests alike.
 #include "store/Md5SumFile.h"
 #include "store/Md5SumVerification.h"
 
@@ -154,36 +155,37 @@ struct Counts {
     int malformed = 0;
 };
 
-const char* Md5sumWordFor(Md5SumVerdict verdict)
+const char* Md5sumWordFor(ChecksumVerdict verdict)
 {
     switch (verdict) {
-    case Md5SumVerdict::Match:
+    case ChecksumVerdict::Match:
         return "OK";
-    case Md5SumVerdict::Mismatch:
+    case ChecksumVerdict::Mismatch:
         return "FAILED";
-    case Md5SumVerdict::Missing:
-    case Md5SumVerdict::Unreadable:
+    case ChecksumVerdict::Missing:
+    case ChecksumVerdict::Unreadable:
         break;
     }
     return "FAILED open or read";
 }
 
-// Quillet checks quilletFile, md5sum checks judgedFile (the same lines, unless the case says
-// otherwise) from the folder of the two; both must give the same verdict for the same name, line
-// for line, and count the same malformed lines. The counts are what the case is built to hold.
-void ExpectSameVerdictsAsMd5sum(const QString& quilletFile, const QString& judgedFile, const Counts& expected,
-                                const std::string& label)
+// Quillet checks quilletFile, the tool (md5sum, sha256sum, ...) checks judgedFile (the same lines,
+// unless the case says otherwise) from the folder of the two; both must give the same verdict for
+// the same name, line for line, and count the same malformed lines. The counts are what the case is
+// built to hold.
+void ExpectSameVerdictsAsTheTool(const QString& tool, const QString& quilletFile, const QString& judgedFile,
+                                 const Counts& expected, const std::string& label)
 {
-    const QString folder = Md5SumBaseDirectory(quilletFile);
-    const md5sumtool::Check check = CheckWithMd5sum(folder, judgedFile);
+    const QString folder = ChecksumFileBaseDirectory(quilletFile);
+    const md5sumtool::Check check = md5sumtool::CheckWithTool(tool, folder, judgedFile);
 
-    const Md5SumDocument document = ReadMd5SumFile(quilletFile);
-    std::vector<Md5SumResult> results;
+    const ChecksumFileDocument document = ReadChecksumFile(quilletFile);
+    std::vector<ChecksumFileResult> results;
     {
         // Quillet resolves against the checksum file's folder, wherever it runs from.
         const CurrentDirectory elsewhere(QStringLiteral("/"));
-        for (const Md5SumEntry& entry : document.entries)
-            results.push_back(VerifyMd5SumEntry(entry, folder));
+        for (const ChecksumFileEntry& entry : document.entries)
+            results.push_back(VerifyChecksumEntry(entry, folder));
     }
 
     ASSERT_EQ(document.entries.size(), check.lines.size()) << label << "\n" << check.run.out.toStdString();
@@ -192,7 +194,7 @@ void ExpectSameVerdictsAsMd5sum(const QString& quilletFile, const QString& judge
         const std::string word = Md5sumWordFor(results[i].verdict);
         EXPECT_EQ(word, check.lines[i].verdict.toStdString()) << label << ", entry " << i << " on line "
                                                                << document.entries[i].lineNumber;
-        EXPECT_TRUE(check.lines[i].Matches(EncodeFileName(document.entries[i].path)))
+        EXPECT_TRUE(check.lines[i].Matches(document.entries[i].name))
             << label << ", entry " << i << ": " << check.lines[i].printed.toStdString();
         actual.ok += word == "OK";
         actual.failed += word == "FAILED";
@@ -211,18 +213,20 @@ void ExpectSameVerdictsAsMd5sum(const QString& quilletFile, const QString& judge
     EXPECT_EQ(malformed, expected.malformed) << label;
 }
 
-struct WrittenByMd5sum {
+struct WrittenByTool {
     const char* label;
-    const char* options;  // for `md5sum` writing the file
+    const char* tool;     // md5sum, sha256sum, ...
+    const char* name;     // of the checksum file, which gives the digest of its untagged lines
+    const char* options;  // for the tool writing the file
     bool crlf;            // line ends turned into CR LF
     bool byteOrderMark;   // Quillet's copy starts with one; md5sum judges the copy without
 };
 
-class Md5sumWritesQuilletChecks : public Md5SumCoreutilsTest, public testing::WithParamInterface<WrittenByMd5sum> {};
+class ToolWritesQuilletChecks : public Md5SumCoreutilsTest, public testing::WithParamInterface<WrittenByTool> {};
 
-TEST_P(Md5sumWritesQuilletChecks, shouldGiveMd5sumsVerdictsLineForLine)
+TEST_P(ToolWritesQuilletChecks, shouldGiveTheToolsVerdictsLineForLine)
 {
-    const WrittenByMd5sum& c = GetParam();
+    const WrittenByTool& c = GetParam();
     const QByteArray data = Root() + "/data";
     ASSERT_TRUE(QDir().mkdir(m_dir.filePath(QStringLiteral("data"))));
     for (const NameCase& name : kNames)
@@ -232,16 +236,17 @@ TEST_P(Md5sumWritesQuilletChecks, shouldGiveMd5sumsVerdictsLineForLine)
 
     const md5sumtool::Run written = Shell(
         m_dir.filePath(QStringLiteral("data")),
-        QStringLiteral("md5sum %1 -- * > ../sums && mv ../sums sums.md5").arg(QString::fromLatin1(c.options)));
+        QStringLiteral("%1 %2 -- * > ../sums && mv ../sums '%3'")
+            .arg(QString::fromLatin1(c.tool), QString::fromLatin1(c.options), QString::fromLatin1(c.name)));
     ASSERT_EQ(written.exitCode, 0) << written.err.toStdString();
-    const QString judged = m_dir.filePath(QStringLiteral("data/sums.md5"));
+    const QString judged = m_dir.filePath(QStringLiteral("data/") + QString::fromLatin1(c.name));
     QByteArray content = ReadFile(judged);
     if (c.crlf)
         content.replace("\n", "\r\n");
     WriteFile(judged, content);
     QString quillet = judged;
     if (c.byteOrderMark) {
-        quillet = m_dir.filePath(QStringLiteral("data/with-mark.md5"));
+        quillet = m_dir.filePath(QStringLiteral("data/with-mark-") + QString::fromLatin1(c.name));
         WriteFile(quillet, "\xEF\xBB\xBF" + content);
     }
 
@@ -257,27 +262,57 @@ TEST_P(Md5sumWritesQuilletChecks, shouldGiveMd5sumsVerdictsLineForLine)
 
     const int all = static_cast<int>(std::size(kNames)) + 4;
     const Counts expected{all - 3 - (forbidden ? 1 : 0), 1, 2 + (forbidden ? 1 : 0), 0};
-    ExpectSameVerdictsAsMd5sum(quillet, judged, expected, c.label);
+    ExpectSameVerdictsAsTheTool(QString::fromLatin1(c.tool), quillet, judged, expected, c.label);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Forms, Md5sumWritesQuilletChecks,
-    testing::Values(WrittenByMd5sum{"text", "", false, false}, WrittenByMd5sum{"binary", "-b", false, false},
-                    WrittenByMd5sum{"tagged", "--tag", false, false}, WrittenByMd5sum{"crlf", "", true, false},
-                    WrittenByMd5sum{"taggedCrlf", "--tag", true, false},
-                    WrittenByMd5sum{"byteOrderMark", "", false, true}),
-    [](const testing::TestParamInfo<WrittenByMd5sum>& info) { return std::string(info.param.label); });
+    Forms, ToolWritesQuilletChecks,
+    testing::Values(WrittenByTool{"text", "md5sum", "sums.md5", "", false, false},
+                    WrittenByTool{"binary", "md5sum", "sums.md5", "-b", false, false},
+                    WrittenByTool{"tagged", "md5sum", "sums.md5", "--tag", false, false},
+                    WrittenByTool{"crlf", "md5sum", "sums.md5", "", true, false},
+                    WrittenByTool{"taggedCrlf", "md5sum", "sums.md5", "--tag", true, false},
+                    WrittenByTool{"byteOrderMark", "md5sum", "sums.md5", "", false, true},
+                    WrittenByTool{"md5sumsByName", "md5sum", "MD5SUMS", "", false, false},
+                    WrittenByTool{"sha1Text", "sha1sum", "SHA1SUMS", "", false, false},
+                    WrittenByTool{"sha1Tagged", "sha1sum", "sums.txt", "--tag", false, false},
+                    WrittenByTool{"sha1Crlf", "sha1sum", "x.sha1", "-b", true, false},
+                    WrittenByTool{"sha224Text", "sha224sum", "SHA224SUMS", "", false, false},
+                    WrittenByTool{"sha256Text", "sha256sum", "SHA256SUMS", "", false, false},
+                    WrittenByTool{"sha256Binary", "sha256sum", "x.sha256", "-b", false, false},
+                    WrittenByTool{"sha256Tagged", "sha256sum", "SHA256SUMS", "--tag", false, false},
+                    WrittenByTool{"sha256TaggedCrlf", "sha256sum", "sums", "--tag", true, false},
+                    WrittenByTool{"sha256UnnamedText", "sha256sum", "sums.txt", "", false, false},
+                    WrittenByTool{"sha256Crlf", "sha256sum", "SHA256SUMS.txt", "", true, false},
+                    WrittenByTool{"sha256ByteOrderMark", "sha256sum", "SHA256SUMS", "", false, true},
+                    WrittenByTool{"sha384Tagged", "sha384sum", "x.sha384", "--tag", false, false},
+                    WrittenByTool{"sha512Text", "sha512sum", "SHA512SUMS", "", false, false},
+                    WrittenByTool{"sha512Binary", "sha512sum", "x.sha512", "-b", false, false},
+                    WrittenByTool{"sha512Tagged", "sha512sum", "sums", "--tag", false, false},
+                    WrittenByTool{"sha512Crlf", "sha512sum", "SHA512SUMS", "", true, false},
+                    WrittenByTool{"b2Text", "b2sum", "B2SUMS", "", false, false},
+                    WrittenByTool{"b2Binary", "b2sum", "x.b2", "-b", false, false},
+                    WrittenByTool{"b2Tagged", "b2sum", "sums", "--tag", false, false},
+                    WrittenByTool{"b2TaggedCrlf", "b2sum", "B2SUMS", "--tag", true, false},
+                    WrittenByTool{"b2Crlf", "b2sum", "x.b2", "", true, false}),
+    [](const testing::TestParamInfo<WrittenByTool>& info) { return std::string(info.param.label); });
 
 // Checksum files written by hand, as users and other tools write them.
 struct HandWritten {
     const char* label;
     std::vector<QByteArray> lines;
     Counts expected;
+    const char* tool = "md5sum";
+    const char* name = "hand.md5"; // gives the digest of the untagged lines
 };
 
 const QByteArray H = kHexOfAbc;
 const QByteArray U = kHexOfAbc.toUpper();
 const QByteArray W = kHexOfA;
+// SHA-256 and BLAKE2b-512 of "abc" (FIPS 180-4's example, RFC 7693 appendix A).
+const QByteArray S = "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad";
+const QByteArray B = "ba80a53f981c4d0d6a2797b69f12f6e94c212f14685ac4b74b12bb6fdbffa2d17d87c5392aab792dc252d5de4533cc9"
+                     "518d38aa8dbf1925ab92386edd4009923";
 
 class HandWrittenChecksumFile : public Md5SumCoreutilsTest, public testing::WithParamInterface<HandWritten> {};
 
@@ -290,10 +325,10 @@ TEST_P(HandWrittenChecksumFile, shouldGiveMd5sumsVerdictsLineForLine)
     QByteArray content;
     for (const QByteArray& line : c.lines)
         content += line + '\n';
-    const QString file = m_dir.filePath(QStringLiteral("hand.md5"));
+    const QString file = m_dir.filePath(QString::fromLatin1(c.name));
     WriteFile(file, content);
 
-    ExpectSameVerdictsAsMd5sum(file, file, c.expected, c.label);
+    ExpectSameVerdictsAsTheTool(QString::fromLatin1(c.tool), file, file, c.expected, c.label);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -310,7 +345,21 @@ INSTANTIATE_TEST_SUITE_P(
                     {H + " a", H + " *star", H + "  lead", H + "\tb c", "MD5 (a) = " + H, H + "  missing", H + " x",
                      "\\" + H + " x\\\\y", U + " dir"},
                     {6, 0, 3, 0}},
-        HandWritten{"nothingValid", {"garbage", "# comment", "", H, "MD5 (a) " + H}, {0, 0, 0, 3}}),
+        HandWritten{"nothingValid", {"garbage", "# comment", "", H, "MD5 (a) " + H}, {0, 0, 0, 3}},
+        HandWritten{"sha256",
+                    {S + "  a", S.toUpper() + " *a", "SHA256 (a) = " + S, "SHA256(f(1))=" + S, "\\SHA256 (x\\\\y) = " + S,
+                     "sha256 (a) = " + S, "SHA2560 (a) = " + S, H + "  a", S + "0  a", QByteArray(64, '0') + "  a",
+                     S + "  missing", S + "  dir", "SHA256 (b c) = " + S.left(63)},
+                    {5, 1, 2, 5},
+                    "sha256sum",
+                    "hand.sha256"},
+        HandWritten{"blake2b",
+                    {B + "  a", "BLAKE2b (a) = " + B, "BLAKE2b(f(1))=" + B, "BLAKE2b-512 (b c) = " + B,
+                     "BLAKE2b-512(a)=" + B.toUpper(), "BLAKE2b  (a) = " + B, "blake2b (a) = " + B,
+                     "BLAKE2b-5120 (a) = " + B, QByteArray(128, '0') + "  a", B + "  missing", B.left(127) + "  a"},
+                    {6, 1, 1, 3},
+                    "b2sum",
+                    "B2SUMS"}),
     [](const testing::TestParamInfo<HandWritten>& info) { return std::string(info.param.label); });
 
 } // namespace

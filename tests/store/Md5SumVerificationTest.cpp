@@ -1,5 +1,4 @@
 #include "store/Md5SumVerification.h"
-#include "store/WorkProgress.h"
 
 #include "StoreTestSupport.h"
 #include "engine/CMD5Checksum.h"
@@ -37,7 +36,7 @@ TEST(Md5SumPathsTest, shouldResolveRelativeNamesInTheChecksumFilesFolder)
         {"sums/all.md5", "sums"},
     };
     for (const auto& c : bases)
-        EXPECT_EQ(Md5SumBaseDirectory(QString::fromUtf8(c.checksumFile)).toStdString(), c.base) << c.checksumFile;
+        EXPECT_EQ(ChecksumFileBaseDirectory(QString::fromUtf8(c.checksumFile)).toStdString(), c.base) << c.checksumFile;
 
     const struct {
         const char* name;
@@ -53,7 +52,7 @@ TEST(Md5SumPathsTest, shouldResolveRelativeNamesInTheChecksumFilesFolder)
         {"", "/srv", ""},
     };
     for (const auto& c : names) {
-        EXPECT_EQ(ResolveMd5SumPath(QString::fromUtf8(c.name), QString::fromUtf8(c.base)).toStdString(), c.resolved)
+        EXPECT_EQ(ResolveChecksumFilePath(QString::fromUtf8(c.name), QString::fromUtf8(c.base)).toStdString(), c.resolved)
             << c.name;
     }
 }
@@ -73,10 +72,10 @@ protected:
         return path;
     }
 
-    static Md5SumEntry EntryFor(const QString& name, const QString& expected)
+    static ChecksumFileEntry EntryFor(const QString& name, const QString& expected)
     {
         static int line = 0;
-        return Md5SumEntry{++line, expected, name, false};
+        return ChecksumFileEntry{++line, DigestKind::Md5, expected.toLatin1(), EncodeFileName(name), false};
     }
 
     ScratchDir m_dir;
@@ -87,7 +86,7 @@ struct VerdictCase {
     const char* name;
     QString entryName;
     QString expected;
-    Md5SumVerdict verdict;
+    ChecksumVerdict verdict;
     long osError; // of the error carried, 0 for none
 };
 
@@ -101,16 +100,16 @@ TEST_F(Md5SumVerificationTest, shouldTellMatchMismatchMissingAndUnreadableApart)
     const ExclusiveLock lock(m_dir.filePath(QStringLiteral("locked.txt")));
 
     const VerdictCase cases[] = {
-        {"match", QStringLiteral("abc.txt"), kMd5OfAbc, Md5SumVerdict::Match, 0},
-        {"matchUpperCase", QStringLiteral("abc.txt"), kMd5OfAbc.toUpper(), Md5SumVerdict::Match, 0},
-        {"matchAbsolute", m_dir.filePath(QStringLiteral("abc.txt")), kMd5OfAbc, Md5SumVerdict::Match, 0},
-        {"matchJapanese", QStringLiteral("日本語 名前.txt"), kMd5OfAbc, Md5SumVerdict::Match, 0},
-        {"changed", QStringLiteral("changed.txt"), kMd5OfAbc, Md5SumVerdict::Mismatch, 0},
-        {"missing", QStringLiteral("gone.txt"), kMd5OfAbc, Md5SumVerdict::Missing, ENOENT},
-        {"missingFolderOnTheWay", QStringLiteral("abc.txt/inner"), kMd5OfAbc, Md5SumVerdict::Missing, ENOTDIR},
-        {"emptyName", QString(), kMd5OfAbc, Md5SumVerdict::Missing, ENOENT},
-        {"folder", QStringLiteral("folder"), kMd5OfAbc, Md5SumVerdict::Unreadable, EISDIR},
-        {"lockedByAnotherProgram", QStringLiteral("locked.txt"), kMd5OfAbc, Md5SumVerdict::Unreadable, EWOULDBLOCK},
+        {"match", QStringLiteral("abc.txt"), kMd5OfAbc, ChecksumVerdict::Match, 0},
+        {"matchUpperCase", QStringLiteral("abc.txt"), kMd5OfAbc.toUpper(), ChecksumVerdict::Match, 0},
+        {"matchAbsolute", m_dir.filePath(QStringLiteral("abc.txt")), kMd5OfAbc, ChecksumVerdict::Match, 0},
+        {"matchJapanese", QStringLiteral("日本語 名前.txt"), kMd5OfAbc, ChecksumVerdict::Match, 0},
+        {"changed", QStringLiteral("changed.txt"), kMd5OfAbc, ChecksumVerdict::Mismatch, 0},
+        {"missing", QStringLiteral("gone.txt"), kMd5OfAbc, ChecksumVerdict::Missing, ENOENT},
+        {"missingFolderOnTheWay", QStringLiteral("abc.txt/inner"), kMd5OfAbc, ChecksumVerdict::Missing, ENOTDIR},
+        {"emptyName", QString(), kMd5OfAbc, ChecksumVerdict::Missing, ENOENT},
+        {"folder", QStringLiteral("folder"), kMd5OfAbc, ChecksumVerdict::Unreadable, EISDIR},
+        {"lockedByAnotherProgram", QStringLiteral("locked.txt"), kMd5OfAbc, ChecksumVerdict::Unreadable, EWOULDBLOCK},
     };
     // The current folder holds a file of the same name with other bytes: relative names must not be
     // read from there.
@@ -118,13 +117,13 @@ TEST_F(Md5SumVerificationTest, shouldTellMatchMismatchMissingAndUnreadableApart)
     const CurrentDirectory current(m_elsewhere.path());
 
     for (const VerdictCase& c : cases) {
-        const Md5SumResult result = VerifyMd5SumEntry(EntryFor(c.entryName, c.expected), m_dir.path());
+        const ChecksumFileResult result = VerifyChecksumEntry(EntryFor(c.entryName, c.expected), m_dir.path());
         EXPECT_EQ(result.verdict, c.verdict) << c.name;
         EXPECT_EQ(result.error.has_value(), c.osError != 0) << c.name;
         if (result.error) {
             EXPECT_EQ(result.error->m_lOsError, c.osError) << c.name;
         }
-        const bool read = c.verdict == Md5SumVerdict::Match || c.verdict == Md5SumVerdict::Mismatch;
+        const bool read = c.verdict == ChecksumVerdict::Match || c.verdict == ChecksumVerdict::Mismatch;
         EXPECT_EQ(result.actual.isEmpty(), !read) << c.name;
     }
 }
@@ -136,10 +135,10 @@ TEST_F(Md5SumVerificationTest, shouldFindANameThatIsNotUtf8)
     const QString decoded = DecodeFileName(name);
     ASSERT_TRUE(HoldsRawBytes(decoded));
 
-    EXPECT_EQ(VerifyMd5SumEntry(EntryFor(decoded, kMd5OfAbc), m_dir.path()).verdict, Md5SumVerdict::Match);
+    EXPECT_EQ(VerifyChecksumEntry(EntryFor(decoded, kMd5OfAbc), m_dir.path()).verdict, ChecksumVerdict::Match);
     // The same name read as text would name another file.
-    EXPECT_EQ(VerifyMd5SumEntry(EntryFor(QString::fromUtf8(name), kMd5OfAbc), m_dir.path()).verdict,
-              Md5SumVerdict::Missing);
+    EXPECT_EQ(VerifyChecksumEntry(EntryFor(QString::fromUtf8(name), kMd5OfAbc), m_dir.path()).verdict,
+              ChecksumVerdict::Missing);
 }
 
 TEST_F(Md5SumVerificationTest, shouldTellAFileThatItsUserMayNotReadAsUnreadable)
@@ -149,42 +148,40 @@ TEST_F(Md5SumVerificationTest, shouldTellAFileThatItsUserMayNotReadAsUnreadable)
     const QString path = Make(QStringLiteral("secret.txt"), "abc");
     ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::WriteOwner));
 
-    const Md5SumResult result = VerifyMd5SumEntry(EntryFor(QStringLiteral("secret.txt"), kMd5OfAbc), m_dir.path());
+    const ChecksumFileResult result = VerifyChecksumEntry(EntryFor(QStringLiteral("secret.txt"), kMd5OfAbc), m_dir.path());
 
-    EXPECT_EQ(result.verdict, Md5SumVerdict::Unreadable);
+    EXPECT_EQ(result.verdict, ChecksumVerdict::Unreadable);
     ASSERT_TRUE(result.error.has_value());
     EXPECT_EQ(result.error->m_lOsError, EACCES);
 }
 
 TEST_F(Md5SumVerificationTest, shouldGiveTheSameResultsWhenEntriesAreCheckedOnSeveralThreads)
 {
-    Md5SumDocument document;
+    ChecksumFileDocument document;
     for (int i = 0; i < 24; ++i) {
         const QString name = QStringLiteral("f%1.txt").arg(i);
         if (i % 4 != 3)
             Make(name, QByteArray(1000 * i + 1, static_cast<char>('a' + i % 3)));
         document.entries.push_back(EntryFor(name, i % 4 == 1 ? kMd5OfAbc : QString()));
     }
-    for (Md5SumEntry& entry : document.entries) {
-        if (entry.expected.isEmpty() && QFile::exists(m_dir.filePath(entry.path))) {
-            entry.expected = QString::fromLatin1(
-                CMD5Checksum::ChecksumFile(m_dir.filePath(entry.path)).c_str());
+    for (ChecksumFileEntry& entry : document.entries) {
+        if (entry.expected.isEmpty() && QFile::exists(m_dir.filePath(entry.Path()))) {
+            entry.expected = QByteArray::fromStdString(CMD5Checksum::ChecksumFile(m_dir.filePath(entry.Path())));
         } else if (entry.expected.isEmpty()) {
-            entry.expected = kMd5OfEmpty;
+            entry.expected = kMd5OfEmpty.toLatin1();
         }
     }
-    WorkProgress progress;
-    const Md5SumReport sequential = VerifyMd5SumDocument(document, m_dir.path(), progress);
+    const ChecksumFileReport sequential = VerifyChecksumDocument(document, m_dir.path());
 
-    std::vector<std::future<Md5SumResult>> futures;
+    std::vector<std::future<ChecksumFileResult>> futures;
     for (auto it = document.entries.rbegin(); it != document.entries.rend(); ++it) {
         futures.push_back(std::async(std::launch::async,
-                                     [entry = *it, base = m_dir.path()] { return VerifyMd5SumEntry(entry, base); }));
+                                     [entry = *it, base = m_dir.path()] { return VerifyChecksumEntry(entry, base); }));
     }
-    std::vector<Md5SumResult> results(document.entries.size());
+    std::vector<ChecksumFileResult> results(document.entries.size());
     for (std::size_t i = 0; i < futures.size(); ++i)
         results[results.size() - 1 - i] = futures[i].get();
-    const Md5SumReport parallel = AggregateMd5SumResults(document, results);
+    const ChecksumFileReport parallel = AggregateChecksumResults(document, results);
 
     EXPECT_EQ(sequential.matched, 12);
     EXPECT_EQ(sequential.mismatched, 6);
@@ -209,9 +206,8 @@ TEST_F(Md5SumVerificationTest, shouldReportEveryProblemInTheFilesOrderWithTheMal
                               "junk\n" + kMd5OfAbc.toLatin1() + "  a\n" + kMd5OfAbc.toLatin1() + "  b\n# note\n" +
                                   kMd5OfAbc.toLatin1() + "  c\nMD5 (a) = " + kMd5OfAbc.toLatin1() + "\n\nmore junk\n");
 
-    const Md5SumDocument document = ReadMd5SumFile(sums);
-    WorkProgress progress;
-    const Md5SumReport report = VerifyMd5SumDocument(document, Md5SumBaseDirectory(sums), progress);
+    const ChecksumFileDocument document = ReadChecksumFile(sums);
+    const ChecksumFileReport report = VerifyChecksumDocument(document, ChecksumFileBaseDirectory(sums));
 
     EXPECT_EQ(report.matched, 2);
     EXPECT_EQ(report.mismatched, 1);
@@ -219,15 +215,15 @@ TEST_F(Md5SumVerificationTest, shouldReportEveryProblemInTheFilesOrderWithTheMal
     EXPECT_EQ(report.unreadable, 0);
     ASSERT_EQ(report.problems.size(), 2u);
     EXPECT_EQ(report.problems[0].entry.lineNumber, 3);
-    EXPECT_EQ(report.problems[0].entry.path, QStringLiteral("b"));
-    EXPECT_EQ(report.problems[0].result.verdict, Md5SumVerdict::Mismatch);
+    EXPECT_EQ(report.problems[0].entry.Path(), QStringLiteral("b"));
+    EXPECT_EQ(report.problems[0].result.verdict, ChecksumVerdict::Mismatch);
     EXPECT_EQ(report.problems[0].result.actual, kMd5OfA);
     EXPECT_EQ(report.problems[1].entry.lineNumber, 5);
-    EXPECT_EQ(report.problems[1].result.verdict, Md5SumVerdict::Missing);
+    EXPECT_EQ(report.problems[1].result.verdict, ChecksumVerdict::Missing);
     ASSERT_EQ(report.malformed.size(), 2u);
     EXPECT_EQ(report.malformed[0].lineNumber, 1);
     EXPECT_EQ(report.malformed[1].lineNumber, 8);
-    EXPECT_EQ(report.malformed[1].text, QStringLiteral("more junk"));
+    EXPECT_EQ(report.malformed[1].Text(), QStringLiteral("more junk"));
 }
 
 } // namespace

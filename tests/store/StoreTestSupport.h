@@ -7,6 +7,9 @@
 #include "tests/support/Utf16Text.h"
 
 #include "store/ChecksumList.h"
+#include "store/Md5SumFile.h"
+#include "store/Md5SumVerification.h"
+#include "store/WorkProgress.h"
 
 #include <gtest/gtest.h>
 
@@ -37,6 +40,18 @@ public:
 private:
     QString m_previous;
 };
+
+// A checksum file read, and its entries checked, as work of their own that nobody cancels.
+inline ChecksumFileDocument ReadChecksumFile(const QString& path)
+{
+    WorkProgress progress;
+    return ::ReadChecksumFile(path, progress);
+}
+inline ChecksumFileReport VerifyChecksumDocument(const ChecksumFileDocument& document, const QString& baseDirectory)
+{
+    WorkProgress progress;
+    return ::VerifyChecksumDocument(document, baseDirectory, progress);
+}
 
 inline QByteArray Crlf(const QStringList& lines)
 {

@@ -1,7 +1,8 @@
 #pragma once
 
-// GNU coreutils' md5sum as the judge of the checksum files that Quillet writes and reads, and file
-// names as raw bytes, which the tests need for names that are not UTF-8.
+// GNU coreutils' md5sum and its siblings (sha1sum, sha256sum, sha512sum, b2sum, ...) as the judges
+// of the checksum files that Quillet writes and reads, and file names as raw bytes, which the tests
+// need for names that are not UTF-8.
 
 #include <QByteArray>
 #include <QFile>
@@ -93,12 +94,12 @@ inline QList<QByteArray> CheckLine::Names() const
     return names;
 }
 
-// Runs `md5sum -c` on the checksum file from the given folder, against which md5sum resolves
-// relative names.
-inline Check CheckWithMd5sum(const QString& workingDirectory, const QString& checksumFile)
+// Runs `<tool> -c` (md5sum, sha256sum, b2sum, ...) on the checksum file from the given folder,
+// against which the tool resolves relative names. The tools share md5sum's output.
+inline Check CheckWithTool(const QString& tool, const QString& workingDirectory, const QString& checksumFile)
 {
     Check check;
-    check.run = Shell(workingDirectory, QStringLiteral("md5sum -c -- '%1'").arg(checksumFile));
+    check.run = Shell(workingDirectory, QStringLiteral("%1 -c -- '%2'").arg(tool, checksumFile));
     const QList<QByteArray> outLines = check.run.out.split('\n');
     for (const QByteArray& line : outLines) {
         if (line.isEmpty())
@@ -111,7 +112,7 @@ inline Check CheckWithMd5sum(const QString& workingDirectory, const QString& che
                 break;
             }
         }
-        EXPECT_FALSE(parsed.verdict.isEmpty()) << "unexpected md5sum output: " << line.toStdString();
+        EXPECT_FALSE(parsed.verdict.isEmpty()) << "unexpected " << tool.toStdString() << " output: " << line.toStdString();
         check.lines.push_back(parsed);
     }
     const QString err = QString::fromLocal8Bit(check.run.err);
@@ -121,6 +122,11 @@ inline Check CheckWithMd5sum(const QString& workingDirectory, const QString& che
         check.improperlyFormatted = warning.captured(1).toInt();
     check.noProperlyFormattedLine = err.contains(QStringLiteral("no properly formatted checksum lines found"));
     return check;
+}
+
+inline Check CheckWithMd5sum(const QString& workingDirectory, const QString& checksumFile)
+{
+    return CheckWithTool(QStringLiteral("md5sum"), workingDirectory, checksumFile);
 }
 
 // Makes a file whose name is the given bytes, in a folder given as bytes.

@@ -8,6 +8,8 @@
 
 // Files for tests to read: each function fails the running test when the system refuses it.
 
+// Bytes of the given length that repeat no short cycle, so that a digest tells any two pieces apart.
+[[nodiscard]] QByteArray PatternBytes(qsizetype size);
 // Writes the bytes as the file's whole content, creating or truncating it.
 void WriteFile(const QString& path, const QByteArray& bytes);
 [[nodiscard]] QByteArray ReadFile(const QString& path);

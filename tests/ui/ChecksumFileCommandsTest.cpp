@@ -33,6 +33,7 @@ const QString kHexOfA = QStringLiteral("0cc175b9c0f1b6a831c399e269772661");
 // What the result dialog showed.
 struct ShownResult {
     QString file;
+    QString digests;
     int matched = -1;
     int mismatched = -1;
     int missing = -1;
@@ -110,6 +111,7 @@ protected:
                 result.unreadable = count("unreadableCount");
                 result.malformed = count("malformedCount");
                 result.file = dialog->findChild<QLabel*>(QStringLiteral("checksumFileLabel"))->text();
+                result.digests = dialog->findChild<QLabel*>(QStringLiteral("digestLabel"))->text();
                 result.problems = dialog->findChild<QPlainTextEdit*>(QStringLiteral("problemList"))
                                       ->toPlainText()
                                       .split(u'\n');
@@ -131,6 +133,14 @@ protected:
     }
 
     static void SetClipboard(const QString& text) { QGuiApplication::clipboard()->setText(text); }
+
+    // The digest that a coreutils tool (sha256sum, b2sum, ...) gives the file.
+    static QString DigestByTool(const QString& tool, const QString& path)
+    {
+        const md5sumtool::Run run = md5sumtool::Shell(QStringLiteral("/"), QStringLiteral("%1 -- '%2'").arg(tool, path));
+        EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+        return QString::fromLatin1(run.out.left(run.out.indexOf(' ')));
+    }
 };
 
 TEST_F(ChecksumFileCommandsTest, shouldOfferTheThreeEntriesBeforeTheAboutEntry)
@@ -138,7 +148,7 @@ TEST_F(ChecksumFileCommandsTest, shouldOfferTheThreeEntriesBeforeTheAboutEntry)
     ShowWindow();
     EXPECT_EQ(ChooseFromContextMenu(),
               (QStringList{QStringLiteral("MD5 チェックサムファイルに保存..."), QStringLiteral("チェックサムファイルで検証..."),
-                           QStringLiteral("クリップボードの MD5 と比較"), QStringLiteral("---"),
+                           QStringLiteral("クリップボードのチェックサムと比較"), QStringLiteral("---"),
                            QStringLiteral("バージョン情報 Quillet(&A)...")}));
 }
 
@@ -278,6 +288,7 @@ TEST_F(ChecksumFileCommandsTest, shouldShowWhatMatchedAndWhyTheRestDidNot)
     EXPECT_EQ(shown->unreadable, 1);
     EXPECT_EQ(shown->malformed, 1);
     EXPECT_TRUE(shown->file.contains(sums));
+    EXPECT_EQ(shown->digests, QStringLiteral("チェックサムの種類: MD5"));
     ASSERT_EQ(shown->problems.size(), 4) << shown->problems.join(u'\n').toStdString();
     EXPECT_TRUE(shown->problems[0].startsWith(QStringLiteral("2 行目  不一致  changed.txt")));
     EXPECT_TRUE(shown->problems[0].contains(QStringLiteral("実際: 4911e516e5aa21d327512e0c8b197616")))
@@ -320,7 +331,7 @@ TEST_F(ChecksumFileCommandsTest, shouldRefuseAChecksumFileWithoutAValidLine)
 
     ASSERT_EQ(m_messages.size(), 1u);
     EXPECT_EQ(m_messages[0].icon, QMessageBox::Warning);
-    EXPECT_EQ(m_messages[0].text, QStringLiteral("%1 には MD5 チェックサムの行がないため、検証できません。\n"
+    EXPECT_EQ(m_messages[0].text, QStringLiteral("%1 にはチェックサムの行がないため、検証できません。\n"
                                                  "形式が正しくない行が 2 行あります (最初は 2 行目)。")
                                       .arg(sums));
     EXPECT_TRUE(Window().findChildren<VerificationResultDlg*>().isEmpty());
@@ -341,6 +352,106 @@ TEST_F(ChecksumFileCommandsTest, shouldReportAChecksumFileThatCannotBeReadAndDoN
     EXPECT_EQ(m_messages.size(), 1u);
 }
 
+TEST_F(ChecksumFileCommandsTest, shouldCheckSha256AndBlake2bLinesAndNameBoth)
+{
+    const QString a = MakeFile(QStringLiteral("a.txt"), "abc");
+    const QString b = MakeFile(QStringLiteral("b.txt"), "abc");
+    const QString sha256 = DigestByTool(QStringLiteral("sha256sum"), a);
+    const QString blake2b = DigestByTool(QStringLiteral("b2sum"), b);
+    MakeFile(QStringLiteral("b.txt"), "abd");
+    const QString sums = MakeFile(QStringLiteral("SHA256SUMS"), (sha256 + QStringLiteral("  a.txt\nBLAKE2b (b.txt) = ") +
+                                                                 blake2b + QStringLiteral("\n"))
+                                                                    .toUtf8());
+    ShowWindow();
+
+    const std::optional<ShownResult> shown = VerifyThroughTheMenu(sums);
+
+    ASSERT_TRUE(shown.has_value()) << "no result dialog";
+    EXPECT_EQ(shown->digests, QStringLiteral("チェックサムの種類: SHA-256, BLAKE2b-512"));
+    EXPECT_EQ(shown->matched, 1);
+    EXPECT_EQ(shown->mismatched, 1);
+    ASSERT_EQ(shown->problems.size(), 1);
+    EXPECT_EQ(shown->problems[0], QStringLiteral("2 行目  不一致  b.txt  (BLAKE2b-512, チェックサムファイル: %1, 実際: %2)")
+                                      .arg(blake2b, DigestByTool(QStringLiteral("b2sum"), b)));
+}
+
+TEST_F(ChecksumFileCommandsTest, shouldCutEveryNameShownToOneLine)
+{
+    // A name of ten million characters, once in a line naming a file and once in a malformed line.
+    const QString longName(10'000'000, u'x');
+    const QString sums = MakeFile(QStringLiteral("long.md5"),
+                                  (kHexOfA + QStringLiteral("  ") + longName + QStringLiteral("\nno checksum ") + longName +
+                                   QStringLiteral("\n") + kHexOfA + QStringLiteral("  short.txt\n"))
+                                      .toUtf8());
+    ShowWindow();
+
+    const std::optional<ShownResult> shown = VerifyThroughTheMenu(sums);
+
+    ASSERT_TRUE(shown.has_value()) << "no result dialog";
+    EXPECT_EQ(shown->unreadable, 1);
+    EXPECT_EQ(shown->missing, 1);
+    EXPECT_EQ(shown->malformed, 1);
+    ASSERT_EQ(shown->problems.size(), 3);
+    // At most 120 characters of any name, then "…"; the line naming the file shows it twice, once in
+    // the reason.
+    const QString cut = QString(120, u'x') + QStringLiteral("…");
+    EXPECT_TRUE(shown->problems[0].startsWith(QStringLiteral("1 行目  読み取れない  ") + cut + QStringLiteral("  (")))
+        << shown->problems[0].left(300).toStdString();
+    EXPECT_EQ(shown->problems[0].count(QStringLiteral("…")), 2) << shown->problems[0].left(300).toStdString();
+    EXPECT_EQ(shown->problems[1], QStringLiteral("2 行目  形式が正しくない行  no checksum ") + QString(108, u'x') +
+                                      QStringLiteral("…"));
+    EXPECT_EQ(shown->problems[2], QStringLiteral("3 行目  見つからない  short.txt"));
+    for (const QString& line : shown->problems) {
+        EXPECT_FALSE(line.contains(QString(121, u'x'))) << line.left(300).toStdString();
+        EXPECT_LT(line.size(), 2 * 121 + 80) << line.left(300).toStdString();
+    }
+}
+
+TEST_F(ChecksumFileCommandsTest, shouldRefuseAChecksumFileAboveTheLimitUnread)
+{
+    const QString big = MakeFile(QStringLiteral("big.md5"), (kHexOfA + QStringLiteral("  a.txt\n")).toUtf8());
+    ASSERT_TRUE(QFile::resize(big, 64 * 1024 * 1024 + 1));
+    ShowWindow();
+    ChecksumFileDialog::SetNextAnswerForTesting(big);
+
+    ChooseFromContextMenu("verifyChecksumFileAction");
+
+    ASSERT_EQ(m_messages.size(), 1u);
+    EXPECT_EQ(m_messages[0].icon, QMessageBox::Warning);
+    EXPECT_EQ(m_messages[0].text,
+              QStringLiteral("%1 は 64 MiB より大きいため、チェックサムファイルとして読み込めません。").arg(big));
+    EXPECT_TRUE(Window().findChildren<VerificationResultDlg*>().isEmpty());
+}
+
+TEST_F(ChecksumFileCommandsTest, shouldExplainLinesOf128DigitsWithoutADigestName)
+{
+    MakeFile(QStringLiteral("a.txt"), "abc");
+    const QString digits = DigestByTool(QStringLiteral("sha512sum"), PathIn(QStringLiteral("a.txt")));
+    const QString sums = MakeFile(QStringLiteral("checksums.txt"),
+                                  (QStringLiteral("junk\n") + digits + QStringLiteral("  a.txt\n")).toUtf8());
+    ShowWindow();
+    ChecksumFileDialog::SetNextAnswerForTesting(sums);
+
+    ChooseFromContextMenu("verifyChecksumFileAction");
+
+    ASSERT_EQ(m_messages.size(), 1u);
+    EXPECT_EQ(m_messages[0].text,
+              QStringLiteral("%1 にはチェックサムの行がないため、検証できません。\n形式が正しくない行が 1 行あります (最初は 1 行目)。\n"
+                             "128 桁のチェックサムが SHA-512 か BLAKE2b-512 かを決められない行が 1 行あります (最初は 2 行目)。"
+                             "ファイル名を SHA512SUMS や *.sha512、または B2SUMS や *.b2 にすると読み取れます。")
+                  .arg(sums));
+
+    // Named as sha512sum names its files, the same lines are checked.
+    const QString named = PathIn(QStringLiteral("SHA512SUMS"));
+    ASSERT_TRUE(QFile::copy(sums, named));
+    m_messages.clear();
+    const std::optional<ShownResult> shown = VerifyThroughTheMenu(named);
+    ASSERT_TRUE(shown.has_value()) << "no result dialog";
+    EXPECT_EQ(shown->digests, QStringLiteral("チェックサムの種類: SHA-512"));
+    EXPECT_EQ(shown->matched, 1);
+    EXPECT_EQ(shown->malformed, 1);
+}
+
 struct CompareCase {
     const char* name;
     QString clipboard;
@@ -356,16 +467,37 @@ TEST_F(ChecksumFileCommandsTest, shouldCompareTheCurrentRowWithTheClipboard)
     ShowWindow();
     ClickRow(1);
 
-    const QString notFound = QStringLiteral("クリップボードに MD5 チェックサム (32 桁の 16 進数) が見つかりません。");
+    const QString notFound =
+        QStringLiteral("クリップボードにチェックサム (32, 40, 56, 64, 96 または 128 桁の 16 進数) が見つかりません。");
+    // The other digests of b.txt, from the coreutils tools.
+    const QString sha1 = DigestByTool(QStringLiteral("sha1sum"), b);
+    const QString sha256 = DigestByTool(QStringLiteral("sha256sum"), b);
+    const QString sha512 = DigestByTool(QStringLiteral("sha512sum"), b);
+    const QString blake2b = DigestByTool(QStringLiteral("b2sum"), b);
+    const QString zeros128(128, u'0');
     const CompareCase cases[] = {
         {"same", kHexOfA, QMessageBox::Information,
-         QStringLiteral("一致\n\nクリップボード: %1\n一覧: %1\nファイル: %2").arg(kHexOfA, b)},
+         QStringLiteral("一致 (MD5)\n\nクリップボード: %1\nMD5: %1\nファイル: %2").arg(kHexOfA, b)},
         {"sameUpperCaseInText", QStringLiteral("MD5 (b.txt) = ") + kHexOfA.toUpper() + QStringLiteral("\r\n"),
          QMessageBox::Information,
-         QStringLiteral("一致\n\nクリップボード: %1\n一覧: %2\nファイル: %3").arg(kHexOfA.toUpper(), kHexOfA, b)},
+         QStringLiteral("一致 (MD5)\n\nクリップボード: %1\nMD5: %2\nファイル: %3").arg(kHexOfA.toUpper(), kHexOfA, b)},
         {"other", QStringLiteral("FILE:x\r\nMD5:") + kHexOfAbc, QMessageBox::Warning,
-         QStringLiteral("不一致\n\nクリップボード: %1\n一覧: %2\nファイル: %3").arg(kHexOfAbc, kHexOfA, b)},
-        {"longerRunOnly", kHexOfA + QStringLiteral("00000000"), QMessageBox::Warning, notFound},
+         QStringLiteral("不一致 (MD5)\n\nクリップボード: %1\nMD5: %2\nファイル: %3").arg(kHexOfAbc, kHexOfA, b)},
+        {"sha1", sha1, QMessageBox::Information,
+         QStringLiteral("一致 (SHA-1)\n\nクリップボード: %1\nSHA-1: %1\nファイル: %2").arg(sha1, b)},
+        {"sha256InALine", QStringLiteral("SHA256 (b.txt) = ") + sha256.toUpper(), QMessageBox::Information,
+         QStringLiteral("一致 (SHA-256)\n\nクリップボード: %1\nSHA-256: %2\nファイル: %3").arg(sha256.toUpper(), sha256, b)},
+        {"sha256Other", kHexOfAbc + kHexOfAbc, QMessageBox::Warning,
+         QStringLiteral("不一致 (SHA-256)\n\nクリップボード: %1\nSHA-256: %2\nファイル: %3").arg(kHexOfAbc + kHexOfAbc, sha256, b)},
+        {"sha512", sha512, QMessageBox::Information,
+         QStringLiteral("一致 (SHA-512)\n\nクリップボード: %1\nSHA-512: %1\nBLAKE2b-512: %2\nファイル: %3").arg(sha512, blake2b, b)},
+        {"blake2b", blake2b, QMessageBox::Information,
+         QStringLiteral("一致 (BLAKE2b-512)\n\nクリップボード: %1\nSHA-512: %2\nBLAKE2b-512: %1\nファイル: %3").arg(blake2b, sha512, b)},
+        {"neitherOf128", zeros128, QMessageBox::Warning,
+         QStringLiteral("不一致 (SHA-512, BLAKE2b-512)\n\nクリップボード: %1\nSHA-512: %2\nBLAKE2b-512: %3\nファイル: %4")
+             .arg(zeros128, sha512, blake2b, b)},
+        {"runOf33Only", kHexOfA + QStringLiteral("0"), QMessageBox::Warning, notFound},
+        {"runOf129Only", zeros128 + QStringLiteral("0"), QMessageBox::Warning, notFound},
         {"noHex", QStringLiteral("hello"), QMessageBox::Warning, notFound},
         {"empty", QString(), QMessageBox::Warning, notFound},
     };

@@ -1,8 +1,8 @@
-#include "store/Md5HexSearch.h"
+#include "store/DigestHexSearch.h"
+
+#include "engine/DigestKind.h"
 
 namespace {
-
-constexpr qsizetype kMd5HexDigits = 32;
 
 bool IsHexDigit(QChar c)
 {
@@ -12,7 +12,7 @@ bool IsHexDigit(QChar c)
 
 }  // namespace
 
-std::optional<QString> FindMd5Hex(QStringView text)
+std::optional<QString> FindDigestHex(QStringView text)
 {
     qsizetype i = 0;
     while (i < text.size()) {
@@ -23,8 +23,8 @@ std::optional<QString> FindMd5Hex(QStringView text)
         const qsizetype start = i;
         while (i < text.size() && IsHexDigit(text[i]))
             ++i;
-        if (i - start == kMd5HexDigits)
-            return text.sliced(start, kMd5HexDigits).toString();
+        if (!DigestsOfHexLength(static_cast<std::size_t>(i - start)).empty())
+            return text.sliced(start, i - start).toString();
     }
     return std::nullopt;
 }
