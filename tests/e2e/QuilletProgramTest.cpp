@@ -166,6 +166,23 @@ INSTANTIATE_TEST_SUITE_P(
                     {}}),
     [](const ::testing::TestParamInfo<ProgramCase>& info) { return std::string(info.param.name); });
 
+// Waits until the process handles SIGTERM itself (its signal handler is installed).
+::testing::AssertionResult WaitUntilSigtermIsHandledBy(qint64 pid)
+{
+    const QString status = QStringLiteral("/proc/%1/status").arg(pid);
+    for (int tries = 0; tries < kTimeoutMs / 10; ++tries) {
+        QFile file(status);
+        if (!file.open(QIODevice::ReadOnly))
+            return ::testing::AssertionFailure() << "the program is gone";
+        for (const QByteArray& line : file.readAll().split('\n')) {
+            if (line.startsWith("SigCgt:") && (line.mid(7).trimmed().toULongLong(nullptr, 16) & (1ULL << (SIGTERM - 1))))
+                return ::testing::AssertionSuccess();
+        }
+        ::usleep(10000);
+    }
+    return ::testing::AssertionFailure() << "SIGTERM never handled";
+}
+
 // A copy of the program in a folder of its own, run as a user would start it.
 class ProgramRun {
 public:
@@ -189,21 +206,7 @@ public:
 
     // Waits until the program handles SIGTERM itself: before that, the signal's default action
     // would end it, which tells nothing about the program.
-    ::testing::AssertionResult WaitUntilSigtermIsHandled()
-    {
-        const QString status = QStringLiteral("/proc/%1/status").arg(m_process.processId());
-        for (int tries = 0; tries < kTimeoutMs / 10; ++tries) {
-            QFile file(status);
-            if (!file.open(QIODevice::ReadOnly))
-                return ::testing::AssertionFailure() << "the program is gone";
-            for (const QByteArray& line : file.readAll().split('\n')) {
-                if (line.startsWith("SigCgt:") && (line.mid(7).trimmed().toULongLong(nullptr, 16) & (1ULL << (SIGTERM - 1))))
-                    return ::testing::AssertionSuccess();
-            }
-            ::usleep(10000);
-        }
-        return ::testing::AssertionFailure() << "SIGTERM never handled";
-    }
+    ::testing::AssertionResult WaitUntilSigtermIsHandled() { return WaitUntilSigtermIsHandledBy(m_process.processId()); }
 
     ::testing::AssertionResult TerminateAndWait()
     {
@@ -252,8 +255,9 @@ TEST(QuilletProgramSignalTest, shouldSaveTheListWhenTerminatedInNormalMode)
         ProgramRun run(dir.path());
         ASSERT_TRUE(run.Start());
         ASSERT_TRUE(run.WaitUntilSigtermIsHandled());
-        if (withStartupMessage)
-            ::usleep(300000);  // most likely the message is up by now; either way the list must be saved
+        // Once the listed files are read, the message about the unreadable one is on its way; the
+        // signal must end the run whether it is up yet or not.
+        WaitForTheStartupLoad(run.m_process.processId());
 
         ASSERT_TRUE(run.TerminateAndWait()) << withStartupMessage;
 
@@ -306,7 +310,7 @@ TEST(QuilletProgramSignalTest, shouldLeaveTheListToTheProgramThatOpenedItFirst)
     second.setChildProcessModifier([] { ::setsid(); });
     second.start(dir.filePath(QStringLiteral("quillet")), {});
     ASSERT_TRUE(second.waitForStarted(kTimeoutMs));
-    ::usleep(500000);
+    ASSERT_TRUE(WaitUntilSigtermIsHandledBy(second.processId()));
     ASSERT_EQ(::kill(static_cast<pid_t>(second.processId()), SIGTERM), 0);
     ASSERT_TRUE(second.waitForFinished(kTimeoutMs));
     EXPECT_EQ(ReadAll(settings), stored) << "the second program wrote the list";
