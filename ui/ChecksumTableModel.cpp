@@ -88,11 +88,26 @@ QVariant ChecksumTableModel::data(const QModelIndex& index, int role) const
 {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return {};
+    if (role == Qt::ToolTipRole)
+        return index.column() == PathColumn ? PathToolTip(Text(index.row(), index.column())) : QVariant();
     if (role != Qt::DisplayRole)
         return {};
     const QString text = Text(index.row(), index.column());
     // Bytes of a name that are not UTF-8 show as "\xFF", never as a character naming another file.
     return index.column() == PathColumn ? DisplayFileName(text) : text;
+}
+
+QString ChecksumTableModel::PathToolTip(const QString& path)
+{
+    QString tip = DisplayFileName(path);
+    if (!HoldsRawBytes(path))
+        return tip;
+    // The name's own bytes, which is what a file manager or a shell may show instead.
+    const QByteArray bytes = EncodeFileName(path.mid(path.lastIndexOf(u'/') + 1));
+    tip += QStringLiteral("\n\nこの名前には UTF-8 として読めないバイトがあり、\\xNN (NN はバイトの 16 進数) で表しています。"
+                          "\n名前のバイト: %1")
+               .arg(QString::fromLatin1(bytes.toHex(' ')));
+    return tip;
 }
 
 QVariant ChecksumTableModel::headerData(int section, Qt::Orientation orientation, int role) const
