@@ -6,7 +6,11 @@
 #include "platform/FileSystemPath.h"
 
 #include <QCoreApplication>
+#include <QByteArray>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringList>
 
 #include <algorithm>
 #include <climits>
@@ -123,9 +127,12 @@ int ProcessCommandLine(AppEnvironment* environment, const QStringList& arguments
 
     const QByteArray exeDir = EncodeFileName(currentDir);
     const bool settingsFileExists = ::access((exeDir + "/Quillet.ini").constData(), F_OK) == 0;
+    const bool exeDirIsSystem = IsFixedSystemFolder(environment->m_exeDir) ||
+                                IsListedByPackageManager(environment->m_exeDir, QStringLiteral("/var/lib/dpkg/info"));
     environment->m_settingsDir =
-        ChooseSettingsDirectory(environment->m_exeDir, ::access(exeDir.constData(), W_OK) == 0, settingsFileExists,
-                                DecodeFileName(qgetenv("XDG_CONFIG_HOME")), DecodeFileName(qgetenv("HOME")));
+        ChooseSettingsDirectory(environment->m_exeDir, exeDirIsSystem, ::access(exeDir.constData(), W_OK) == 0,
+                                settingsFileExists, DecodeFileName(qgetenv("XDG_CONFIG_HOME")),
+                                DecodeFileName(qgetenv("HOME")));
     if (environment->m_settingsDir != environment->m_exeDir)
         QDir().mkpath(environment->m_settingsDir);
     std::printf("%s/Quillet.ini\n", EncodeFileName(environment->m_settingsDir).constData());
@@ -133,11 +140,41 @@ int ProcessCommandLine(AppEnvironment* environment, const QStringList& arguments
     return 1;
 }
 
-QString ChooseSettingsDirectory(const QString& exeDir, bool exeDirWritable, bool settingsFileExists,
-                                const QString& xdgConfigHome, const QString& home)
+QString ChooseSettingsDirectory(const QString& exeDir, bool exeDirIsSystem, bool exeDirWritable,
+                                bool settingsFileExists, const QString& xdgConfigHome, const QString& home)
 {
-    if (exeDirWritable || settingsFileExists)
+    if (!exeDirIsSystem && (exeDirWritable || settingsFileExists))
         return exeDir;
     const QString configHome = QDir::isAbsolutePath(xdgConfigHome) ? xdgConfigHome : home + QStringLiteral("/.config");
     return QDir::cleanPath(configHome + QStringLiteral("/quillet"));
+}
+
+bool IsFixedSystemFolder(const QString& folder)
+{
+    static const QStringList kProgramFolders = {
+        QStringLiteral("/bin"),     QStringLiteral("/sbin"),          QStringLiteral("/usr/bin"),
+        QStringLiteral("/usr/sbin"), QStringLiteral("/usr/local/bin"), QStringLiteral("/usr/local/sbin"),
+    };
+    return kProgramFolders.contains(folder) || folder == QStringLiteral("/opt") ||
+           folder.startsWith(QStringLiteral("/opt/"));
+}
+
+bool IsListedByPackageManager(const QString& folder, const QString& dpkgInfoDir)
+{
+    // Every list starts with "/.", the root of the package's files: that owns no folder, and the
+    // root folder ("") stays the user's choice, as the program's own folder.
+    if (folder.isEmpty())
+        return false;
+    const QByteArray line = '\n' + EncodeFileName(folder) + '\n';
+    const QFileInfoList lists =
+        QDir(dpkgInfoDir).entryInfoList({QStringLiteral("*.list")}, QDir::Files | QDir::Readable, QDir::Name);
+    for (const QFileInfo& list : lists) {
+        QFile file(list.filePath());
+        // A list that cannot be read names no folder we could learn of; the others still count.
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        if (('\n' + file.readAll() + '\n').contains(line))
+            return true;
+    }
+    return false;
 }

@@ -25,11 +25,23 @@ struct CommandLineResult {
 [[nodiscard]] CommandLineResult ParseCommandLine(const QStringList& arguments, const QString& startDir,
                                                  const QString& runningExecutableDir);
 
-// Pure: where the settings file lives. Beside the executable whenever that folder may be written or
-// already holds a Quillet.ini; otherwise in $XDG_CONFIG_HOME/quillet, or ~/.config/quillet when
-// the variable is empty or not absolute.
-[[nodiscard]] QString ChooseSettingsDirectory(const QString& exeDir, bool exeDirWritable, bool settingsFileExists,
-                                              const QString& xdgConfigHome, const QString& home);
+// Pure: where the settings file lives. For a program in a folder of the system (exeDirIsSystem) always
+// in $XDG_CONFIG_HOME/quillet, or ~/.config/quillet when the variable is empty or not absolute, even
+// where the folder may be written (by root): a list there would outlive the package. Otherwise
+// beside the executable whenever that folder may be written or already holds a Quillet.ini, and in
+// the user's folder as above when neither holds.
+[[nodiscard]] QString ChooseSettingsDirectory(const QString& exeDir, bool exeDirIsSystem, bool exeDirWritable,
+                                              bool settingsFileExists, const QString& xdgConfigHome,
+                                              const QString& home);
+
+// Pure: whether the folder is one that the system's own programs live in: /bin, /sbin, /usr/bin,
+// /usr/sbin, /usr/local/bin, /usr/local/sbin, or /opt and anything below it. A folder given without
+// its trailing '/' ("" for the root).
+[[nodiscard]] bool IsFixedSystemFolder(const QString& folder);
+// Whether the package manager lists the folder among a package's files: a line of a *.list file in
+// dpkgInfoDir (/var/lib/dpkg/info on Debian). False where there is no such folder, and for the
+// root folder ("").
+[[nodiscard]] bool IsListedByPackageManager(const QString& folder, const QString& dpkgInfoDir);
 
 // The start-up pass, once, after the application object exists and before the checksum list is
 // created (the list's settings file lies in the directory set here). In this order: for each diagnostic switch sets m_debugMode and writes

@@ -117,6 +117,23 @@ if [[ ! -S /tmp/.X11-unix/X$number ]]; then
   exit 1
 fi
 
+# A small window manager, where one is installed, gives the windows title bars to move them by. It
+# ends with the display.
+window_manager=
+for candidate in openbox fluxbox icewm twm matchbox-window-manager; do
+  if command -v "$candidate" >/dev/null 2>&1; then
+    window_manager=$candidate
+    DISPLAY=":$number" setsid "$candidate" >"$state/window-manager.log" 2>&1 &
+    break
+  fi
+done
+if [[ -n $window_manager ]]; then
+  window_manager_line="Windows are framed by $window_manager."
+else
+  window_manager_line="No window manager is installed (for example Debian package openbox): windows have no title
+bars and cannot be moved."
+fi
+
 DISPLAY=":$number" QT_QPA_PLATFORM=xcb "$program" "$@" &
 quillet_pid=$!
 
@@ -175,6 +192,9 @@ address), then connect the viewer there to localhost:$port:
   ssh -L $port:localhost:$port USER@HOST
   xtigervncviewer localhost:$port
 
+$window_manager_line
+
+Right-click, the Menu key or Shift+F10 opens the window's menu (add a folder, checksum files).
 Esc (or Enter) closes Quillet's window, and Quillet saves its list as it closes. Ctrl+C here
 closes Quillet the same way, so the list is saved, and then stops the virtual display.
 EOF

@@ -76,6 +76,33 @@ void ChecksumList::ApplyAdd(const PendingAdd& pending, std::vector<FileChecksum>
         throw *pending.m_refusal;
 }
 
+std::vector<CFileException> ChecksumList::ApplyAddEach(const std::vector<QString>& paths,
+                                                      std::vector<FileChecksum> results)
+{
+    std::vector<CFileException> failures;
+    const std::size_t count = std::min(paths.size(), results.size());
+    for (std::size_t i = 0; i < count; ++i) {
+        FileChecksum& result = results[i];
+        if (result.m_outcome != FileChecksum::Outcome::Computed) {
+            if (result.m_error && result.m_error->m_cause == CFileException::cancelled)
+                break;
+            failures.push_back(result.m_error ? *result.m_error
+                                              : CFileException(CFileException::fileNotFound, ENOENT, paths[i]));
+            continue;
+        }
+        try {
+            CheckStorable(paths[i]);
+        } catch (const CFileException& refusal) {
+            failures.push_back(refusal);
+            continue;
+        }
+        ChecksumItem item(paths[i]);
+        item.SetComputed(result);
+        m_items.push_back(std::move(item));
+    }
+    return failures;
+}
+
 void ChecksumList::RemoveAt(int index)
 {
     if (index < 0 || index >= GetCount())

@@ -48,6 +48,12 @@ public:
     };
     [[nodiscard]] PendingAdd PrepareAdd(const QStringList& paths) const;
     void ApplyAdd(const PendingAdd& pending, std::vector<FileChecksum> results);
+    // Appends a record for each path whose result is a checksum, in order, and returns the errors of
+    // the others: files that could not be read and paths the settings file cannot store. Applied on
+    // the owner's thread after ComputeChecksums with FailedFile::IsKept; from a cancel on nothing is
+    // added and nothing counts as failed. results may be shorter than paths.
+    [[nodiscard]] std::vector<CFileException> ApplyAddEach(const std::vector<QString>& paths,
+                                                           std::vector<FileChecksum> results);
     // Refresh in two steps: the paths to read are the records' paths (GetPaths); results[i] belongs
     // to record i and may end at the first one that stops the pass.
     void ApplyRefresh(std::vector<FileChecksum> results);

@@ -5,6 +5,7 @@
 #include "platform/FileSystemPath.h"
 #include "store/ChecksumList.h"
 #include "store/ComputeChecksums.h"
+#include "store/FolderFiles.h"
 #include "ui/Clipboard.h"
 #include "ui/DialogUnits.h"
 #include "ui/OpenFileDialog.h"
@@ -83,6 +84,38 @@ void CControlDlg::OnAddFile()
         return;
     // One file: when it cannot be added, the list is as it was and the rows stay as they are.
     AddInBackground({*path}, RowsAfterAnError::StayAsTheyAre);
+}
+
+void CControlDlg::OnAddFolder()
+{
+    if (m_work.IsRunning())
+        return;
+    const std::optional<QString> folder = OpenFileDialog::GetExistingDirectory(this);
+    if (!folder)
+        return;
+    struct FolderAdd {
+        FolderFiles found;
+        std::vector<FileChecksum> results;
+    };
+    auto add = std::make_shared<FolderAdd>();
+    m_work.Start(
+        QStringLiteral("追加中"),
+        [add, folder = *folder](WorkProgress& progress) {
+            add->found = ListFolderFiles(folder, progress);
+            add->results = ComputeChecksums(add->found.m_files, StatusFailure::IsAnError, FailedFile::IsKept, progress);
+        },
+        [this, add] {
+            std::vector<CFileException> failures = std::move(add->found.m_failures);
+            std::vector<CFileException> unread =
+                ChecksumList::GetInstance()->ApplyAddEach(add->found.m_files, std::move(add->results));
+            failures.insert(failures.end(), unread.begin(), unread.end());
+            RebuildListView();
+            if (!failures.empty())
+                CQuilletApp::ShowMessageBox(
+                    QMessageBox::Warning,
+                    QStringLiteral("%1 件のファイルを読み取れなかったため、一覧に追加していません。").arg(failures.size()),
+                    CQuilletApp::FileErrorLines(failures));
+        });
 }
 
 void CControlDlg::OnDropFiles(const QStringList& paths)

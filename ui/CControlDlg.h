@@ -27,6 +27,10 @@ public:
 
     // "ファイル追加": a file chosen in the file dialog is added at the end of the list.
     void OnAddFile();
+    // "フォルダーを追加...": every regular file below a folder chosen in a folder dialog is added at
+    // the end of the list, in the walk's order. Files that cannot be read are left out and named,
+    // all in one message, once the rest are added.
+    void OnAddFolder();
     // Adds the paths in order, as a drop does: a path that cannot be added ends the add there (those
     // before it stay added), and its error is reported once the rows have been rebuilt.
     void OnDropFiles(const QStringList& paths);

@@ -49,6 +49,8 @@ CMD5MFCListCtrl::CMD5MFCListCtrl(QWidget* parent)
     setEditTriggers(NoEditTriggers);
     setShowGrid(true);
     setWordWrap(false);
+    // A long path keeps its start and its file name; the tooltip holds all of it.
+    setTextElideMode(Qt::ElideMiddle);
     setCornerButtonEnabled(false);
     // Tab leaves the list for the next control, as everywhere else in the window.
     setTabKeyNavigation(false);
@@ -81,6 +83,8 @@ CMD5MFCListCtrl::CMD5MFCListCtrl(QWidget* parent)
 void CMD5MFCListCtrl::ReloadRows(const ChecksumList& list)
 {
     m_model.Reload(list);
+    // The columns are a little wider than the list; without rows there is nothing to scroll to.
+    setHorizontalScrollBarPolicy(GetItemCount() == 0 ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
 }
 
 int CMD5MFCListCtrl::GetItemCount() const

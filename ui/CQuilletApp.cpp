@@ -12,6 +12,7 @@
 #include "ui/BackgroundWork.h"
 #include "ui/CQuilletDlg.h"
 
+#include <QAbstractButton>
 #include <QEventLoop>
 #include <QFileInfo>
 
@@ -87,12 +88,13 @@ int CQuilletApp::InitInstance()
     // with their paths; the user hears of them once, and the window opens all the same.
     if (!IsCloseRequested())
         RunStartupRefresh(startup, *list);
-    const QString filesText = StartupMessageText(std::nullopt, false, list->TakeUnreadableAtLoad());
+    const std::vector<CFileException> unreadable = list->TakeUnreadableAtLoad();
+    const QString filesText = StartupMessageText(std::nullopt, false, unreadable);
     // A close request that came during the load ends the run here; one that comes while the message
     // is open closes it and ends the run as well.
     DeliverPendingSignals();
     if (!filesText.isEmpty() && !IsCloseRequested())
-        ShowMessageBox(QMessageBox::Critical, filesText);
+        ShowMessageBox(QMessageBox::Critical, filesText, FileErrorLines(unreadable));
     if (!IsCloseRequested())
         mainWindow->exec();
 
@@ -165,15 +167,34 @@ void CQuilletApp::ReportFileErrorsOf(const std::function<void()>& action)
     }
 }
 
-void CQuilletApp::ShowMessageBox(QMessageBox::Icon icon, const QString& text)
+void CQuilletApp::ShowMessageBox(QMessageBox::Icon icon, const QString& text, const QString& details)
 {
     const QString caption = Caption();
     if (const MessageBoxHandler& handler = MessageBoxHandlerSlot()) {
-        handler(icon, caption, text);
+        handler(icon, caption, text, details);
         return;
     }
     QMessageBox box(icon, caption, text, QMessageBox::Ok, activeWindow());
+    if (!details.isEmpty()) {
+        box.setDetailedText(details);
+        // The list is what the message is about: it shows at once, without a click on the button
+        // that would otherwise open it.
+        const QList<QAbstractButton*> buttons = box.buttons();
+        for (QAbstractButton* button : buttons) {
+            if (box.buttonRole(button) == QMessageBox::ActionRole)
+                button->click();
+        }
+    }
     box.exec();
+}
+
+QString CQuilletApp::FileErrorLines(const std::vector<CFileException>& errors)
+{
+    QStringList lines;
+    lines.reserve(static_cast<qsizetype>(errors.size()));
+    for (const CFileException& error : errors)
+        lines << FileErrorText(error);
+    return lines.join(u'\n');
 }
 
 void CQuilletApp::ReportFileError(const CFileException& error)
@@ -256,12 +277,11 @@ QString CQuilletApp::StartupMessageText(const std::optional<CFileException>& set
                      + SettingsFileErrorText(*settingsLoadError, SettingsAccess::Read);
     if (heldElsewhere)
         parts << QStringLiteral("この一覧は別の Quillet で開かれています。このウィンドウでの変更は保存されません。");
-    if (!unreadable.empty()) {
-        QString fileLines = QStringLiteral("次のファイルを読み込めませんでした。チェックサムは空のまま、一覧に残してあります。");
-        for (const CFileException& error : unreadable)
-            fileLines += u'\n' + FileErrorText(error);
-        parts << fileLines;
-    }
+    // The files themselves go to the message's detail area (FileErrorLines): a list of hundreds
+    // would make the box taller than the screen.
+    if (!unreadable.empty())
+        parts << QStringLiteral("%1 件のファイルを読み込めませんでした。チェックサムは空のまま、一覧に残してあります。")
+                     .arg(unreadable.size());
     return parts.join(QStringLiteral("\n\n"));
 }
 

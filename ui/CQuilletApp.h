@@ -25,8 +25,9 @@ class CQuilletApp : private QtArguments, public QApplication {
 public:
     // Makes the main window object, which a shut-down request closes through its RequestClose().
     using MainWindowFactory = std::function<std::unique_ptr<CQuilletDlg>()>;
-    // Shows one message box: icon, caption, text, OK button.
-    using MessageBoxHandler = std::function<void(QMessageBox::Icon icon, const QString& caption, const QString& text)>;
+    // Shows one message box: icon, caption, text, the detail area's text (empty for none), OK button.
+    using MessageBoxHandler = std::function<void(QMessageBox::Icon icon, const QString& caption, const QString& text,
+                                                 const QString& details)>;
 
     // Qt is given the program's name alone (QtArguments); the command line pass reads every
     // argument as the process received it.
@@ -43,8 +44,12 @@ public:
     // handled.
     bool notify(QObject* receiver, QEvent* event) override;
 
-    // A modal message box with an OK button and the executable's name as caption.
-    static void ShowMessageBox(QMessageBox::Icon icon, const QString& text);
+    // A modal message box with an OK button and the executable's name as caption. Details, when
+    // given, go to a scrolling area below the text, open from the start, so that a long list of
+    // files never makes the box taller than the screen.
+    static void ShowMessageBox(QMessageBox::Icon icon, const QString& text, const QString& details = {});
+    // One line per error, for a message's detail area.
+    [[nodiscard]] static QString FileErrorLines(const std::vector<CFileException>& errors);
     // The stop-icon box for a file error.
     static void ReportFileError(const CFileException& error);
     // Runs the action and reports a file error it throws, except a cancel, which the user asked for.
@@ -60,7 +65,8 @@ public:
     // What went wrong with the settings file itself, in Japanese.
     [[nodiscard]] static QString SettingsFileErrorText(const CFileException& error, SettingsAccess access);
     // The one message at start-up: a settings file that could not be read, a list that another
-    // running Quillet holds, the listed files that could not be read. Empty when all is well.
+    // running Quillet holds, how many listed files could not be read (FileErrorLines names them in
+    // the detail area). Empty when all is well.
     [[nodiscard]] static QString StartupMessageText(const std::optional<CFileException>& settingsLoadError,
                                                     bool heldElsewhere, const std::vector<CFileException>& unreadable);
     // The message for a list that could not be saved at exit.

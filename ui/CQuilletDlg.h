@@ -9,6 +9,8 @@
 
 #include <optional>
 
+class QMenu;
+
 // The program's only top-level window: a fixed-size dialog with the pane and a link to the maker's
 // home page. Start-up runs it modally; the console's shut-down request closes it like its close
 // box, which ends the run and leads to the tear-down where the list is saved.
@@ -43,6 +45,8 @@ private:
     // rows from it.
     void OnInitDialog();
     void OnLinkClick();
+    // "フォルダーを追加..." at the top of the context menu.
+    void InstallAddFolderEntry(QMenu& menu);
 
     CControlDlg m_pane;
     GlassMargins m_glassMargins;

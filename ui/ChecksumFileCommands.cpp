@@ -74,9 +74,9 @@ ChecksumFileCommands::ChecksumFileCommands(QMenu* menu, CControlDlg* pane) : QOb
                 CQuilletApp::ReportFileErrorsOf([&] { (this->*command)(); });
         });
     };
-    add(QStringLiteral("MD5 チェックサムファイルに保存..."), "saveChecksumFileAction", &ChecksumFileCommands::OnSaveChecksumFile);
-    add(QStringLiteral("チェックサムファイルで検証..."), "verifyChecksumFileAction", &ChecksumFileCommands::OnVerifyChecksumFile);
-    add(QStringLiteral("クリップボードのチェックサムと比較"), "compareClipboardAction", &ChecksumFileCommands::OnCompareWithClipboard);
+    add(QStringLiteral("MD5 チェックサムファイルに保存(&S)..."), "saveChecksumFileAction", &ChecksumFileCommands::OnSaveChecksumFile);
+    add(QStringLiteral("チェックサムファイルで検証(&V)..."), "verifyChecksumFileAction", &ChecksumFileCommands::OnVerifyChecksumFile);
+    add(QStringLiteral("クリップボードのチェックサムと比較(&C)"), "compareClipboardAction", &ChecksumFileCommands::OnCompareWithClipboard);
 }
 
 void ChecksumFileCommands::OnSaveChecksumFile()

@@ -1,9 +1,9 @@
 #include "ui/ChecksumFileDialog.h"
 
-#include <QDir>
+#include "ui/FileDialogDetails.h"
+#include "ui/LastFolder.h"
+
 #include <QFileDialog>
-#include <QFileInfo>
-#include <QStringList>
 #include <QWidget>
 
 #include <utility>
@@ -22,24 +22,13 @@ std::optional<std::optional<QString>> TakeNextAnswer()
     return std::exchange(NextAnswer(), std::nullopt);
 }
 
-// The folder of the last checksum file chosen in this run, the home folder before that: the
-// program's current folder is its own, where a user keeps no checksum files.
-QString& LastFolder()
-{
-    static QString folder = QDir::homePath();
-    return folder;
-}
-
 std::optional<QString> Run(QFileDialog& dialog)
 {
     dialog.setNameFilters({QStringLiteral("MD5 チェックサムファイル (*.md5 *.MD5 MD5SUMS md5sums)"), QStringLiteral("全て(*.*) (*)")});
-    if (dialog.exec() != QDialog::Accepted)
-        return std::nullopt;
-    const QStringList chosen = dialog.selectedFiles();
-    if (chosen.isEmpty())
-        return std::nullopt;
-    LastFolder() = QFileInfo(chosen.first()).absolutePath();
-    return chosen.first();
+    std::optional<QString> chosen = RunInLastFolder(dialog);
+    if (chosen)
+        LastFolder::RememberFile(*chosen);
+    return chosen;
 }
 
 }  // namespace
@@ -53,7 +42,7 @@ std::optional<QString> ChecksumFileDialog::GetSaveFileName(QWidget* owner)
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setDefaultSuffix(QStringLiteral("md5"));
-    dialog.setDirectory(LastFolder());
+    dialog.setDirectory(LastFolder::Get());
     dialog.selectFile(QString::fromUtf16(kDefaultFileName));
     return Run(dialog);
 }
@@ -66,7 +55,6 @@ std::optional<QString> ChecksumFileDialog::GetOpenFileName(QWidget* owner)
     dialog.setObjectName(QStringLiteral("openChecksumFileDialog"));
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setDirectory(LastFolder());
     return Run(dialog);
 }
 

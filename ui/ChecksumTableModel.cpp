@@ -109,16 +109,34 @@ QVariant ChecksumTableModel::data(const QModelIndex& index, int role) const
         if (previous.isEmpty() || index.column() != PathColumn)
             return {};
         return QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning);
-    case Qt::ToolTipRole:
-        if (previous.isEmpty())
-            return {};
-        return QStringLiteral("前回の再計算から変わりました。\n以前のチェックサム: %1").arg(previous);
+    case Qt::ToolTipRole: {
+        // The path's cell tells the whole path; every cell of a row that changed tells what it was.
+        QStringList tip;
+        if (index.column() == PathColumn)
+            tip << PathToolTip(Text(index.row(), index.column()));
+        if (!previous.isEmpty())
+            tip << QStringLiteral("前回の再計算から変わりました。\n以前のチェックサム: %1").arg(previous);
+        return tip.isEmpty() ? QVariant() : QVariant(tip.join(QStringLiteral("\n\n")));
+    }
     default:
         return {};
     }
     const QString text = Text(index.row(), index.column());
     // Bytes of a name that are not UTF-8 show as "\xFF", never as a character naming another file.
     return index.column() == PathColumn ? DisplayFileName(text) : text;
+}
+
+QString ChecksumTableModel::PathToolTip(const QString& path)
+{
+    QString tip = DisplayFileName(path);
+    if (!HoldsRawBytes(path))
+        return tip;
+    // The name's own bytes, which is what a file manager or a shell may show instead.
+    const QByteArray bytes = EncodeFileName(path.mid(path.lastIndexOf(u'/') + 1));
+    tip += QStringLiteral("\n\nこの名前には UTF-8 として読めないバイトがあり、\\xNN (NN はバイトの 16 進数) で表しています。"
+                          "\n名前のバイト: %1")
+               .arg(QString::fromLatin1(bytes.toHex(' ')));
+    return tip;
 }
 
 QVariant ChecksumTableModel::headerData(int section, Qt::Orientation orientation, int role) const

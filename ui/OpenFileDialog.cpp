@@ -1,7 +1,9 @@
 #include "ui/OpenFileDialog.h"
 
+#include "ui/FileDialogDetails.h"
+#include "ui/LastFolder.h"
+
 #include <QFileDialog>
-#include <QStringList>
 #include <QWidget>
 
 #include <utility>
@@ -19,25 +21,48 @@ std::optional<std::optional<QString>>& NextAnswer()
 
 std::optional<QString> OpenFileDialog::GetOpenFileName(QWidget* owner)
 {
-    if (std::optional<std::optional<QString>>& next = NextAnswer()) {
-        std::optional<QString> answer = std::move(*next);
-        next.reset();
-        return answer;
-    }
+    std::optional<QString> chosen = AskForFile(owner);
+    if (chosen)
+        LastFolder::RememberFile(*chosen);
+    return chosen;
+}
+
+std::optional<QString> OpenFileDialog::GetExistingDirectory(QWidget* owner)
+{
+    std::optional<QString> chosen = AskForFolder(owner);
+    if (chosen)
+        LastFolder::RememberFolder(*chosen);
+    return chosen;
+}
+
+std::optional<QString> OpenFileDialog::AskForFile(QWidget* owner)
+{
+    if (std::optional<std::optional<QString>> next = std::exchange(NextAnswer(), std::nullopt))
+        return std::move(*next);
 
     QFileDialog dialog(owner != nullptr ? owner->window() : nullptr);
+    dialog.setObjectName(QStringLiteral("addFileDialog"));
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
     // The pattern is "*", not "*.*": names without a dot are common here and "*.*" would hide them.
     // The title keeps its familiar wording; the pattern itself stays out of sight.
     dialog.setNameFilter(QStringLiteral("全て(*.*) (*)"));
     dialog.setOption(QFileDialog::HideNameFilterDetails);
-    if (dialog.exec() != QDialog::Accepted)
-        return std::nullopt;
-    const QStringList chosen = dialog.selectedFiles();
-    if (chosen.isEmpty())
-        return std::nullopt;
-    return chosen.first();
+    return RunInLastFolder(dialog);
+}
+
+std::optional<QString> OpenFileDialog::AskForFolder(QWidget* owner)
+{
+    if (std::optional<std::optional<QString>> next = std::exchange(NextAnswer(), std::nullopt))
+        return std::move(*next);
+
+    QFileDialog dialog(owner != nullptr ? owner->window() : nullptr);
+    dialog.setObjectName(QStringLiteral("addFolderDialog"));
+    dialog.setWindowTitle(QStringLiteral("追加するフォルダーを選択"));
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    return RunInLastFolder(dialog);
 }
 
 void OpenFileDialog::SetNextAnswerForTesting(std::optional<QString> answer)

@@ -2,27 +2,21 @@
 
 #include "platform/FileSystemPath.h"
 #include "store/WorkProgress.h"
+#include "ui/AppIcon.h"
+#include "ui/ProgressText.h"
 
 #include <QCloseEvent>
-#include <QLocale>
 #include <QVBoxLayout>
 
 #include <algorithm>
-
-namespace {
-
-QString Megabytes(std::uint64_t bytes)
-{
-    return QLocale::c().toString(static_cast<double>(bytes) / (1024.0 * 1024.0), 'f', 1);
-}
-
-} // namespace
 
 ProgressWindow::ProgressWindow(WorkProgress& progress, const QString& title, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_progress(progress)
 {
     setObjectName(QStringLiteral("progressWindow"));
     setWindowTitle(title);
+    setWindowIcon(LoadAppIcon());
+    m_started.start();
     setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
 
     auto* layout = new QVBoxLayout(this);
@@ -31,14 +25,19 @@ ProgressWindow::ProgressWindow(WorkProgress& progress, const QString& title, QWi
     m_file.setTextFormat(Qt::PlainText);
     m_file.setMinimumWidth(420);
     m_counts.setObjectName(QStringLiteral("progressCounts"));
+    m_timeLeft.setObjectName(QStringLiteral("progressTimeLeft"));
+    m_bar.setObjectName(QStringLiteral("progressBar"));
+    // A tenth of a percent per step, shown in whole percents.
     m_bar.setRange(0, 1000);
-    m_bar.setTextVisible(false);
+    m_bar.setTextVisible(true);
+    m_bar.setFormat(QStringLiteral("%p%"));
     m_cancel.setObjectName(QStringLiteral("progressCancel"));
     m_cancel.setText(QStringLiteral("キャンセル"));
     layout->addWidget(heading);
     layout->addWidget(&m_file);
     layout->addWidget(&m_counts);
     layout->addWidget(&m_bar);
+    layout->addWidget(&m_timeLeft);
     layout->addWidget(&m_cancel, 0, Qt::AlignRight);
     connect(&m_cancel, &QPushButton::clicked, this, [this] { m_progress.Cancel(); });
     Update();
@@ -49,11 +48,13 @@ void ProgressWindow::Update()
     const std::uint64_t done = m_progress.m_reads.bytesRead.load();
     const std::uint64_t total = std::max(done, m_progress.m_bytesTotal.load());
     m_file.setText(QStringLiteral("読み込み中: %1").arg(DisplayFileName(m_progress.GetCurrentFile())));
-    m_counts.setText(QStringLiteral("%1 / %2 ファイル　%3 / %4 MB")
+    m_counts.setText(QStringLiteral("%1 / %2 ファイル　%3 / %4")
                          .arg(m_progress.m_filesDone.load())
                          .arg(m_progress.m_filesTotal.load())
-                         .arg(Megabytes(done), Megabytes(total)));
+                         .arg(FormatByteSize(done), FormatByteSize(total)));
     m_bar.setValue(total == 0 ? 0 : static_cast<int>(1000 * done / total));
+    const std::optional<std::int64_t> secondsLeft = EstimateSecondsLeft(done, total, m_started.elapsed());
+    m_timeLeft.setText(secondsLeft ? FormatTimeLeft(*secondsLeft) : QString());
     if (m_progress.IsCancelled()) {
         m_cancel.setEnabled(false);
         m_cancel.setText(QStringLiteral("キャンセルしています..."));

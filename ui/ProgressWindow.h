@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -8,8 +9,9 @@
 class WorkProgress;
 
 // The small window that long work shows, modal to the window the work belongs to (to the whole
-// program when it has none yet): the file being read, files and bytes done of their totals, and a
-// cancel button. Its title says what runs.
+// program when it has none yet): the file being read, files and bytes done of their totals, a bar
+// with the share of bytes done, the time left once it can be told, and a cancel button. Its title
+// says what runs; it carries the program's icon.
 class ProgressWindow : public QDialog {
     Q_OBJECT
 public:
@@ -26,6 +28,8 @@ private:
     WorkProgress& m_progress;
     QLabel m_file;
     QLabel m_counts;
+    QLabel m_timeLeft;
+    QElapsedTimer m_started;
     QProgressBar m_bar;
     QPushButton m_cancel;
 };

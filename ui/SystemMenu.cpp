@@ -5,9 +5,30 @@
 
 #include <QAbstractItemView>
 #include <QAction>
+#include <QApplication>
 #include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QWidget>
+
+namespace {
+
+QAbstractItemView* ItemViewAround(QWidget* widget, const QWidget* window)
+{
+    for (; widget != nullptr && widget != window; widget = widget->parentWidget()) {
+        if (auto* view = qobject_cast<QAbstractItemView*>(widget))
+            return view;
+    }
+    return nullptr;
+}
+
+bool IsMenuKey(const QKeyEvent& key)
+{
+    return (key.key() == Qt::Key_Menu && key.modifiers() == Qt::NoModifier) ||
+           (key.key() == Qt::Key_F10 && key.modifiers() == Qt::ShiftModifier);
+}
+
+}  // namespace
 
 SystemMenu* SystemMenu::Install(QWidget* mainWindow, const QString& stringTablePath)
 {
@@ -29,26 +50,68 @@ SystemMenu::SystemMenu(QWidget* mainWindow, const QString& aboutText)
     // Queued, so that the command runs once the menu has closed and the About box is not nested in
     // the menu's own event loop.
     connect(about, &QAction::triggered, this, [this] { OnSysCommand(kAboutCommand); }, Qt::QueuedConnection);
-    mainWindow->installEventFilter(this);
+    // Seen before any widget of the window takes the request: a child's own menu (the link's) or
+    // a list that keeps the Menu key to itself never gets it.
+    qApp->installEventFilter(this);
 }
 
 bool SystemMenu::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched != m_window || event->type() != QEvent::ContextMenu)
+    const QEvent::Type type = event->type();
+    if (type != QEvent::ContextMenu && type != QEvent::KeyPress)
         return QObject::eventFilter(watched, event);
+    auto* widget = qobject_cast<QWidget*>(watched);
+    // Menus are windows of their own, so a key within this menu does not come here.
+    if (widget == nullptr || widget->window() != m_window)
+        return QObject::eventFilter(watched, event);
+    if (type == QEvent::KeyPress) {
+        if (!IsMenuKey(*static_cast<QKeyEvent*>(event)))
+            return QObject::eventFilter(watched, event);
+        OpenFromKeyboard();
+        return true;
+    }
     auto* request = static_cast<QContextMenuEvent*>(event);
-    // A right-click on the list belongs to the list; the Menu key opens this menu from anywhere.
-    if (request->reason() == QContextMenuEvent::Mouse) {
-        for (QWidget* under = m_window->childAt(request->pos()); under && under != m_window;
-             under = under->parentWidget()) {
-            if (qobject_cast<QAbstractItemView*>(under))
-                return false;
+    if (request->reason() == QContextMenuEvent::Mouse)
+        OpenAtPointer(request->globalPos());
+    else
+        OpenFromKeyboard();
+    return true;
+}
+
+void SystemMenu::OpenAtPointer(QPoint globalPos)
+{
+    int row = -1;
+    if (QAbstractItemView* view = ItemViewAround(m_window->childAt(m_window->mapFromGlobal(globalPos)), m_window))
+        row = view->indexAt(view->viewport()->mapFromGlobal(globalPos)).row();
+    Open(globalPos, row);
+}
+
+void SystemMenu::OpenFromKeyboard()
+{
+    // Some window systems turn the Menu key into a request of its own as well: one menu is enough.
+    if (m_menu->isVisible())
+        return;
+    QWidget* focus = m_window->focusWidget();
+    if (focus == nullptr)
+        focus = m_window;
+    if (QAbstractItemView* view = ItemViewAround(focus, m_window)) {
+        const QModelIndex current = view->currentIndex();
+        if (current.isValid()) {
+            const QRect rowRect = view->visualRect(current);
+            Open(view->viewport()->mapToGlobal(QPoint(view->viewport()->width() / 4, rowRect.center().y())),
+                 current.row());
+            return;
         }
     }
+    Open(focus->mapToGlobal(focus->rect().center()), -1);
+}
+
+void SystemMenu::Open(QPoint globalPos, int row)
+{
+    emit Opening(row);
     // Not exec(): a menu running a loop of its own would hold the window's run, and with it the
     // save, until someone dismissed it, even after a shut-down request closed the window.
-    m_menu->popup(request->globalPos());
-    return true;
+    m_menu->popup(globalPos);
 }
 
 void SystemMenu::OnSysCommand(unsigned id)

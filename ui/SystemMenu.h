@@ -3,6 +3,7 @@
 #include "platform/StringTable.h"
 
 #include <QObject>
+#include <QPoint>
 #include <QString>
 
 class QMenu;
@@ -10,8 +11,8 @@ class QWidget;
 
 // The main window's menu of window commands, which holds the About entry. Linux window managers
 // offer no way to add entries to their own window menu, so the entry lives in the main window's
-// context menu instead: right-click on the window outside the list, or press the Menu key.
-// Choosing it runs the About box modally over the main window.
+// context menu instead: a right-click anywhere in the window, the list included, the Menu key or
+// Shift+F10, whatever has the focus. Choosing it runs the About box modally over the main window.
 class SystemMenu : public QObject {
     Q_OBJECT
 
@@ -27,6 +28,11 @@ public:
 
     [[nodiscard]] QMenu* Menu() const { return m_menu; }
 
+signals:
+    // The menu is about to pop up; row is the list row it was opened on (under the pointer, or the
+    // list's current row when the keyboard opened it from the list), -1 for none.
+    void Opening(int row);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -34,6 +40,11 @@ private:
     SystemMenu(QWidget* mainWindow, const QString& aboutText);
 
     void OnSysCommand(unsigned id);
+    // The menu at globalPos, for the row under it.
+    void OpenAtPointer(QPoint globalPos);
+    // The menu as a key opens it: at the focused list's current row, else at the focused widget.
+    void OpenFromKeyboard();
+    void Open(QPoint globalPos, int row);
 
     QWidget* m_window;
     QMenu* m_menu;

@@ -2,6 +2,9 @@
 
 #include "QtPrinters.h"
 
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -103,6 +106,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct SettingsDirectoryCase {
     const char* name;
+    bool exeDirIsSystem;
     bool exeDirWritable;
     bool settingsFileExists;
     const char* xdgConfigHome;
@@ -111,22 +115,84 @@ struct SettingsDirectoryCase {
 
 class SettingsDirectoryTest : public ::testing::TestWithParam<SettingsDirectoryCase> {};
 
-// An installed program's folder takes no file: the list goes where the user may write.
-TEST_P(SettingsDirectoryTest, shouldKeepTheListBesideTheProgramWhereItCan)
+// A program built or unpacked in a user's folder keeps its list beside it where it can; an
+// installed one keeps it in the user's configuration folder, even where root could write beside it.
+TEST_P(SettingsDirectoryTest, shouldKeepTheListBesideTheProgramWhereItBelongs)
 {
     const SettingsDirectoryCase& c = GetParam();
-    EXPECT_EQ(ChooseSettingsDirectory(QStringLiteral("/usr/bin"), c.exeDirWritable, c.settingsFileExists,
-                                      QString::fromUtf8(c.xdgConfigHome), QStringLiteral("/home/u")),
+    EXPECT_EQ(ChooseSettingsDirectory(QStringLiteral("/home/u/quillet"), c.exeDirIsSystem, c.exeDirWritable,
+                                      c.settingsFileExists, QString::fromUtf8(c.xdgConfigHome), QStringLiteral("/home/u")),
               QString::fromUtf8(c.expected));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, SettingsDirectoryTest,
-    ::testing::Values(SettingsDirectoryCase{"writable", true, false, "", "/usr/bin"},
-                      SettingsDirectoryCase{"holdsTheFile", false, true, "/x", "/usr/bin"},
-                      SettingsDirectoryCase{"installed", false, false, "", "/home/u/.config/quillet"},
-                      SettingsDirectoryCase{"xdgSet", false, false, "/cfg/", "/cfg/quillet"},
-                      SettingsDirectoryCase{"xdgRelative", false, false, "cfg", "/home/u/.config/quillet"}),
+    ::testing::Values(SettingsDirectoryCase{"writable", false, true, false, "", "/home/u/quillet"},
+                      SettingsDirectoryCase{"holdsTheFile", false, false, true, "/x", "/home/u/quillet"},
+                      SettingsDirectoryCase{"readOnly", false, false, false, "", "/home/u/.config/quillet"},
+                      SettingsDirectoryCase{"xdgSet", false, false, false, "/cfg/", "/cfg/quillet"},
+                      SettingsDirectoryCase{"xdgRelative", false, false, false, "cfg", "/home/u/.config/quillet"},
+                      SettingsDirectoryCase{"systemFolder", true, false, false, "", "/home/u/.config/quillet"},
+                      SettingsDirectoryCase{"systemFolderWritableByRoot", true, true, false, "", "/home/u/.config/quillet"},
+                      SettingsDirectoryCase{"systemFolderHoldingAFile", true, true, true, "/cfg", "/cfg/quillet"}),
     [](const ::testing::TestParamInfo<SettingsDirectoryCase>& info) { return std::string(info.param.name); });
+
+struct SystemFolderCase {
+    const char* name;
+    const char* folder;
+    bool expected;
+};
+
+class FixedSystemFolderTest : public ::testing::TestWithParam<SystemFolderCase> {};
+
+TEST_P(FixedSystemFolderTest, shouldKnowTheFoldersOfTheSystemsPrograms)
+{
+    EXPECT_EQ(IsFixedSystemFolder(QString::fromUtf8(GetParam().folder)), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, FixedSystemFolderTest,
+    ::testing::Values(SystemFolderCase{"usrBin", "/usr/bin", true}, SystemFolderCase{"usrLocalBin", "/usr/local/bin", true},
+                      SystemFolderCase{"bin", "/bin", true}, SystemFolderCase{"opt", "/opt", true},
+                      SystemFolderCase{"belowOpt", "/opt/quillet/bin", true},
+                      SystemFolderCase{"optLookAlike", "/optional/bin", false},
+                      SystemFolderCase{"belowUsrBin", "/usr/bin/sub", false},
+                      SystemFolderCase{"home", "/home/u/quillet/build/release", false},
+                      SystemFolderCase{"root", "", false}),
+    [](const ::testing::TestParamInfo<SystemFolderCase>& info) { return std::string(info.param.name); });
+
+class PackageManagerListTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        Write("coreutils.list", "/.\n/usr\n/usr/bin\n/usr/bin/cat\n");
+        Write("quillet.list", "/.\n/usr/lib/quillet\n/usr/lib/quillet/quillet");
+        Write("other.conffiles", "/srv/tools\n");
+    }
+    void Write(const char* name, const QByteArray& content)
+    {
+        QFile file(m_dir.filePath(QString::fromLatin1(name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(content), content.size());
+    }
+    QTemporaryDir m_dir;
+};
+
+TEST_F(PackageManagerListTest, shouldFindAFolderThatAPackageLists)
+{
+    EXPECT_TRUE(IsListedByPackageManager(QStringLiteral("/usr/bin"), m_dir.path()));
+    EXPECT_TRUE(IsListedByPackageManager(QStringLiteral("/usr/lib/quillet"), m_dir.path()));
+
+}
+
+TEST_F(PackageManagerListTest, shouldNotTakeAPartOfALineOrAnotherFileForTheFolder)
+{
+    EXPECT_FALSE(IsListedByPackageManager(QStringLiteral("/usr/bi"), m_dir.path()));
+    EXPECT_FALSE(IsListedByPackageManager(QStringLiteral("/usr/lib"), m_dir.path()));
+    EXPECT_FALSE(IsListedByPackageManager(QStringLiteral("/srv/tools"), m_dir.path()));
+    EXPECT_FALSE(IsListedByPackageManager(QString(), m_dir.path())) << "\"/.\" names no folder";
+    EXPECT_FALSE(IsListedByPackageManager(QStringLiteral("/usr/bin"), m_dir.filePath(QStringLiteral("missing"))));
+}
 
 }  // namespace

@@ -1,5 +1,8 @@
 #include "tests/support/TestFiles.h"
 
+#include "platform/FileDescriptor.h"
+#include "platform/FileSystemPath.h"
+
 #include <QDir>
 #include <QFile>
 
@@ -7,12 +10,15 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 void WriteFile(const QString& path, const QByteArray& bytes)
 {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
-    ASSERT_EQ(file.write(bytes), bytes.size()) << path.toStdString();
+    // By the name's bytes: QFile would turn the stray bytes of a name that is not UTF-8 into U+FFFD.
+    const FileDescriptor file(::open(EncodeFileName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+    ASSERT_GE(file.get(), 0) << path.toStdString();
+    ASSERT_EQ(::write(file.get(), bytes.constData(), static_cast<std::size_t>(bytes.size())), bytes.size())
+        << path.toStdString();
 }
 
 QByteArray ReadFile(const QString& path)

@@ -5,10 +5,15 @@
 #include "platform/FileSystemPath.h"
 #include "store/ChecksumList.h"
 #include "ui/OpenFileDialog.h"
+#include "tests/ui/WhenOpen.h"
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QMessageBox>
 #include <QObject>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTextEdit>
 
 #include <cerrno>
 #include <cstring>
@@ -118,7 +123,7 @@ TEST(CQuilletAppText, shouldNameTheSystemsReasonForAGenericError)
     EXPECT_TRUE(text.contains(QString::fromLocal8Bit(std::strerror(EXDEV))));
 }
 
-TEST_F(CQuilletAppTest, shouldNameEveryUnreadableFileAtStartUpInOneMessage)
+TEST_F(CQuilletAppTest, shouldCountTheUnreadableFilesAtStartUpAndNameThemInTheDetails)
 {
     const std::vector<CFileException> errors = {
         CFileException(CFileException::sharingViolation, EWOULDBLOCK, QStringLiteral("/a/locked.txt")),
@@ -126,10 +131,38 @@ TEST_F(CQuilletAppTest, shouldNameEveryUnreadableFileAtStartUpInOneMessage)
     };
 
     const QString text = CQuilletApp::StartupMessageText(std::nullopt, false, errors);
+    const QString details = CQuilletApp::FileErrorLines(errors);
 
-    EXPECT_EQ(text, QStringLiteral("次のファイルを読み込めませんでした。チェックサムは空のまま、一覧に残してあります。\n"
-                                   "ファイル /a/locked.txt は他のプログラムが使用中のため、開けません。\n"
-                                   "/a/dir はフォルダーのため、チェックサムを計算できません。"));
+    EXPECT_EQ(text, QStringLiteral("2 件のファイルを読み込めませんでした。チェックサムは空のまま、一覧に残してあります。"));
+    EXPECT_EQ(details, QStringLiteral("ファイル /a/locked.txt は他のプログラムが使用中のため、開けません。\n"
+                                      "/a/dir はフォルダーのため、チェックサムを計算できません。"));
+}
+
+TEST(CQuilletAppMessageBox, shouldShowALongListOfFilesInAScrollingAreaThatFitsTheScreen)
+{
+    std::vector<CFileException> errors;
+    for (int i = 0; i < 300; ++i)
+        errors.emplace_back(CFileException::sharingViolation, EWOULDBLOCK, QStringLiteral("/a/file%1.txt").arg(i));
+    const QString details = CQuilletApp::FileErrorLines(errors);
+
+    bool shown = false;
+    WhenOpen<QMessageBox>([&](QMessageBox* box) {
+        shown = true;
+        const QTextEdit* area = box->findChild<QTextEdit*>();
+        EXPECT_NE(area, nullptr);
+        if (area != nullptr) {
+            EXPECT_TRUE(area->isVisible()) << "the list must show without a click";
+            EXPECT_EQ(area->toPlainText(), details);
+            EXPECT_TRUE(area->verticalScrollBar()->isVisible());
+        }
+        EXPECT_TRUE(box->text().startsWith(QStringLiteral("300 件"))) << box->text().toStdString();
+        EXPECT_LE(box->frameGeometry().height(), box->screen()->availableGeometry().height());
+        box->accept();
+    });
+    CQuilletApp::ShowMessageBox(QMessageBox::Critical, CQuilletApp::StartupMessageText(std::nullopt, false, errors),
+                                details);
+
+    EXPECT_TRUE(shown);
 }
 
 TEST(CQuilletAppTextTest, shouldSayWhyTheSettingsFileCannotBeUsedAndThatNothingWillBeSaved)
@@ -142,8 +175,7 @@ TEST(CQuilletAppTextTest, shouldSayWhyTheSettingsFileCannotBeUsedAndThatNothingW
     EXPECT_EQ(CQuilletApp::StartupMessageText(folder, false, unreadable),
               QStringLiteral("設定ファイルを読み込めないため、一覧は空で始まります。この実行での変更は保存されません。\n"
                              "設定ファイル /a/Quillet.ini はフォルダーのため、読み込めません。\n\n"
-                             "次のファイルを読み込めませんでした。チェックサムは空のまま、一覧に残してあります。\n"
-                             "/a/dir はフォルダーのため、チェックサムを計算できません。"));
+                             "1 件のファイルを読み込めませんでした。チェックサムは空のまま、一覧に残してあります。"));
     EXPECT_TRUE(CQuilletApp::StartupMessageText(encoding, false, {}).endsWith(
         QStringLiteral("設定ファイル /a/Quillet.ini は読み取れない文字コードで書かれています (読めるのは UTF-8 と、BOM 付きの "
                        "UTF-16LE です)。")));

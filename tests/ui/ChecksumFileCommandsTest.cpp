@@ -53,44 +53,6 @@ protected:
         UiTestFixture::TearDown();
     }
 
-    // Opens the main window's context menu with a right-click on the window itself (the strip
-    // below the pane), and records its entries. With an entry named, clicks it; the command and the
-    // work it starts have finished when this returns.
-    // whileRunning, if given, is armed just before the click for a window the command opens.
-    QStringList ChooseFromContextMenu(const char* entry = nullptr, std::function<void()> whileRunning = {})
-    {
-        QStringList texts;
-        bool clicked = false;
-        bool handled = false;
-        WhenOpen<QMenu>([&](QMenu* menu) {
-            handled = true;
-            for (const QAction* action : menu->actions())
-                texts << (action->isSeparator() ? QStringLiteral("---") : action->text());
-            if (entry == nullptr) {
-                menu->close();
-                return;
-            }
-            auto* action = menu->findChild<QAction*>(QString::fromLatin1(entry));
-            if (action == nullptr) {
-                ADD_FAILURE() << "no entry " << entry;
-                menu->close();
-                return;
-            }
-            if (whileRunning)
-                whileRunning();
-            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
-            clicked = true;
-        });
-        const QPoint belowThePane(5, Window().height() - 3);
-        QTest::mousePress(Window().windowHandle(), Qt::RightButton, {}, belowThePane);
-        QTest::mouseRelease(Window().windowHandle(), Qt::RightButton, {}, belowThePane);
-        // The menu pops up and returns at once: its entry is chosen from the event loop.
-        EXPECT_TRUE(QTest::qWaitFor([&] { return handled; }, 30000));
-        WaitForWork();
-        EXPECT_EQ(clicked, entry != nullptr);
-        return texts;
-    }
-
     // Runs the verification through the menu with the checksum file as the open dialog's answer,
     // and reads the result dialog, which it then closes with its OK button.
     std::optional<ShownResult> VerifyThroughTheMenu(const QString& checksumFile)
@@ -147,8 +109,9 @@ TEST_F(ChecksumFileCommandsTest, shouldOfferTheThreeEntriesBeforeTheAboutEntry)
 {
     ShowWindow();
     EXPECT_EQ(ChooseFromContextMenu(),
-              (QStringList{QStringLiteral("MD5 チェックサムファイルに保存..."), QStringLiteral("チェックサムファイルで検証..."),
-                           QStringLiteral("クリップボードのチェックサムと比較"), QStringLiteral("---"),
+              (QStringList{QStringLiteral("フォルダーを追加(&D)..."), QStringLiteral("MD5 チェックサムファイルに保存(&S)..."),
+                           QStringLiteral("チェックサムファイルで検証(&V)..."), QStringLiteral("クリップボードのチェックサムと比較(&C)"),
+                           QStringLiteral("---"),
                            QStringLiteral("バージョン情報 Quillet(&A)...")}));
 }
 

@@ -113,9 +113,10 @@ TEST_F(ChangedRowsTest, shouldMarkChangedRowsUntilTheNextRecalculation)
     AddToList({a, b});
     ShowWindow();
     const QString before = List().GetAt(0).GetChecksumText();
+    const QString changed = QStringLiteral("以前のチェックサム");
     for (int column = 0; column < ChecksumTableModel::ColumnCount; ++column) {
         EXPECT_FALSE(Data(0, column, Qt::DecorationRole).isValid()) << column;
-        EXPECT_FALSE(Data(0, column, Qt::ToolTipRole).isValid()) << column;
+        EXPECT_FALSE(Data(0, column, Qt::ToolTipRole).toString().contains(changed)) << column;
     }
 
     MakeFile(QStringLiteral("a.txt"), "abd");
@@ -130,12 +131,12 @@ TEST_F(ChangedRowsTest, shouldMarkChangedRowsUntilTheNextRecalculation)
         EXPECT_TRUE(Data(0, column, Qt::ToolTipRole).toString().contains(before)) << column;
     // The other row's file did not change.
     EXPECT_FALSE(Data(1, ChecksumTableModel::PathColumn, Qt::DecorationRole).isValid());
-    EXPECT_FALSE(Data(1, ChecksumTableModel::PathColumn, Qt::ToolTipRole).isValid());
+    EXPECT_FALSE(Data(1, ChecksumTableModel::PathColumn, Qt::ToolTipRole).toString().contains(changed));
 
     ClickButton("recalculateButton");
 
     EXPECT_FALSE(Data(0, ChecksumTableModel::PathColumn, Qt::DecorationRole).isValid());
-    EXPECT_FALSE(Data(0, ChecksumTableModel::PathColumn, Qt::ToolTipRole).isValid());
+    EXPECT_FALSE(Data(0, ChecksumTableModel::PathColumn, Qt::ToolTipRole).toString().contains(changed));
 }
 
 } // namespace

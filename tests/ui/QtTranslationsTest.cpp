@@ -4,6 +4,9 @@
 #include "tests/ui/UiTestFixture.h"
 
 #include "store/ChecksumList.h"
+#include "tests/support/TestFiles.h"
+#include "tests/ui/WhenOpen.h"
+#include "ui/LastFolder.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -12,11 +15,20 @@
 #include <QLabel>
 #include <QLibraryInfo>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
+#include <QTreeView>
 
 namespace {
 
-class QtTranslationsTest : public UiTestFixture {};
+class QtTranslationsTest : public UiTestFixture {
+protected:
+    void TearDown() override
+    {
+        LastFolder::ResetForTesting();
+        UiTestFixture::TearDown();
+    }
+};
 
 TEST_F(QtTranslationsTest, shouldShowTheFileDialogInJapanese)
 {
@@ -60,6 +72,38 @@ TEST_F(QtTranslationsTest, shouldShowTheFileDialogInJapanese)
     EXPECT_EQ(openButton, QStringLiteral("開く(&O)"));
     EXPECT_EQ(List().GetCount(), 0);
     EXPECT_TRUE(m_messages.empty());
+}
+
+TEST_F(QtTranslationsTest, shouldShowSizesAndDatesInJapaneseInTheFileDialog)
+{
+    const QString file = MakeFile(QStringLiteral("one.txt"), "a");
+    SetModifiedTime(file, 1600000000);  // 2020-09-13 12:26:40 UTC
+    LastFolder::RememberFile(file);
+    ShowWindow();
+
+    QString size;
+    QString date;
+    WhenOpen<QFileDialog>([&](QFileDialog* dialog) {
+        const auto* view = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+        EXPECT_NE(view, nullptr);
+        if (view != nullptr) {
+            const QAbstractItemModel* model = view->model();
+            // The dialog's model reads the folder on a thread of its own.
+            EXPECT_TRUE(QTest::qWaitFor([&] { return model->rowCount(view->rootIndex()) > 0; }, 10000));
+            for (int row = 0; row < model->rowCount(view->rootIndex()); ++row) {
+                if (model->index(row, 0, view->rootIndex()).data().toString() != QStringLiteral("one.txt"))
+                    continue;
+                size = model->index(row, 1, view->rootIndex()).data().toString();
+                date = model->index(row, 3, view->rootIndex()).data().toString();
+            }
+        }
+        dialog->reject();
+    });
+    ClickButton("addFileButton");
+
+    EXPECT_EQ(size, QStringLiteral("1 バイト"));
+    EXPECT_TRUE(date.startsWith(QStringLiteral("2020/09/13 12:26"))) << date.toStdString();
+    EXPECT_EQ(List().GetCount(), 0);
 }
 
 }  // namespace

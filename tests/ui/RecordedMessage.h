@@ -8,4 +8,5 @@ struct RecordedMessage {
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QString caption;
     QString text;
+    QString details;
 };

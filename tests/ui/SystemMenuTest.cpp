@@ -23,6 +23,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -180,24 +181,28 @@ TEST_F(SystemMenuTest, shouldOpenTheMenuWithTheMenuKey)
     EXPECT_EQ(opened, window.findChild<QMenu*>(QStringLiteral("systemMenu")));
 }
 
-TEST_F(SystemMenuTest, shouldLeaveARightClickOnTheListToTheList)
+TEST_F(SystemMenuTest, shouldOpenTheMenuOnARightClickOnTheListWithItsRow)
 {
     MainWindowStandIn window;
     window.show();
-    ASSERT_NE(SystemMenu::Install(&window), nullptr);
+    SystemMenu* installed = SystemMenu::Install(&window);
+    ASSERT_NE(installed, nullptr);
+    std::vector<int> rows;
+    QObject::connect(installed, &SystemMenu::Opening, [&rows](int row) { rows.push_back(row); });
 
-    bool popupSeen = false;
-    QTimer::singleShot(0, qApp, [&popupSeen] {
-        if (QWidget* popup = QApplication::activePopupWidget()) {
-            popupSeen = true;
-            popup->close();
-        }
+    QMenu* opened = nullptr;
+    WhenOpen<QMenu>([&](QMenu* menu) {
+        opened = menu;
+        menu->close();
     });
-    const QPoint onList = window.m_list->viewport()->mapTo(&window, QPoint(5, 5));
-    QTest::mousePress(window.windowHandle(), Qt::RightButton, {}, onList);
-    QTest::mouseRelease(window.windowHandle(), Qt::RightButton, {}, onList);
-    QApplication::processEvents();
-    EXPECT_FALSE(popupSeen);
+    QTableView* list = window.m_list;
+    const QPoint onRow = list->viewport()->mapTo(&window, list->visualRect(list->model()->index(2, 1)).center());
+    QTest::mousePress(window.windowHandle(), Qt::RightButton, {}, onRow);
+    QTest::mouseRelease(window.windowHandle(), Qt::RightButton, {}, onRow);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return opened != nullptr; }, 20000));
+
+    EXPECT_EQ(opened, window.findChild<QMenu*>(QStringLiteral("systemMenu")));
+    EXPECT_EQ(rows, std::vector<int>{2});
 }
 
 using SystemMenuInMainWindow = UiTestFixture;

@@ -1,5 +1,7 @@
 #include "tests/ui/UiTestFixture.h"
 
+#include "tests/ui/WhenOpen.h"
+
 #include "tests/support/ListPaths.h"
 #include "tests/support/TestFiles.h"
 
@@ -17,6 +19,8 @@
 #include <QItemSelectionModel>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QAction>
+#include <QMenu>
 #include <QPushButton>
 #include <QTest>
 #include <QWindow>
@@ -28,8 +32,8 @@ void UiTestFixture::SetUp()
 {
     ASSERT_TRUE(m_dir.isValid());
     CQuilletApp::SetMessageBoxHandlerForTesting(
-        [this](QMessageBox::Icon icon, const QString& caption, const QString& text) {
-            m_messages.push_back({icon, caption, text});
+        [this](QMessageBox::Icon icon, const QString& caption, const QString& text, const QString& details) {
+            m_messages.push_back({icon, caption, text, details});
         });
     m_window = std::make_unique<CQuilletDlg>();
 }
@@ -138,6 +142,50 @@ void UiTestFixture::KeyThroughWindow(QWidget& widget, Qt::Key key, Qt::KeyboardM
     QWindow* window = widget.window()->windowHandle();
     ASSERT_NE(window, nullptr) << "the window is not shown";
     QTest::keyClick(window, key, modifiers);
+}
+
+QStringList UiTestFixture::ChooseFromContextMenu(const char* entry, std::function<void()> whileRunning,
+                                                std::optional<QPoint> pos)
+{
+    QStringList texts;
+    bool clicked = false;
+    bool handled = false;
+    WhenOpen<QMenu>([&](QMenu* menu) {
+        handled = true;
+        texts = VisibleEntries(*menu);
+        if (entry == nullptr) {
+            menu->close();
+            return;
+        }
+        auto* action = menu->findChild<QAction*>(QString::fromLatin1(entry));
+        if (action == nullptr || !action->isVisible()) {
+            ADD_FAILURE() << "no entry " << entry;
+            menu->close();
+            return;
+        }
+        if (whileRunning)
+            whileRunning();
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+        clicked = true;
+    });
+    const QPoint at = pos.value_or(QPoint(5, Window().height() - 3));
+    QTest::mousePress(Window().windowHandle(), Qt::RightButton, {}, at);
+    QTest::mouseRelease(Window().windowHandle(), Qt::RightButton, {}, at);
+    // The menu pops up and returns at once: its entry is chosen from the event loop.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return handled; }, 30000));
+    WaitForWork();
+    EXPECT_EQ(clicked, entry != nullptr);
+    return texts;
+}
+
+QStringList UiTestFixture::VisibleEntries(const QMenu& menu)
+{
+    QStringList texts;
+    for (const QAction* action : menu.actions()) {
+        if (action->isVisible())
+            texts << (action->isSeparator() ? QStringLiteral("---") : action->text());
+    }
+    return texts;
 }
 
 void UiTestFixture::WaitForWork()

@@ -13,12 +13,15 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class ChecksumList;
 class CControlDlg;
 class CMD5MFCListCtrl;
+class QMenu;
 class QPushButton;
 class QWidget;
 
@@ -59,6 +62,15 @@ protected:
     // A key pressed and released in the widget's window, delivered as the window system does: to
     // whatever has the focus there, unless a modal window blocks it.
     static void KeyThroughWindow(QWidget& widget, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+    // Opens the main window's context menu with a right-click at pos in the window (by default the
+    // strip below the pane, which belongs to the window itself) and records its visible entries,
+    // "---" for a separator. With an entry named, clicks it; the command and the work it starts
+    // have finished when this returns. whileRunning, if given, is armed just before the click for a
+    // window the command opens.
+    QStringList ChooseFromContextMenu(const char* entry = nullptr, std::function<void()> whileRunning = {},
+                                      std::optional<QPoint> pos = std::nullopt);
+    // The visible entries of the menu, "---" for a separator.
+    [[nodiscard]] static QStringList VisibleEntries(const QMenu& menu);
     // Waits until the pane's background work has ended and its result is applied.
     void WaitForWork();
     void ClickRow(int row, Qt::KeyboardModifiers modifiers = Qt::NoModifier);

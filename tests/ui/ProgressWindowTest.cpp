@@ -1,0 +1,132 @@
+#include "ui/ProgressWindow.h"
+
+#include "store/WorkProgress.h"
+#include "ui/AppIcon.h"
+#include "ui/ProgressText.h"
+
+#include <QIcon>
+#include <QLabel>
+#include <QProgressBar>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace {
+
+struct SizeCase {
+    const char* name;
+    std::uint64_t bytes;
+    const char* text;
+};
+
+class ProgressTextSize : public ::testing::TestWithParam<SizeCase> {};
+
+TEST_P(ProgressTextSize, shouldNameTheUnitAndGroupTheDigits)
+{
+    EXPECT_EQ(FormatByteSize(GetParam().bytes).toStdString(), GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, ProgressTextSize,
+    ::testing::Values(SizeCase{"nothing", 0, "0 バイト"}, SizeCase{"justBelowAKibibyte", 1023, "1,023 バイト"},
+                      SizeCase{"oneKibibyte", 1024, "1.0 KiB"}, SizeCase{"oneAndAHalfKibibytes", 1536, "1.5 KiB"},
+                      SizeCase{"oneMebibyte", 1024 * 1024, "1,024.0 KiB"},
+                      SizeCase{"tenMebibytes", 10 * 1024 * 1024, "10.0 MiB"},
+                      SizeCase{"thousandsOfMebibytes", 1234 * 1024 * 1024ULL + 512 * 1024, "1,234.5 MiB"},
+                      SizeCase{"twentyGibibytes", 20ULL * 1024 * 1024 * 1024, "20.0 GiB"},
+                      SizeCase{"largestSize", UINT64_MAX, "16,777,216.0 TiB"}),
+    [](const ::testing::TestParamInfo<SizeCase>& info) { return std::string(info.param.name); });
+
+struct EstimateCase {
+    const char* name;
+    std::uint64_t done;
+    std::uint64_t total;
+    std::int64_t elapsedMilliseconds;
+    std::optional<std::int64_t> seconds;
+};
+
+class ProgressTextEstimate : public ::testing::TestWithParam<EstimateCase> {};
+
+TEST_P(ProgressTextEstimate, shouldEstimateFromThePaceSoFar)
+{
+    const EstimateCase& c = GetParam();
+    EXPECT_EQ(EstimateSecondsLeft(c.done, c.total, c.elapsedMilliseconds), c.seconds);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, ProgressTextEstimate,
+    ::testing::Values(EstimateCase{"halfDoneInTwoSeconds", 50, 100, 2000, 2},
+                      EstimateCase{"aQuarterDoneInThreeSeconds", 25, 100, 3000, 9},
+                      EstimateCase{"restRoundedUp", 3, 4, 1000, 1},
+                      EstimateCase{"nothingReadYet", 0, 100, 5000, std::nullopt},
+                      EstimateCase{"tooSoonToTell", 50, 100, 999, std::nullopt},
+                      EstimateCase{"allDone", 100, 100, 5000, std::nullopt},
+                      EstimateCase{"nothingToRead", 0, 0, 5000, std::nullopt}),
+    [](const ::testing::TestParamInfo<EstimateCase>& info) { return std::string(info.param.name); });
+
+struct TimeLeftCase {
+    const char* name;
+    std::int64_t seconds;
+    const char* text;
+};
+
+class ProgressTextTimeLeft : public ::testing::TestWithParam<TimeLeftCase> {};
+
+TEST_P(ProgressTextTimeLeft, shouldSayTheTimeInTheLargestFittingUnits)
+{
+    EXPECT_EQ(FormatTimeLeft(GetParam().seconds).toStdString(), GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, ProgressTextTimeLeft,
+                         ::testing::Values(TimeLeftCase{"seconds", 5, "残り約 5 秒"},
+                                           TimeLeftCase{"justBelowAMinute", 59, "残り約 59 秒"},
+                                           TimeLeftCase{"minutesAndSeconds", 125, "残り約 2 分 05 秒"},
+                                           TimeLeftCase{"hoursAndMinutes", 3720, "残り約 1 時間 02 分"}),
+                         [](const ::testing::TestParamInfo<TimeLeftCase>& info) { return std::string(info.param.name); });
+
+TEST(ProgressWindowTest, shouldShowTheShareOfBytesTheSizesAndTheProgramsIcon)
+{
+    WorkProgress progress;
+    progress.m_filesTotal = 4;
+    progress.m_filesDone = 1;
+    progress.m_bytesTotal = 4ULL * 1024 * 1024 * 1024;
+    progress.m_reads.bytesRead = 1024ULL * 1024 * 1024;
+    ProgressWindow window(progress, QStringLiteral("再計算中"));
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+    const auto* bar = window.findChild<QProgressBar*>(QStringLiteral("progressBar"));
+    ASSERT_NE(bar, nullptr);
+    EXPECT_TRUE(bar->isTextVisible());
+    EXPECT_EQ(bar->text(), QStringLiteral("25%"));
+    EXPECT_EQ(window.findChild<QLabel*>(QStringLiteral("progressCounts"))->text(),
+              QStringLiteral("1 / 4 ファイル　1,024.0 MiB / 4,096.0 MiB"));
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("再計算中"));
+    EXPECT_EQ(window.windowIcon().pixmap(32).toImage(), LoadAppIcon().pixmap(32).toImage());
+}
+
+TEST(ProgressWindowTest, shouldShowTheTimeLeftOnceItCanBeTold)
+{
+    WorkProgress progress;
+    progress.m_bytesTotal = 1000;
+    progress.m_reads.bytesRead = 500;
+    ProgressWindow window(progress, QStringLiteral("追加中"));
+    const auto* timeLeft = window.findChild<QLabel*>(QStringLiteral("progressTimeLeft"));
+    ASSERT_NE(timeLeft, nullptr);
+    EXPECT_TRUE(timeLeft->text().isEmpty()) << "told before a second had passed";
+
+    // Half the bytes in about a second or more: the rest takes about as long again.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            window.Update();
+            return !timeLeft->text().isEmpty();
+        },
+        10000));
+    EXPECT_TRUE(timeLeft->text().startsWith(QStringLiteral("残り約 "))) << timeLeft->text().toStdString();
+}
+
+}  // namespace

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+class QFileDialog;
+
+// Qt's own file dialog writes sizes and dates in the system's locale ("1 bytes", "17 Dec" under
+// C.UTF-8, the locale of a headless start and of many desktops) whatever language its labels
+// speak. This gives the dialog's list Japanese sizes and dates, like the rest of the window. The
+// dialog owns what is added.
+void ShowJapaneseDetails(QFileDialog& dialog);
+
+// Runs the dialog modally, opened in the folder last used (LastFolder) and with Japanese details;
+// its one choice, or nothing when the user cancels.
+[[nodiscard]] std::optional<QString> RunInLastFolder(QFileDialog& dialog);
