@@ -46,6 +46,6 @@ cmake -S . -B "$tsan" -G Ninja \
 cmake --build "$tsan" --target store_tests ui_tests app_tests
 for program in store/store_tests ui/ui_tests app/app_tests; do
   QT_QPA_PLATFORM=offscreen TZ=UTC \
-    TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/tests/tsan-suppressions.txt" \
+    TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:die_after_fork=0:suppressions=$PWD/tests/tsan-suppressions.txt" \
     "$tsan/tests/$program" --gtest_brief=1
 done
