@@ -46,12 +46,9 @@ QString EnterableDirectory(const QString& exeDir)
     return exeDir.isEmpty() ? QStringLiteral("/") : exeDir;
 }
 
-// Qt's own answers decode the name lossily; a folder whose name is not UTF-8 must come back as
-// the same bytes.
 QString CurrentDirectory()
 {
-    const std::unique_ptr<char, decltype(&std::free)> directory(::getcwd(nullptr, 0), &std::free);
-    return directory ? DecodeFileName(directory.get()) : QDir::currentPath();
+    return CurrentDirectoryPath().value_or(QDir::currentPath());
 }
 
 QString RunningExecutableDirectory()
@@ -135,7 +132,7 @@ int ProcessCommandLine(AppEnvironment* environment, const QStringList& arguments
                                 DecodeFileName(qgetenv("HOME")));
     if (environment->m_settingsDir != environment->m_exeDir)
         QDir().mkpath(environment->m_settingsDir);
-    std::printf("%s/Quillet.ini\n", EncodeFileName(environment->m_settingsDir).constData());
+    std::printf("%s\n", EncodeFileName(environment->SettingsFilePath()).constData());
     std::fflush(stdout);
     return 1;
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-
 #include <QString>
 #include <QStringList>
 
@@ -44,11 +43,8 @@ struct CommandLineResult {
 [[nodiscard]] bool IsListedByPackageManager(const QString& folder, const QString& dpkgInfoDir);
 
 // The start-up pass, once, after the application object exists and before the checksum list is
-// created (the list's settings file lies in the directory set here). In this order: for each diagnostic switch sets m_debugMode and writes
-// "DEBUGMODE ON" to standard output as inherited; in diagnostic mode binds standard output and
-// input to the controlling terminal (if any) and installs the console's signal handling, otherwise
-// binds both to /dev/null and installs the shut-down signal handling; writes the start lines; stores the executable's directory in the environment, makes
-// it the current directory and writes it; chooses the settings file's folder (ChooseSettingsDirectory,
-// created when needed) and writes the settings file's path on a line of its own. arguments are DecodeArguments(argc, argv); the directory is
-// resolved against the current directory at the time of the call. Always returns 1.
+// created: it sets the diagnostic mode, the standard streams and the signal handling, makes the
+// executable's folder current and fills the environment record (the executable's folder and the
+// settings file's folder, created when needed), writing what it decided on standard output.
+// arguments are DecodeArguments(argc, argv). Always returns 1.
 int ProcessCommandLine(AppEnvironment* environment, const QStringList& arguments);

@@ -3,6 +3,8 @@
 // The data files of the benchmarks: sets of files of pseudo-random bytes, and settings files that
 // list them. They lie under $QUILLET_BENCH_DIR (default /tmp), are made once and kept for later runs:
 // a file whose size is right is taken as it is.
+#include "tests/support/TestFiles.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -86,14 +88,9 @@ inline std::vector<QString> FileSet(int count, std::int64_t size)
 // Writes a settings file (Quillet.ini) listing the paths into the folder, replacing any there.
 inline void WriteSettingsFile(const QString& folder, const std::vector<QString>& paths)
 {
-    QByteArray content = "[SYSTEM]\r\nITEMCOUNT=" + QByteArray::number(static_cast<qsizetype>(paths.size())) + "\r\n";
-    for (std::size_t i = 0; i < paths.size(); ++i)
-        content += "[ITEM" + QByteArray::number(static_cast<qsizetype>(i)) + "]\r\nFILEPATH=" + QFile::encodeName(paths[i]) + "\r\n";
     if (!QDir().mkpath(folder))
         Fail(QStringLiteral("cannot make %1").arg(folder));
-    QFile file(folder + QStringLiteral("/Quillet.ini"));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(content) != content.size())
-        Fail(QStringLiteral("cannot write the settings file in %1").arg(folder));
+    WriteFile(folder + QStringLiteral("/Quillet.ini"), SettingsFileListing(QStringList(paths.begin(), paths.end())));
 }
 
 // A folder of its own whose settings file lists FileSet(count, size)

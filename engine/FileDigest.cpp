@@ -50,17 +50,6 @@ std::optional<std::string> Digest(CFile& file, DigestKind kind, ReadMonitor* mon
 
 } // namespace
 
-std::string DigestFile(const QString& path, DigestKind kind)
-{
-    CFile file(path, CFile::modeRead | CFile::shareDenyWrite | CFile::typeBinary);
-    return DigestUnchangingFile(file, path, kind);
-}
-
-std::string DigestOpenFile(CFile& file, DigestKind kind)
-{
-    return *Digest(file, kind, nullptr);
-}
-
 std::string DigestUnchangingFile(CFile& file, const QString& path, DigestKind kind, ReadMonitor* monitor,
                                  CFileStatus* statusAfter)
 {

@@ -13,11 +13,6 @@ struct ReadMonitor;
 // The digest text of a file's bytes, of any kind, under the program's rules for reading a file:
 // only regular files, opened under a shared lock, read in large pieces.
 
-// The digest of a file's bytes. Throws CFileException when the file cannot be opened or read; the
-// file is closed again on every way out.
-[[nodiscard]] std::string DigestFile(const QString& path, DigestKind kind);
-// The digest of the bytes from the file's position to its end.
-[[nodiscard]] std::string DigestOpenFile(CFile& file, DigestKind kind);
 // The digest of the whole open file as it stood in one state: when its size or last-write time
 // differs after the read from its status at open, the file is read once more; when it changes
 // again, CFileException(changedWhileRead) names it and no text exists. With a monitor, the bytes

@@ -18,6 +18,12 @@ namespace hex {
     return text;
 }
 
+// Whether c is a hexadecimal digit of either case; c may be a byte or a UTF-16 unit.
+[[nodiscard]] constexpr bool IsDigit(char16_t c)
+{
+    return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+}
+
 } // namespace hex
 
 namespace md5 {

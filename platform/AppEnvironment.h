@@ -12,11 +12,13 @@ struct AppEnvironment {
     // settings file yet (an installed program), in which case the user's configuration folder.
     QString m_settingsDir;
     int m_debugMode = 0;  // 1 when the diagnostic switch was given
+
+    // The settings file, "Quillet.ini" in m_settingsDir.
+    [[nodiscard]] QString SettingsFilePath() const { return m_settingsDir + QStringLiteral("/Quillet.ini"); }
 };
 
 // The one record of the process, created empty on first use. Not locked: start-up fills it before
 // the list is first loaded, and the loads and saves, which may run on a worker thread, only read it.
 [[nodiscard]] AppEnvironment* GetAppEnvironment();
-// Destroys the record, if any; a later GetAppEnvironment() makes a fresh, empty one. Release it
-// only after the last save of the settings file, whose folder is m_settingsDir.
+// Destroys the record, if any; a later GetAppEnvironment() makes a fresh, empty one.
 void ReleaseAppEnvironment();

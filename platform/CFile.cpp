@@ -90,7 +90,7 @@ void CFile::Open(const HeldFolder::Place& place, unsigned openFlags)
         ::posix_fadvise(fd.get(), 0, 0, POSIX_FADV_SEQUENTIAL);
     m_bufferSize = std::clamp<std::size_t>(size + 1, kMinBufferSize, kReadAheadSize);
 
-    m_fd = fd.release();
+    m_fd = std::move(fd);
 }
 
 CFile::~CFile()
@@ -100,19 +100,17 @@ CFile::~CFile()
 
 void CFile::Close()
 {
-    if (m_fd >= 0) {
-        ::close(m_fd);
-        m_fd = -1;
-    }
+    // The descriptor held goes to the temporary, which closes it.
+    m_fd = FileDescriptor(-1);
     m_buffer.reset();
     m_begin = m_end = 0;
 }
 
 void CFile::SeekToBegin()
 {
-    if (m_fd < 0)
+    if (!IsOpen())
         throw CFileException(CFileException::invalidFile, EBADF, m_path);
-    if (::lseek(m_fd, 0, SEEK_SET) != 0)
+    if (::lseek(m_fd.get(), 0, SEEK_SET) != 0)
         CFileException::ThrowOsError(errno, m_path);
     m_begin = m_end = 0;
     m_offset = 0;
@@ -121,10 +119,10 @@ void CFile::SeekToBegin()
 
 CFileStatus CFile::GetStatus() const
 {
-    if (m_fd < 0)
+    if (!IsOpen())
         throw CFileException(CFileException::invalidFile, EBADF, m_path);
     struct stat st {};
-    if (::fstat(m_fd, &st) != 0)
+    if (::fstat(m_fd.get(), &st) != 0)
         CFileException::ThrowOsError(errno, m_path);
     return StatusOf(st);
 }
@@ -143,7 +141,7 @@ void CFile::ThrowReadError(int osError) const
 std::size_t CFile::ReadSome(std::byte* out, std::size_t count)
 {
     for (;;) {
-        const long n = ReadFromSystem(m_fd, out, count);
+        const long n = ReadFromSystem(m_fd.get(), out, count);
         if (n < 0) {
             if (errno != EINTR)
                 ThrowReadError(errno);
@@ -162,7 +160,7 @@ std::size_t CFile::ReadSome(std::byte* out, std::size_t count)
 
 unsigned CFile::Read(void* buffer, unsigned count)
 {
-    if (m_fd < 0)
+    if (!IsOpen())
         throw CFileException(CFileException::invalidFile, EBADF, m_path);
 
     auto* out = static_cast<std::byte*>(buffer);
@@ -232,7 +230,12 @@ bool CFile::StatusAt(const QString& path, HeldFolder* folder, CFileStatus& statu
     return true;
 }
 
+bool CFile::DoesNotExist(long osError)
+{
+    return osError == ENOENT || osError == ENOTDIR;
+}
+
 bool CFile::IsGone(long osError)
 {
-    return osError == ENOENT || osError == ENOTDIR || osError == ENAMETOOLONG || osError == -1;
+    return DoesNotExist(osError) || osError == ENAMETOOLONG || osError == -1;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/CFileStatus.h"
+#include "platform/FileDescriptor.h"
 #include "platform/HeldFolder.h"
 
 #include <QString>
@@ -44,15 +45,15 @@ public:
     void SeekToBegin();
     void Close();
 
-    [[nodiscard]] bool IsOpen() const { return m_fd >= 0; }
+    [[nodiscard]] bool IsOpen() const { return m_fd.get() >= 0; }
 
-    // Last-write time and size of the open file, as they stand now.
+    // The status of the open file (CFileStatus), as it stands now.
     [[nodiscard]] CFileStatus GetStatus() const;
-    // Last-write time and size of the file as it was opened.
+    // The status of the file as it was opened.
     [[nodiscard]] const CFileStatus& GetStatusAtOpen() const { return m_statusAtOpen; }
 
-    // Last-write time and size of an existing file or directory; false (status untouched) when the
-    // path is too long or names nothing.
+    // The status of an existing file or directory; false (status untouched) when the query fails,
+    // for whatever reason.
     [[nodiscard]] static bool GetStatus(const QString& path, CFileStatus& status);
     // The same, and on failure the reason: the errno of the query, or -1 for a path that cannot name
     // a file at all (PATH_MAX bytes or more, a NUL inside).
@@ -63,6 +64,9 @@ public:
     // path is no longer a folder, or the path can never name a file. Any other failure (no right to
     // search a folder, a loop of links, an I/O error, a dead mount) leaves the file's fate unknown.
     [[nodiscard]] static bool IsGone(long osError);
+    // Whether a failed open or status query found no file by that name: it does not exist, or a
+    // folder on its path is no longer a folder.
+    [[nodiscard]] static bool DoesNotExist(long osError);
 
 protected:
     // The single place that asks the system for bytes (read(2) semantics: -1 with errno set on
@@ -75,7 +79,7 @@ private:
     std::size_t ReadSome(std::byte* out, std::size_t count);
     [[noreturn]] void ThrowReadError(int osError) const;
 
-    int m_fd = -1;
+    FileDescriptor m_fd{-1};
     QString m_path;
     CFileStatus m_statusAtOpen;
     std::uint64_t m_offset = 0;

@@ -4,7 +4,8 @@
 
 #include <cstdint>
 
-// What CFile::GetStatus reports of a file: its last-write time and its size in bytes.
+// What CFile::GetStatus reports of a file: its last-write time (seconds and the part below), its
+// size in bytes and its type and permission bits.
 struct CFileStatus {
     CTime m_mtime;
     std::uint64_t m_size = 0;

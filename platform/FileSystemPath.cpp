@@ -3,6 +3,10 @@
 #include "platform/CFileException.h"
 
 #include <climits>
+#include <cstdlib>
+#include <memory>
+
+#include <unistd.h>
 
 namespace {
 
@@ -188,4 +192,12 @@ QByteArray EncodeFileSystemPath(const QString& path)
     if (native.size() >= PATH_MAX || native.contains('\0'))
         throw CFileException(CFileException::badPath, -1, path);
     return native;
+}
+
+std::optional<QString> CurrentDirectoryPath()
+{
+    const std::unique_ptr<char, decltype(&std::free)> directory(::getcwd(nullptr, 0), &std::free);
+    if (!directory)
+        return std::nullopt;
+    return DecodeFileName(directory.get());
 }

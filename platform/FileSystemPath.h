@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringView>
 
+#include <optional>
+
 // Linux file names are bytes and need not be UTF-8 (archives and old disks carry Shift_JIS or
 // Latin-1 names). Paths travel through the program as text; these functions make that lossless.
 // Bytes that form UTF-8 become their characters; every other byte b becomes the lone surrogate
@@ -29,3 +31,7 @@ char* EncodeFileNameInto(QStringView name, char* out);
 // The path in the file system's encoding. Throws CFileException(badPath, -1) before the file
 // system is asked when the path cannot name a file there: PATH_MAX bytes or more, or a NUL inside.
 [[nodiscard]] QByteArray EncodeFileSystemPath(const QString& path);
+
+// The current directory by its bytes (Qt's own answer decodes a name that is not UTF-8 lossily);
+// nothing when the process has none (it was removed).
+[[nodiscard]] std::optional<QString> CurrentDirectoryPath();

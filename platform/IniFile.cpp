@@ -249,11 +249,6 @@ QByteArray IniFile::Serialize() const
     return bytes;
 }
 
-bool IniFile::HasSection(const QString& section) const
-{
-    return FindSection(section) >= 0;
-}
-
 std::vector<std::pair<QString, std::optional<QString>>> IniFile::SectionsWithValueOf(const QString& key) const
 {
     std::vector<std::pair<QString, std::optional<QString>>> sections;

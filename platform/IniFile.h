@@ -51,7 +51,6 @@ public:
     // Whether a value may hold bytes that are not UTF-8: a UTF-16 file has no way to write them.
     [[nodiscard]] bool CanHoldRawBytes() const { return m_encoding == Encoding::Utf8; }
 
-    [[nodiscard]] bool HasSection(const QString& section) const;
     // The distinct sections in file order, each spelt as its first occurrence, with its value of
     // the key (nullopt where it has none): one pass, cheaper than looking every section up by name.
     [[nodiscard]] std::vector<std::pair<QString, std::optional<QString>>> SectionsWithValueOf(const QString& key) const;

@@ -2,6 +2,7 @@
 
 #include "platform/CFile.h"
 #include "platform/CFileException.h"
+#include "platform/WholeFileRead.h"
 #include "platform/WholeFileWrite.h"
 
 #include <cerrno>
@@ -28,27 +29,12 @@ IniFile ReadIniFile(const QString& path)
     if (!file)
         return IniFile();
 
-    constexpr unsigned kPiece = 1U << 20;
-    QByteArray bytes;
-    bytes.reserve(static_cast<qsizetype>(file->GetStatus().m_size) + kPiece);
-    for (;;) {
-        const qsizetype filled = bytes.size();
-        bytes.resize(filled + kPiece);
-        const unsigned n = file->Read(bytes.data() + filled, kPiece);
-        bytes.resize(filled + n);
-        if (n == 0)
-            break;
-    }
+    const QByteArray bytes = ReadWholeFile(*file);
     try {
         return IniFile::Parse(bytes);
     } catch (const IniFile::UnreadableEncoding&) {
         throw CFileException(CFileException::invalidFile, EILSEQ, path);
     }
-}
-
-void WriteIniFileInPlace(const QString& path, const IniFile& ini)
-{
-    WriteWholeFileInPlace(path, ini.Serialize());
 }
 
 void WriteIniFile(const QString& path, const IniFile& ini)

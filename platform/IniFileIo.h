@@ -11,5 +11,4 @@
 
 // Writes the whole document once (WriteWholeFile): never half a file, never a shorter list.
 void WriteIniFile(const QString& path, const IniFile& ini);
-// The same, in place (WriteWholeFileInPlace).
-void WriteIniFileInPlace(const QString& path, const IniFile& ini);
+

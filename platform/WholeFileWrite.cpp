@@ -111,7 +111,8 @@ QByteArray FileNameOf(const QByteArray& file)
     return file.mid(file.lastIndexOf('/') + 1);
 }
 
-// Temporary files are named after their target (".Quillet.ini.k3j9x0"), so that the ones a killed
+// Temporary files are named after their target (".<name>.k3j9x0": ".Quillet.ini.k3j9x0" beside the
+// settings file, ".Quillet.md5.0zq81a" beside a checksum file), so that the ones a killed
 // process left behind can be told from anything else in the folder.
 QByteArray TemporaryPrefix(const QByteArray& target)
 {

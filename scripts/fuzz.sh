@@ -28,7 +28,7 @@ for argument in "$@"; do
   esac
 done
 if ((${#targets[@]} == 0)); then
-  mapfile -t targets < <(find tests/fuzz/corpus -mindepth 1 -maxdepth 1 -type d -printf '%f\n' | sort)
+  mapfile -t targets < <(find tests/fuzz/corpus -mindepth 1 -maxdepth 1 \( -type d -o -type l \) -printf '%f\n' | sort)
 fi
 for target in "${targets[@]}"; do
   if [[ ! -d tests/fuzz/corpus/$target ]]; then

@@ -12,8 +12,12 @@ cd "$(dirname "$0")/.."
 scripts/setup.sh libgtest-dev googletest desktop-file-utils appstream xvfb
 
 build=build/test
+# The sanitized builds are optimised at -O1 with line tables only (-g1): what the sanitizers' reports
+# need, in a fraction of the compile time of -O2 -g, which is most of this command's time.
+sanitized_flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG")
+
 cmake -S . -B "$build" -G Ninja \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  "${sanitized_flags[@]}" \
   -DQUILLET_WERROR=ON \
   -DQUILLET_SANITIZE=ON \
   -DQUILLET_TESTS=ON
@@ -30,8 +34,11 @@ if [[ "$(id -u)" == 0 ]]; then
   unprivileged=$(mktemp -d)
   trap 'rm -rf "$unprivileged"' EXIT
   chmod 0755 "$unprivileged"
-  cp "$build/tests/platform/platform_tests" "$build/tests/store/store_tests" "$unprivileged/"
-  for program in platform_tests store_tests; do
+  programs=(platform/platform_tests engine/engine_tests store/store_tests checksumfile/checksumfile_tests)
+  for program in "${programs[@]}"; do
+    cp "$build/tests/$program" "$unprivileged/"
+  done
+  for program in "${programs[@]##*/}"; do
     (cd "$unprivileged" && setpriv --reuid=65534 --regid=65534 --clear-groups \
       env HOME="$unprivileged" QT_QPA_PLATFORM=offscreen TZ=UTC "./$program" --gtest_brief=1)
   done
@@ -39,12 +46,12 @@ fi
 
 tsan=build/tsan
 cmake -S . -B "$tsan" -G Ninja \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  "${sanitized_flags[@]}" \
   -DQUILLET_WERROR=ON \
   -DQUILLET_TSAN=ON \
   -DQUILLET_TESTS=ON
-cmake --build "$tsan" --target store_tests ui_tests app_tests
-for program in store/store_tests ui/ui_tests app/app_tests; do
+cmake --build "$tsan" --target store_tests checksumfile_tests ui_tests app_tests
+for program in store/store_tests checksumfile/checksumfile_tests ui/ui_tests app/app_tests; do
   QT_QPA_PLATFORM=offscreen TZ=UTC \
     TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:die_after_fork=0:suppressions=$PWD/tests/tsan-suppressions.txt" \
     "$tsan/tests/$program" --gtest_brief=1

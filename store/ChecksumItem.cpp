@@ -1,11 +1,9 @@
 #include "store/ChecksumItem.h"
 
-#include "engine/CMD5Checksum.h"
+#include "engine/FileChecksum.h"
 #include "platform/CFile.h"
 #include "platform/CFileStatus.h"
-#include "store/FileChecksum.h"
 
-#include <string>
 #include <utility>
 
 ChecksumItem::ChecksumItem(QString path) : m_path(std::move(path)) {}
@@ -24,15 +22,15 @@ void ChecksumItem::RefreshStatus()
     CFileStatus status;
     static_cast<void>(CFile::GetStatus(m_path, status));
     m_modifiedTime = status.m_mtime;
-    m_size = status.m_size;
 }
 
 void ChecksumItem::RefreshChecksum()
 {
-    const std::string text = CMD5Checksum::ChecksumFile(m_path);
-    QString checksumText = QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
-    m_checksumText = std::move(checksumText);
-    m_calculatedTime = CTime::GetCurrentTime();
+    FileChecksum computed = ComputeFileDigest(m_path, DigestKind::Md5, nullptr);
+    if (computed.m_error)
+        throw *computed.m_error;
+    m_checksumText = std::move(computed.m_text);
+    m_calculatedTime = computed.m_calculatedTime;
 }
 
 void ChecksumItem::SetComputed(const FileChecksum& computed)
@@ -42,5 +40,4 @@ void ChecksumItem::SetComputed(const FileChecksum& computed)
     m_checksumText = computed.m_text;
     m_calculatedTime = computed.m_calculatedTime;
     m_modifiedTime = computed.m_status.m_mtime;
-    m_size = computed.m_status.m_size;
 }

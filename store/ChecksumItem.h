@@ -8,8 +8,8 @@
 
 struct FileChecksum;
 
-// One listed file: its path, its MD5 text, its last-write time and size at the last status
-// refresh, and when the checksum was last computed.
+// One listed file: its path, its MD5 text, its last-write time at the last status refresh, and
+// when the checksum was last computed.
 class ChecksumItem {
 public:
     ChecksumItem() = default;
@@ -18,7 +18,7 @@ public:
 
     // Stores the path, refreshes the status, then the checksum. Throws CFileException.
     void SetPath(const QString& path);
-    // Last-write time and size; both 0 when the status cannot be read.
+    // Last-write time; 0 when the status cannot be read.
     void RefreshStatus();
     // Recomputes the checksum text and stamps the calculation time. Throws CFileException, in
     // which case neither changes.
@@ -32,7 +32,6 @@ public:
     [[nodiscard]] QString GetChecksumText() const { return m_checksumText; }
     [[nodiscard]] CTime GetModifiedTime() const { return m_modifiedTime; }
     [[nodiscard]] CTime GetCalculatedTime() const { return m_calculatedTime; }
-    [[nodiscard]] std::uint64_t GetSize() const { return m_size; }
     // The checksum that the last SetComputed replaced by a different one; empty when it changed
     // nothing. It lives as long as the record and is never stored.
     [[nodiscard]] QString GetPreviousChecksumText() const { return m_previousChecksumText; }
@@ -43,5 +42,4 @@ private:
     QString m_previousChecksumText;
     CTime m_modifiedTime;
     CTime m_calculatedTime;
-    std::uint64_t m_size = 0;
 };

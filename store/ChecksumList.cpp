@@ -1,12 +1,12 @@
 #include "store/ChecksumList.h"
 
+#include "engine/ComputeChecksums.h"
+#include "engine/FileChecksum.h"
+#include "engine/WorkProgress.h"
 #include "platform/CFile.h"
 #include "platform/CFileStatus.h"
 #include "platform/FileSystemPath.h"
 #include "platform/IniFile.h"
-#include "store/FileChecksum.h"
-#include "store/ComputeChecksums.h"
-#include "store/WorkProgress.h"
 
 #include <cerrno>
 

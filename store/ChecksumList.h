@@ -1,9 +1,9 @@
 #pragma once
 
+#include "engine/FileChecksum.h"
 #include "platform/CFileException.h"
 #include "platform/DirectoryLock.h"
 #include "store/ChecksumItem.h"
-#include "store/FileChecksum.h"
 
 #include <QString>
 #include <QStringList>
@@ -16,6 +16,11 @@
 // instance, created from the settings file on first use and written back when released.
 class ChecksumList {
 public:
+    // A list without a settings file: it can be neither loaded nor saved.
+    ChecksumList() = default;
+    // A list loaded from and saved to this settings file.
+    explicit ChecksumList(QString settingsFile);
+
     [[nodiscard]] int GetCount() const;
     // The record at 0 <= index < GetCount(); valid until the list next changes.
     [[nodiscard]] const ChecksumItem& GetAt(int index) const;
@@ -63,7 +68,7 @@ public:
     void ApplyLoadRefresh(std::vector<FileChecksum> results);
     [[nodiscard]] std::vector<QString> GetPaths() const;
 
-    // Appends one record per path stored in the settings file (paths only, no status). When the file
+    // Appends one record per path stored in its settings file (paths only, no status). When the file
     // exists but cannot be read, throws CFileException and from then on refuses every save of this
     // list, so that a list it never saw is not written over it.
     void LoadSettings();
@@ -72,13 +77,14 @@ public:
     // the file cannot hold a path (bytes that are not UTF-8 in a UTF-16 file: badPath, EILSEQ).
     void SaveSettings() const;
 
-    // The shared list. The first call creates it: claims the settings file's folder, loads, then
-    // refreshes. Files that exist but cannot be read stay listed with their path alone.
+    // The shared list. The first call creates it with the settings file the process record names
+    // (CreateInstance), then refreshes. Files that exist but cannot be read stay listed with their
+    // path alone.
     [[nodiscard]] static ChecksumList* GetInstance();
-    // Creates the shared list without reading a listed file: claims the settings file's folder and
-    // loads the paths. The caller then runs the refresh (GetPaths, ComputeChecksums,
-    // ApplyLoadRefresh). Returns the existing list when there is one.
-    static ChecksumList* CreateInstance();
+    // Creates the shared list of this settings file without reading a listed file: claims the
+    // file's folder and loads the paths. The caller then runs the refresh (GetPaths,
+    // ComputeChecksums, ApplyLoadRefresh). Returns the existing list when there is one.
+    static ChecksumList* CreateInstance(const QString& settingsFile);
     // Saves and frees the shared list, if it exists. Returns the save's failure, if any; the list
     // is freed either way. A list whose settings file another running program holds is not saved.
     [[nodiscard]] static std::optional<CFileException> ReleaseInstance();
@@ -93,14 +99,11 @@ public:
     // list is then never saved, so that the other's list is not written over.
     [[nodiscard]] bool IsHeldElsewhere() const;
 
-    // Where the settings file lies: the process record's m_settingsDir as it stands at the call,
-    // followed by "/Quillet.ini". Start-up sets the folder; until then it is empty.
-    [[nodiscard]] static QString SettingsFilePath();
-
 private:
     // Throws when the settings file could not store the path.
     void CheckStorable(const QString& path) const;
 
+    QString m_settingsFile;
     std::vector<ChecksumItem> m_items;
     std::vector<CFileException> m_unreadableAtLoad;
     std::optional<CFileException> m_settingsLoadError;

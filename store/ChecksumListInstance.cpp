@@ -1,7 +1,8 @@
 #include "store/ChecksumList.h"
 
-#include "store/ComputeChecksums.h"
-#include "store/WorkProgress.h"
+#include "engine/ComputeChecksums.h"
+#include "engine/WorkProgress.h"
+#include "platform/AppEnvironment.h"
 
 #include <memory>
 #include <utility>
@@ -20,21 +21,20 @@ ChecksumList* ChecksumList::GetInstance()
 {
     if (SharedList())
         return SharedList().get();
-    ChecksumList* list = CreateInstance();
+    ChecksumList* list = CreateInstance(GetAppEnvironment()->SettingsFilePath());
     WorkProgress progress;
     list->ApplyLoadRefresh(
         ComputeChecksums(list->GetPaths(), StatusFailure::GoneIsDropped, FailedFile::IsKept, progress));
     return list;
 }
 
-ChecksumList* ChecksumList::CreateInstance()
+ChecksumList* ChecksumList::CreateInstance(const QString& settingsFile)
 {
     std::unique_ptr<ChecksumList>& shared = SharedList();
     if (shared)
         return shared.get();
 
-    auto list = std::make_unique<ChecksumList>();
-    const QString settingsFile = SettingsFilePath();
+    auto list = std::make_unique<ChecksumList>(settingsFile);
     list->m_settingsLock = std::make_unique<DirectoryLock>(settingsFile.left(settingsFile.lastIndexOf(u'/')));
     // A settings file that exists but cannot be read gives an empty list, not a program that
     // cannot start.

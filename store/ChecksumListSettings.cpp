@@ -1,6 +1,5 @@
 #include "store/ChecksumList.h"
 
-#include "platform/AppEnvironment.h"
 #include "platform/IniFile.h"
 #include "platform/IniFileIo.h"
 
@@ -74,16 +73,13 @@ std::vector<QString> StoredPaths(const IniFile& ini, std::uint64_t count)
 
 } // namespace
 
-QString ChecksumList::SettingsFilePath()
-{
-    return GetAppEnvironment()->m_settingsDir + QStringLiteral("/Quillet.ini");
-}
+ChecksumList::ChecksumList(QString settingsFile) : m_settingsFile(std::move(settingsFile)) {}
 
 void ChecksumList::LoadSettings()
 {
     IniFile ini;
     try {
-        ini = ReadIniFile(SettingsFilePath());
+        ini = ReadIniFile(m_settingsFile);
     } catch (const CFileException& error) {
         m_settingsLoadError = error;
         throw;
@@ -104,7 +100,7 @@ void ChecksumList::SaveSettings() const
     // else in the meantime survive, and so does the content of a file this list never loaded.
     if (m_settingsLoadError)
         throw *m_settingsLoadError;
-    const QString path = SettingsFilePath();
+    const QString& path = m_settingsFile;
     IniFile ini = ReadIniFile(path);
     try {
         ini.SetValue(SystemSection(), CountKey(), QString::number(GetCount()));

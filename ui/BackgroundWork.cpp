@@ -1,6 +1,6 @@
 #include "ui/BackgroundWork.h"
 
-#include "store/WorkProgress.h"
+#include "engine/WorkProgress.h"
 #include "ui/CQuilletApp.h"
 #include "ui/ProgressWindow.h"
 

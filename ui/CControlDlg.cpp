@@ -1,11 +1,12 @@
 #include "ui/CControlDlg.h"
 
-#include "ui/CQuilletApp.h"
+#include "messages/MessageTexts.h"
+#include "engine/ComputeChecksums.h"
+#include "engine/FolderFiles.h"
 #include "platform/CFileException.h"
 #include "platform/FileSystemPath.h"
 #include "store/ChecksumList.h"
-#include "store/ComputeChecksums.h"
-#include "store/FolderFiles.h"
+#include "ui/CQuilletApp.h"
 #include "ui/Clipboard.h"
 #include "ui/DialogUnits.h"
 #include "ui/OpenFileDialog.h"
@@ -114,7 +115,7 @@ void CControlDlg::OnAddFolder()
                 CQuilletApp::ShowMessageBox(
                     QMessageBox::Warning,
                     QStringLiteral("%1 件のファイルを読み取れなかったため、一覧に追加していません。").arg(failures.size()),
-                    CQuilletApp::FileErrorLines(failures));
+                    FileErrorLines(failures));
         });
 }
 

@@ -1,14 +1,15 @@
 #include "ui/CQuilletApp.h"
 
+#include "messages/MessageTexts.h"
 #include "app/CommandLine.h"
 #include "app/ConsoleCtrlHandler.h"
 #include "app/QtTranslations.h"
+#include "engine/ComputeChecksums.h"
 #include "platform/AppEnvironment.h"
 #include "platform/CFileException.h"
 #include "platform/FileSystemPath.h"
 #include "platform/IniFile.h"
 #include "store/ChecksumList.h"
-#include "store/ComputeChecksums.h"
 #include "ui/BackgroundWork.h"
 #include "ui/CQuilletDlg.h"
 
@@ -31,13 +32,6 @@ CQuilletApp::MessageBoxHandler& MessageBoxHandlerSlot()
 {
     static CQuilletApp::MessageBoxHandler handler;
     return handler;
-}
-
-QString SystemReason(long osError)
-{
-    if (osError < 0)
-        return {};
-    return QString::fromLocal8Bit(std::strerror(static_cast<int>(osError)));
 }
 
 }  // namespace
@@ -74,7 +68,7 @@ int CQuilletApp::InitInstance()
 
     // Whether this run may save, and whether there is a list at all, is known before a single listed
     // file is read: a second Quillet on the same list says so at once, not after hashing everything.
-    ChecksumList* list = ChecksumList::CreateInstance();
+    ChecksumList* list = ChecksumList::CreateInstance(environment->SettingsFilePath());
     // Wherever the program ends from here on (the toolkit ends it when the display connection
     // breaks), the list is saved on the way out.
     std::atexit(SaveListAtExit);
@@ -188,15 +182,6 @@ void CQuilletApp::ShowMessageBox(QMessageBox::Icon icon, const QString& text, co
     box.exec();
 }
 
-QString CQuilletApp::FileErrorLines(const std::vector<CFileException>& errors)
-{
-    QStringList lines;
-    lines.reserve(static_cast<qsizetype>(errors.size()));
-    for (const CFileException& error : errors)
-        lines << FileErrorText(error);
-    return lines.join(u'\n');
-}
-
 void CQuilletApp::ReportFileError(const CFileException& error)
 {
     ShowMessageBox(QMessageBox::Critical, FileErrorText(error));
@@ -205,96 +190,6 @@ void CQuilletApp::ReportFileError(const CFileException& error)
 QString CQuilletApp::Caption()
 {
     return QFileInfo(applicationFilePath()).completeBaseName();
-}
-
-QString CQuilletApp::FileErrorText(const CFileException& error)
-{
-    const QString file = DisplayFileName(error.m_strFileName);
-    switch (error.m_cause) {
-    case CFileException::fileNotFound:
-        return QStringLiteral("ファイル %1 が見つかりません。").arg(file);
-    case CFileException::badPath:
-        if (HoldsLineBreak(file))
-            return QStringLiteral("パス「%1」は改行を含むため、一覧に保存できません。").arg(file);
-        if (error.m_lOsError == EILSEQ)
-            return QStringLiteral("パス「%1」は UTF-8 でないバイトを含むため、UTF-16 の設定ファイルには保存できません。").arg(file);
-        return QStringLiteral("パス %1 は無効です。").arg(file);
-    case CFileException::tooManyOpenFiles:
-        return QStringLiteral("開いているファイルが多すぎるため、%1 を開けません。").arg(file);
-    case CFileException::accessDenied:
-        if (error.m_lOsError == EISDIR)
-            return QStringLiteral("%1 はフォルダーのため、チェックサムを計算できません。").arg(file);
-        return QStringLiteral("ファイル %1 へのアクセスが拒否されました。").arg(file);
-    case CFileException::invalidFile:
-        return QStringLiteral("%1 は通常のファイルではありません。").arg(file);
-    case CFileException::removeCurrentDir:
-        return QStringLiteral("現在のフォルダー %1 は削除できません。").arg(file);
-    case CFileException::directoryFull:
-        return QStringLiteral("フォルダーに空きがないため、%1 を作成できません。").arg(file);
-    case CFileException::badSeek:
-        return QStringLiteral("ファイル %1 の読み書き位置を移動できません。").arg(file);
-    case CFileException::hardIO:
-        return QStringLiteral("ファイル %1 の読み書き中にハードウェアのエラーが発生しました。").arg(file);
-    case CFileException::sharingViolation:
-        return QStringLiteral("ファイル %1 は他のプログラムが使用中のため、開けません。").arg(file);
-    case CFileException::lockViolation:
-        return QStringLiteral("ファイル %1 はロックされているため、アクセスできません。").arg(file);
-    case CFileException::diskFull:
-        return QStringLiteral("ディスクに空きがないため、ファイル %1 を書き込めません。").arg(file);
-    case CFileException::endOfFile:
-        return QStringLiteral("ファイル %1 の終わりを越えて読み込もうとしました。").arg(file);
-    case CFileException::changedWhileRead:
-        return QStringLiteral("読み取り中にファイル %1 が変更されました。チェックサムは更新していません。").arg(file);
-    default: {
-        const QString reason = SystemReason(error.m_lOsError);
-        if (reason.isEmpty())
-            return QStringLiteral("ファイル %1 でエラーが発生しました。").arg(file);
-        return QStringLiteral("ファイル %1 でエラーが発生しました (%2)。").arg(file, reason);
-    }
-    }
-}
-
-QString CQuilletApp::SettingsFileErrorText(const CFileException& error, SettingsAccess access)
-{
-    const QString file = DisplayFileName(error.m_strFileName);
-    const bool reading = access == SettingsAccess::Read;
-    if (error.m_lOsError == EISDIR)
-        return reading ? QStringLiteral("設定ファイル %1 はフォルダーのため、読み込めません。").arg(file)
-                       : QStringLiteral("設定ファイル %1 はフォルダーのため、書き込めません。").arg(file);
-    if (error.m_lOsError == EILSEQ)
-        return QStringLiteral("設定ファイル %1 は読み取れない文字コードで書かれています (読めるのは UTF-8 と、BOM 付きの "
-                              "UTF-16LE です)。")
-            .arg(file);
-    return FileErrorText(error);
-}
-
-QString CQuilletApp::StartupMessageText(const std::optional<CFileException>& settingsLoadError, bool heldElsewhere,
-                                        const std::vector<CFileException>& unreadable)
-{
-    QStringList parts;
-    if (settingsLoadError)
-        parts << QStringLiteral("設定ファイルを読み込めないため、一覧は空で始まります。この実行での変更は保存されません。\n")
-                     + SettingsFileErrorText(*settingsLoadError, SettingsAccess::Read);
-    if (heldElsewhere)
-        parts << QStringLiteral("この一覧は別の Quillet で開かれています。このウィンドウでの変更は保存されません。");
-    // The files themselves go to the message's detail area (FileErrorLines): a list of hundreds
-    // would make the box taller than the screen.
-    if (!unreadable.empty())
-        parts << QStringLiteral("%1 件のファイルを読み込めませんでした。チェックサムは空のまま、一覧に残してあります。")
-                     .arg(unreadable.size());
-    return parts.join(QStringLiteral("\n\n"));
-}
-
-QString CQuilletApp::SaveFailureText(const CFileException& error)
-{
-    return QStringLiteral("一覧を保存できませんでした。\n") + SettingsFileErrorText(error, SettingsAccess::Write);
-}
-
-QString CQuilletApp::SaveRefusedText(const CFileException& loadError)
-{
-    return QStringLiteral("起動時に設定ファイルを読み込めなかったため、上書きせずに終了します。この実行での一覧の変更は"
-                          "保存されていません。\n")
-           + SettingsFileErrorText(loadError, SettingsAccess::Read);
 }
 
 void CQuilletApp::SetMessageBoxHandlerForTesting(MessageBoxHandler handler)

@@ -48,8 +48,6 @@ public:
     // given, go to a scrolling area below the text, open from the start, so that a long list of
     // files never makes the box taller than the screen.
     static void ShowMessageBox(QMessageBox::Icon icon, const QString& text, const QString& details = {});
-    // One line per error, for a message's detail area.
-    [[nodiscard]] static QString FileErrorLines(const std::vector<CFileException>& errors);
     // The stop-icon box for a file error.
     static void ReportFileError(const CFileException& error);
     // Runs the action and reports a file error it throws, except a cancel, which the user asked for.
@@ -59,20 +57,6 @@ public:
 
     // Caption of every message box: the executable's file name without its extension.
     [[nodiscard]] static QString Caption();
-    // What went wrong with which file, in Japanese.
-    [[nodiscard]] static QString FileErrorText(const CFileException& error);
-    enum class SettingsAccess { Read, Write };
-    // What went wrong with the settings file itself, in Japanese.
-    [[nodiscard]] static QString SettingsFileErrorText(const CFileException& error, SettingsAccess access);
-    // The one message at start-up: a settings file that could not be read, a list that another
-    // running Quillet holds, how many listed files could not be read (FileErrorLines names them in
-    // the detail area). Empty when all is well.
-    [[nodiscard]] static QString StartupMessageText(const std::optional<CFileException>& settingsLoadError,
-                                                    bool heldElsewhere, const std::vector<CFileException>& unreadable);
-    // The message for a list that could not be saved at exit.
-    [[nodiscard]] static QString SaveFailureText(const CFileException& error);
-    // The message at exit when the settings file could not be read at start-up and so was not saved.
-    [[nodiscard]] static QString SaveRefusedText(const CFileException& loadError);
 
     // Tests only: message boxes go to the handler instead of the screen, so nothing waits for a
     // click. An empty handler restores the real boxes.

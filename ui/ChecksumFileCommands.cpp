@@ -1,14 +1,14 @@
 #include "ui/ChecksumFileCommands.h"
 
+#include "checksumfile/DigestComparison.h"
+#include "checksumfile/DigestHexSearch.h"
+#include "checksumfile/Md5SumFile.h"
+#include "checksumfile/Md5SumVerification.h"
+#include "engine/FileChecksum.h"
+#include "engine/WorkProgress.h"
 #include "platform/FileSystemPath.h"
 #include "platform/WholeFileWrite.h"
 #include "store/ChecksumList.h"
-#include "store/DigestComparison.h"
-#include "store/DigestHexSearch.h"
-#include "store/FileChecksum.h"
-#include "store/Md5SumFile.h"
-#include "store/Md5SumVerification.h"
-#include "store/WorkProgress.h"
 #include "ui/CControlDlg.h"
 #include "ui/CQuilletApp.h"
 #include "ui/ChecksumFileDialog.h"
@@ -81,7 +81,12 @@ ChecksumFileCommands::ChecksumFileCommands(QMenu* menu, CControlDlg* pane) : QOb
 
 void ChecksumFileCommands::OnSaveChecksumFile()
 {
-    const Md5SumExport exported = FormatChecksumFile(*ChecksumList::GetInstance());
+    const ChecksumList& list = *ChecksumList::GetInstance();
+    std::vector<PathChecksum> files;
+    files.reserve(static_cast<std::size_t>(list.GetCount()));
+    for (int i = 0; i < list.GetCount(); ++i)
+        files.push_back({list.GetAt(i).GetPath(), list.GetAt(i).GetChecksumText()});
+    const Md5SumExport exported = FormatChecksumFile(files);
     if (exported.written == 0) {
         QString text = QStringLiteral("保存できるチェックサムがありません。");
         if (exported.skipped > 0)

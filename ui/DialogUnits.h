@@ -15,9 +15,6 @@ public:
     [[nodiscard]] int ToPixelsY(int dialogUnits) const;
     [[nodiscard]] QRect ToPixels(int x, int y, int width, int height) const;
 
-    [[nodiscard]] int AverageCharWidth() const { return m_baseX; }
-    [[nodiscard]] int CharHeight() const { return m_baseY; }
-
     // The template's font when it is installed, else an installed Japanese font of that size.
     [[nodiscard]] static QFont TemplateFont(const QString& family, int pointSize);
 

@@ -1,5 +1,6 @@
 #include "ui/OpenFileDialog.h"
 
+#include "ui/DialogAnswerSeam.h"
 #include "ui/FileDialogDetails.h"
 #include "ui/LastFolder.h"
 
@@ -10,11 +11,10 @@
 
 namespace {
 
-// Outer optional: whether an answer is waiting; inner: the answer itself.
-std::optional<std::optional<QString>>& NextAnswer()
+DialogAnswerSeam& NextAnswer()
 {
-    static std::optional<std::optional<QString>> answer;
-    return answer;
+    static DialogAnswerSeam seam;
+    return seam;
 }
 
 }  // namespace
@@ -37,7 +37,7 @@ std::optional<QString> OpenFileDialog::GetExistingDirectory(QWidget* owner)
 
 std::optional<QString> OpenFileDialog::AskForFile(QWidget* owner)
 {
-    if (std::optional<std::optional<QString>> next = std::exchange(NextAnswer(), std::nullopt))
+    if (std::optional<std::optional<QString>> next = NextAnswer().Take())
         return std::move(*next);
 
     QFileDialog dialog(owner != nullptr ? owner->window() : nullptr);
@@ -53,7 +53,7 @@ std::optional<QString> OpenFileDialog::AskForFile(QWidget* owner)
 
 std::optional<QString> OpenFileDialog::AskForFolder(QWidget* owner)
 {
-    if (std::optional<std::optional<QString>> next = std::exchange(NextAnswer(), std::nullopt))
+    if (std::optional<std::optional<QString>> next = NextAnswer().Take())
         return std::move(*next);
 
     QFileDialog dialog(owner != nullptr ? owner->window() : nullptr);
@@ -67,5 +67,5 @@ std::optional<QString> OpenFileDialog::AskForFolder(QWidget* owner)
 
 void OpenFileDialog::SetNextAnswerForTesting(std::optional<QString> answer)
 {
-    NextAnswer().emplace(std::move(answer));
+    NextAnswer().Set(std::move(answer));
 }

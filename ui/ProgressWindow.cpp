@@ -1,7 +1,7 @@
 #include "ui/ProgressWindow.h"
 
+#include "engine/WorkProgress.h"
 #include "platform/FileSystemPath.h"
-#include "store/WorkProgress.h"
 #include "ui/AppIcon.h"
 #include "ui/ProgressText.h"
 

@@ -1,5 +1,6 @@
 #include "ui/VerificationResultDlg.h"
 
+#include "messages/MessageTexts.h"
 #include "ui/CQuilletApp.h"
 #include "platform/FileSystemPath.h"
 
@@ -57,7 +58,7 @@ QString ErrorText(const CFileException& error)
     CFileException shown = error;
     // A name as shown reads the same through the message's own display.
     shown.m_strFileName = Shown(error.m_strFileName);
-    return OneLine(CQuilletApp::FileErrorText(shown));
+    return OneLine(FileErrorText(shown));
 }
 
 QString ProblemLine(const ChecksumFileProblem& problem)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/Md5SumVerification.h"
+#include "checksumfile/Md5SumVerification.h"
 
 #include <QDialog>
 #include <QString>

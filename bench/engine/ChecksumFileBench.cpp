@@ -4,7 +4,7 @@
 #include "BenchFiles.h"
 #include "ChildProcess.h"
 #include "RatioReporter.h"
-#include "engine/CMD5Checksum.h"
+#include "engine/FileChecksum.h"
 
 #include <QString>
 
@@ -33,9 +33,9 @@ long PeakResidentKiB()
 void BM_ChecksumFile(benchmark::State& state)
 {
     const QString path = FileOf(state.range(0));
-    (void)CMD5Checksum::ChecksumFile(path); // into the page cache
+    (void)ComputeFileDigest(path, DigestKind::Md5, nullptr); // into the page cache
     for (auto _ : state)
-        benchmark::DoNotOptimize(CMD5Checksum::ChecksumFile(path));
+        benchmark::DoNotOptimize(ComputeFileDigest(path, DigestKind::Md5, nullptr));
     state.SetBytesProcessed(state.iterations() * (state.range(0) << 20));
     state.counters["peak_rss_KiB"] = static_cast<double>(PeakResidentKiB());
 }

@@ -7,7 +7,6 @@
 //   refresh_list_once --make COUNT BYTES makes the benchmark files and a settings file that lists
 //                                        them (BenchFiles.h); prints its folder
 #include "BenchFiles.h"
-#include "platform/AppEnvironment.h"
 #include "platform/CFileException.h"
 #include "store/ChecksumList.h"
 
@@ -27,9 +26,8 @@ int main(int argc, char** argv)
         return 2;
     }
     const QString folder = QFile::decodeName(argv[1]);
-    GetAppEnvironment()->m_settingsDir = folder;
     try {
-        ChecksumList list;
+        ChecksumList list(folder + QStringLiteral("/Quillet.ini"));
         list.LoadSettings();
         list.Refresh();
         std::printf("%d\n", list.GetCount());

@@ -1,7 +1,7 @@
 // Loading and saving the settings file, as start-up and exit do, at two sizes: the time per path
 // should stay the same from 10,000 to 100,000 paths.
-#include "platform/AppEnvironment.h"
 #include "store/ChecksumList.h"
+#include "tests/support/TestFiles.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -15,31 +15,26 @@
 
 namespace {
 
-QByteArray SettingsWith(int paths)
+QByteArray SettingsWith(int count)
 {
-    QByteArray bytes = "[SYSTEM]\r\nITEMCOUNT=" + QByteArray::number(paths) + "\r\n";
-    for (int i = 0; i < paths; ++i) {
-        bytes += "[ITEM" + QByteArray::number(i) + "]\r\nFILEPATH=/home/user/Documents/project-"
-                 + QByteArray::number(i / 100) + "/data/file-" + QByteArray::number(i) + ".bin\r\n";
-    }
-    return bytes;
+    QStringList paths;
+    paths.reserve(count);
+    for (int i = 0; i < count; ++i)
+        paths << QStringLiteral("/home/user/Documents/project-%1/data/file-%2.bin").arg(i / 100).arg(i);
+    return SettingsFileListing(paths);
 }
 
 // Writes a settings file of that many paths into a directory of its own (one per size, kept for
-// the run) and points the list at it.
-void UseSettingsWith(int paths)
+// the run) and returns its path.
+QString UseSettingsWith(int paths)
 {
     static std::map<int, std::unique_ptr<QTemporaryDir>> made;
     std::unique_ptr<QTemporaryDir>& dir = made[paths];
     if (!dir)
         dir = std::make_unique<QTemporaryDir>();
-    const QByteArray bytes = SettingsWith(paths);
-    QFile file(dir->filePath("Quillet.ini"));
-    if (!dir->isValid() || !file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size()) {
-        std::fprintf(stderr, "cannot write the settings file\n");
-        std::exit(1);
-    }
-    GetAppEnvironment()->m_settingsDir = dir->path();
+    const QString file = dir->filePath("Quillet.ini");
+    WriteFile(file, SettingsWith(paths));
+    return file;
 }
 
 void CheckCount(benchmark::State& state, const ChecksumList& list, int expected)
@@ -52,9 +47,9 @@ void CheckCount(benchmark::State& state, const ChecksumList& list, int expected)
 void BM_LoadAndSave(benchmark::State& state)
 {
     const int paths = static_cast<int>(state.range(0));
-    UseSettingsWith(paths);
+    const QString settingsFile = UseSettingsWith(paths);
     for (auto _ : state) {
-        ChecksumList list;
+        ChecksumList list(settingsFile);
         list.LoadSettings();
         CheckCount(state, list, paths);
         list.SaveSettings();
@@ -68,9 +63,9 @@ void BM_LoadRemoveFirstAndSave(benchmark::State& state)
     const int paths = static_cast<int>(state.range(0));
     for (auto _ : state) {
         state.PauseTiming();
-        UseSettingsWith(paths);   // the previous iteration changed the file
+        const QString settingsFile = UseSettingsWith(paths);   // the previous iteration changed the file
         state.ResumeTiming();
-        ChecksumList list;
+        ChecksumList list(settingsFile);
         list.LoadSettings();
         CheckCount(state, list, paths);
         list.RemoveAt(0);
@@ -82,9 +77,9 @@ void BM_LoadRemoveFirstAndSave(benchmark::State& state)
 void BM_Load(benchmark::State& state)
 {
     const int paths = static_cast<int>(state.range(0));
-    UseSettingsWith(paths);
+    const QString settingsFile = UseSettingsWith(paths);
     for (auto _ : state) {
-        ChecksumList list;
+        ChecksumList list(settingsFile);
         list.LoadSettings();
         CheckCount(state, list, paths);
     }

@@ -5,11 +5,11 @@
 #include "BenchFiles.h"
 #include "ChildProcess.h"
 #include "Rounds.h"
-#include "engine/CMD5Checksum.h"
+#include "checksumfile/Md5SumFile.h"
+#include "checksumfile/Md5SumVerification.h"
+#include "engine/FileChecksum.h"
+#include "engine/WorkProgress.h"
 #include "platform/WholeFileWrite.h"
-#include "store/Md5SumFile.h"
-#include "store/Md5SumVerification.h"
-#include "store/WorkProgress.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -46,7 +46,7 @@ QString WarmChecksumFile(int count)
         if (!QFile::exists(checksumFile)) {
             QByteArray lines;
             for (const QString& path : files)
-                lines += FormatMd5SumLine(QString::fromStdString(CMD5Checksum::ChecksumFile(path)), path);
+                lines += FormatMd5SumLine(ComputeFileDigest(path, DigestKind::Md5, nullptr).m_text, path);
             WriteWholeFile(checksumFile, lines);
         }
         static_cast<void>(Verify(checksumFile));

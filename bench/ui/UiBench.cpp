@@ -3,9 +3,10 @@
 #include "Rounds.h"
 #include "platform/AppEnvironment.h"
 #include "store/ChecksumList.h"
+#include "tests/support/TestFiles.h"
+#include "ui/BackgroundWork.h"
 #include "ui/CControlDlg.h"
 #include "ui/CMD5MFCListCtrl.h"
-#include "ui/BackgroundWork.h"
 #include "ui/CQuilletDlg.h"
 
 #include <QByteArray>
@@ -32,19 +33,7 @@ namespace {
 // A settings file listing the paths, in the folder the shared list is told to use.
 void WriteSettings(const QTemporaryDir& dir, const QStringList& paths)
 {
-    QByteArray content = "[SYSTEM]\r\nITEMCOUNT=" + QByteArray::number(paths.size()) + "\r\n";
-    for (qsizetype i = 0; i < paths.size(); ++i)
-        content += "[ITEM" + QByteArray::number(i) + "]\r\nFILEPATH=" + paths[i].toUtf8() + "\r\n";
-    QFile file(dir.filePath(QStringLiteral("Quillet.ini")));
-    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
-        qFatal("cannot write the settings file");
-}
-
-void WriteFile(const QString& path, const QByteArray& content)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
-        qFatal("cannot write %s", qPrintable(path));
+    WriteFile(dir.filePath(QStringLiteral("Quillet.ini")), SettingsFileListing(paths));
 }
 
 // Loads the shared list afresh from the folder's settings file.

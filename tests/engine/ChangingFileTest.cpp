@@ -1,8 +1,8 @@
-#include "engine/CMD5Checksum.h"
+#include "engine/FileDigest.h"
 #include "platform/CFile.h"
 #include "platform/CFileException.h"
+#include "tests/support/TestFiles.h"
 
-#include <QCryptographicHash>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -69,13 +69,6 @@ private:
     int m_passesLeft;
 };
 
-std::string Md5Of(const QString& path)
-{
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-    return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Md5).toHex().toStdString();
-}
-
 class ChangingFileTest : public testing::TestWithParam<Change> {
 protected:
     QString WriteFile()
@@ -94,9 +87,9 @@ TEST_P(ChangingFileTest, shouldReadOnceMoreAndGiveTheSettledState)
 {
     const QString path = WriteFile();
     ChangingFile file(path, GetParam(), 1);
-    const std::string text = CMD5Checksum::ChecksumUnchangingFile(file, path);
+    const std::string text = DigestUnchangingFile(file, path, DigestKind::Md5);
     EXPECT_EQ(file.m_changesMade, 1);
-    EXPECT_EQ(text, Md5Of(path));
+    EXPECT_EQ(text, Md5OfFile(path).toStdString());
 }
 
 TEST_P(ChangingFileTest, shouldRefuseAFileThatKeepsChanging)
@@ -104,7 +97,7 @@ TEST_P(ChangingFileTest, shouldRefuseAFileThatKeepsChanging)
     const QString path = WriteFile();
     ChangingFile file(path, GetParam(), 2);
     try {
-        const std::string text = CMD5Checksum::ChecksumUnchangingFile(file, path);
+        const std::string text = DigestUnchangingFile(file, path, DigestKind::Md5);
         ADD_FAILURE() << "a checksum of no single state: " << text;
     } catch (const CFileException& error) {
         EXPECT_EQ(error.m_cause, CFileException::changedWhileRead);

@@ -1,8 +1,9 @@
-#include "engine/CMD5Checksum.h"
+#include "engine/FileDigest.h"
 #include "platform/CFile.h"
 #include "platform/CFileException.h"
 
 #include "ReferenceMd5.h"
+#include "tests/engine/FileDigestRead.h"
 #include "tests/support/FileErrorCheck.h"
 #include "tests/support/TestFiles.h"
 
@@ -44,11 +45,11 @@ protected:
         return path;
     }
 
-    // Expects ChecksumFile to refuse the path with that cause and OS error, leaving no file open.
+    // Expects the read to refuse the path with that cause and OS error, leaving no file open.
     void ExpectRefusal(const QString& path, int cause, long osError)
     {
         const std::size_t before = OpenDescriptorCount();
-        ExpectFileError([&] { static_cast<void>(CMD5Checksum::ChecksumFile(path)); }, cause, path, osError);
+        ExpectFileError([&] { static_cast<void>(ReadFileDigest(path, DigestKind::Md5)); }, cause, path, osError);
         EXPECT_EQ(OpenDescriptorCount(), before) << path.toStdString();
     }
 
@@ -69,7 +70,7 @@ TEST_F(ChecksumFileTest, shouldDigestTheBytesAroundPieceAndBufferSizes)
     ASSERT_EQ(expected.size(), contents.size());
     for (std::size_t i = 0; i < contents.size(); ++i) {
         const QString path = Write(QString("f%1").arg(sizes[i]), contents[i]);
-        EXPECT_EQ(CMD5Checksum::ChecksumFile(path), expected[i]) << sizes[i];
+        EXPECT_EQ(ReadFileDigest(path, DigestKind::Md5), expected[i]) << sizes[i];
     }
 }
 
@@ -81,8 +82,8 @@ TEST_F(ChecksumFileTest, shouldReadThroughASymbolicLinkAndANonAsciiName)
     ASSERT_TRUE(QFile::link(target, link));
     const std::vector<std::string> expected = ReferenceMd5({bytes});
     ASSERT_EQ(expected.size(), 1u);
-    EXPECT_EQ(CMD5Checksum::ChecksumFile(target), expected[0]);
-    EXPECT_EQ(CMD5Checksum::ChecksumFile(link), expected[0]);
+    EXPECT_EQ(ReadFileDigest(target, DigestKind::Md5), expected[0]);
+    EXPECT_EQ(ReadFileDigest(link, DigestKind::Md5), expected[0]);
 }
 
 TEST_F(ChecksumFileTest, shouldRefuseWhatIsNotAReadableRegularFile)
@@ -133,7 +134,7 @@ TEST_F(ChecksumFileTest, shouldRefuseAFileUnderAnotherExclusiveLock)
 
     // Readers share: a shared lock held elsewhere does not refuse us.
     ASSERT_EQ(flock(holder, LOCK_SH), 0);
-    EXPECT_EQ(CMD5Checksum::ChecksumFile(path).size(), 32u);
+    EXPECT_EQ(ReadFileDigest(path, DigestKind::Md5).size(), 32u);
     close(holder);
 }
 
@@ -141,7 +142,7 @@ TEST_F(ChecksumFileTest, shouldPassOnAReadErrorOfTheSystemAndCloseTheFile)
 {
     // Reading this process's memory image at address 0 fails with EIO, though it opens as a file.
     const std::size_t before = OpenDescriptorCount();
-    ExpectFileError([] { static_cast<void>(CMD5Checksum::ChecksumFile("/proc/self/mem")); }, CFileException::hardIO,
+    ExpectFileError([] { static_cast<void>(ReadFileDigest("/proc/self/mem", DigestKind::Md5)); }, CFileException::hardIO,
                     "/proc/self/mem", EIO);
     EXPECT_EQ(OpenDescriptorCount(), before);
 }
@@ -170,23 +171,11 @@ TEST_F(ChecksumFileTest, shouldPassOnAReadErrorInTheMiddleAndClose)
     {
         FailingFile file(path, CFile::modeRead | CFile::shareDenyWrite | CFile::typeBinary);
         EXPECT_EQ(OpenDescriptorCount(), before + 1);
-        ExpectFileError([&] { static_cast<void>(CMD5Checksum::ChecksumOpenFile(file)); }, CFileException::hardIO,
+        ExpectFileError([&] { static_cast<void>(DigestUnchangingFile(file, path, DigestKind::Md5)); }, CFileException::hardIO,
                         QDir(m_dir.path()).absoluteFilePath("middle"), EIO);
         EXPECT_EQ(file.reads, 2);
     }
     EXPECT_EQ(OpenDescriptorCount(), before);
-}
-
-TEST_F(ChecksumFileTest, shouldDigestFromTheCurrentPositionOfAnOpenFile)
-{
-    const QByteArray bytes = PatternBytes(3000);
-    const QString path = Write("pos", bytes);
-    CFile file(path, CFile::modeRead | CFile::shareDenyWrite | CFile::typeBinary);
-    char skipped[100];
-    ASSERT_EQ(file.Read(skipped, sizeof skipped), sizeof skipped);
-    const std::vector<std::string> expected = ReferenceMd5({bytes.mid(100)});
-    ASSERT_EQ(expected.size(), 1u);
-    EXPECT_EQ(CMD5Checksum::ChecksumOpenFile(file), expected[0]);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // A digest of a file above 4 GiB, judged by the coreutils tool. Reading 4 GiB and hashing it
 // takes several seconds on either side, longer than the other engine tests together.
 #include "engine/FileDigest.h"
+#include "tests/engine/FileDigestRead.h"
 
 #include "tests/support/Md5sumTool.h"
 #include "tests/support/ScratchDir.h"
@@ -31,7 +32,7 @@ TEST(FileDigestAbove4GiBTest, shouldGiveB2sumsDigestOfASparseFileAbove4GiB)
     const md5sumtool::Run b2sum = md5sumtool::Shell(dir.path(), QStringLiteral("b2sum sparse"));
     ASSERT_EQ(b2sum.exitCode, 0) << b2sum.err.toStdString();
 
-    EXPECT_EQ(DigestFile(path, DigestKind::Blake2b512), b2sum.out.first(128).toStdString());
+    EXPECT_EQ(ReadFileDigest(path, DigestKind::Blake2b512), b2sum.out.first(128).toStdString());
 }
 
 } // namespace

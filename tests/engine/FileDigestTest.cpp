@@ -6,6 +6,7 @@
 #include "engine/ReadMonitor.h"
 #include "platform/CFile.h"
 #include "platform/CFileException.h"
+#include "tests/engine/FileDigestRead.h"
 
 #include "tests/support/ExclusiveLock.h"
 #include "tests/support/FileErrorCheck.h"
@@ -165,7 +166,7 @@ TEST_F(FileDigestTest, shouldEqualTheToolsDigestsAroundBlockSizes)
         const std::map<QString, std::string> expected = DigestsByTool(kind, names);
         ASSERT_EQ(expected.size(), static_cast<std::size_t>(names.size())) << Label(kind);
         for (const QString& name : names)
-            EXPECT_EQ(DigestFile(m_dir.filePath(name), kind), expected.at(name)) << Label(kind) << " " << name.toStdString();
+            EXPECT_EQ(ReadFileDigest(m_dir.filePath(name), kind), expected.at(name)) << Label(kind) << " " << name.toStdString();
     }
 }
 
@@ -193,7 +194,7 @@ TEST_F(FileDigestTest, shouldReadAsAListedFileIsReadForEveryDigest)
     for (const DigestKind kind : kAllDigestKinds) {
         for (const auto& c : refused) {
             SCOPED_TRACE(Label(kind) + " " + c.name);
-            ExpectFileError([&] { static_cast<void>(DigestFile(c.path, kind)); }, c.cause, c.path,
+            ExpectFileError([&] { static_cast<void>(ReadFileDigest(c.path, kind)); }, c.cause, c.path,
                             c.osError == -1 ? std::nullopt : std::optional<long>(c.osError));
         }
     }
@@ -207,7 +208,7 @@ TEST_F(FileDigestTest, shouldCountTheBytesReadAndStopAtACancel)
         ReadMonitor monitor;
         CFile file(path, CFile::modeRead | CFile::shareDenyWrite);
         CFileStatus after;
-        EXPECT_EQ(DigestUnchangingFile(file, path, kind, &monitor, &after), DigestFile(path, kind)) << Label(kind);
+        EXPECT_EQ(DigestUnchangingFile(file, path, kind, &monitor, &after), ReadFileDigest(path, kind)) << Label(kind);
         EXPECT_EQ(monitor.bytesRead.load(), static_cast<std::uint64_t>(size)) << Label(kind);
         EXPECT_EQ(after.m_size, static_cast<std::uint64_t>(size)) << Label(kind);
 

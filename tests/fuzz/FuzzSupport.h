@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/AppEnvironment.h"
 #include "platform/CFileException.h"
-#include "store/ChecksumList.h"
+#include "tests/support/ListPaths.h"
+#include "tests/support/TestFiles.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -110,38 +110,10 @@ public:
     SettingsFolder& operator=(const SettingsFolder&) = delete;
 
     [[nodiscard]] QString IniPath() const { return m_path + QStringLiteral("/Quillet.ini"); }
-    void MakeCurrent() const { GetAppEnvironment()->m_settingsDir = m_path; }
 
 private:
     QString m_path;
 };
-
-inline void WriteBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size()) {
-        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
-        std::abort();
-    }
-}
-
-inline QByteArray ReadBytes(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        std::fprintf(stderr, "cannot read %s\n", qPrintable(path));
-        std::abort();
-    }
-    return file.readAll();
-}
-
-inline QStringList PathsOf(const ChecksumList& list)
-{
-    QStringList paths;
-    for (int i = 0; i < list.GetCount(); ++i)
-        paths.append(list.GetAt(i).GetPath());
-    return paths;
-}
 
 inline std::string Describe(const std::exception& error)
 {
@@ -152,8 +124,10 @@ inline std::string Describe(const std::exception& error)
            + std::to_string(fileError->m_lOsError) + ": " + error.what();
 }
 
-// A save into our own folder has no reason to fail.
-inline void SaveOrFail(const ChecksumList& list, const QByteArray& loadedFrom)
+// A save into our own folder has no reason to fail. (Any list with SaveSettings will do, so this
+// header needs none of the libraries under test.)
+template <typename List>
+void SaveOrFail(const List& list, const QByteArray& loadedFrom)
 {
     try {
         list.SaveSettings();
@@ -163,7 +137,8 @@ inline void SaveOrFail(const ChecksumList& list, const QByteArray& loadedFrom)
 }
 
 // Loads a file that the program wrote, or that reads as a valid settings file.
-inline QStringList LoadOrFail(ChecksumList& list, const QByteArray& bytes)
+template <typename List>
+QStringList LoadOrFail(List& list, const QByteArray& bytes)
 {
     try {
         list.LoadSettings();

@@ -264,7 +264,6 @@ std::vector<std::optional<QString>> QueryAll(const IniFile& ini, const Names& na
     const QStringList sections = SectionNamesOf(ini);
     QSet<QString> distinct;
     for (const QString& section : sections) {
-        FUZZ_CHECK(ini.HasSection(section) && ini.HasSection(SwappedAsciiCase(section)), fuzz::Show(section));
         distinct.insert(Folded(section));
     }
     FUZZ_CHECK(distinct.size() == sections.size(), "section names repeat: " + fuzz::Show(sections));
@@ -288,7 +287,6 @@ std::vector<std::optional<QString>> QueryAll(const IniFile& ini, const Names& na
             const std::optional<QString> value = ini.GetValue(section, key);
             const std::string where = "[" + fuzz::Show(section) + "] " + fuzz::Show(key) + " = " + fuzz::Show(value);
             FUZZ_CHECK(ini.GetValue(SwappedAsciiCase(section), SwappedAsciiCase(key)) == value, where);
-            FUZZ_CHECK(!value || ini.HasSection(section), where);
             FUZZ_CHECK(!value || !HasLineBreak(*value), where);
             FUZZ_CHECK(ini.GetUnsigned(section, key, kNoValue) == (value ? LeadingNumber(*value) : kNoValue), where);
             values.push_back(value);

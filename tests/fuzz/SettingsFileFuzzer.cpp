@@ -9,6 +9,8 @@
 #include "platform/IniFile.h"
 #include "store/ChecksumList.h"
 
+#include <QSet>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstddef>
@@ -26,10 +28,20 @@ constexpr std::uint64_t kWalkedCount = 512;
 // count up to kWalkedCount; for a larger count they are the first of its paths.
 QStringList WalkedPaths(const IniFile& ini, std::uint64_t count)
 {
+    // Section names match without regard to ASCII case: "item7" is ITEM7.
+    const auto asciiUpper = [](QString name) {
+        for (QChar& c : name)
+            if (c >= u'a' && c <= u'z')
+                c = QChar(c.unicode() - u'a' + u'A');
+        return name;
+    };
+    QSet<QString> sections;
+    for (const auto& section : ini.SectionsWithValueOf(QStringLiteral("FILEPATH")))
+        sections.insert(asciiUpper(section.first));
     QStringList paths;
     for (std::uint64_t i = 0; i < std::min(count, kWalkedCount); ++i) {
         const QString section = QStringLiteral("ITEM") + QString::number(i);
-        if (ini.HasSection(section))
+        if (sections.contains(section))
             paths.append(ini.GetValue(section, QStringLiteral("FILEPATH")).value_or(QString()));
     }
     return paths;
@@ -49,7 +61,7 @@ void CheckLoadFailure(const fuzz::SettingsFolder& folder, const QByteArray& byte
         fuzz::Fail(__FILE__, __LINE__, "no save after a failed load", fuzz::ShowBytes(bytes));
     } catch (const CFileException&) {
     }
-    FUZZ_CHECK(fuzz::ReadBytes(folder.IniPath()) == bytes, "a refused save changed the file");
+    FUZZ_CHECK(ReadFile(folder.IniPath()) == bytes, "a refused save changed the file");
 }
 
 } // namespace
@@ -57,11 +69,10 @@ void CheckLoadFailure(const fuzz::SettingsFolder& folder, const QByteArray& byte
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     static const fuzz::SettingsFolder folder(QStringLiteral("settings"));
-    folder.MakeCurrent();
     const QByteArray input(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
-    fuzz::WriteBytes(folder.IniPath(), input);
+    WriteFile(folder.IniPath(), input);
 
-    ChecksumList loaded;
+    ChecksumList loaded(folder.IniPath());
     try {
         loaded.LoadSettings();
     } catch (const CFileException&) {
@@ -70,7 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const std::exception& error) {
         fuzz::Fail(__FILE__, __LINE__, "a load fails only with a file error", fuzz::Describe(error));
     }
-    const QStringList paths = fuzz::PathsOf(loaded);
+    const QStringList paths = PathsOf(loaded);
 
     const IniFile ini = IniFile::Parse(input);
     const std::uint64_t count = ini.GetUnsigned(QStringLiteral("SYSTEM"), QStringLiteral("ITEMCOUNT"), 0);
@@ -91,14 +102,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         } catch (const CFileException& error) {
             FUZZ_CHECK(error.m_cause == CFileException::badPath && error.m_lOsError == EILSEQ, fuzz::Describe(error));
         }
-        FUZZ_CHECK(fuzz::ReadBytes(folder.IniPath()) == input, "a refused save changed the file");
+        FUZZ_CHECK(ReadFile(folder.IniPath()) == input, "a refused save changed the file");
         return 0;
     }
 
     fuzz::SaveOrFail(loaded, input);
-    const QByteArray saved = fuzz::ReadBytes(folder.IniPath());
+    const QByteArray saved = ReadFile(folder.IniPath());
     FUZZ_CHECK(saved.startsWith("\xFF\xFE") == input.startsWith("\xFF\xFE"), "the save changed the encoding");
-    ChecksumList reloaded;
+    ChecksumList reloaded(folder.IniPath());
     const QStringList pathsAgain = fuzz::LoadOrFail(reloaded, saved);
     FUZZ_CHECK(pathsAgain == paths, fuzz::Show(paths) + " saved, " + fuzz::Show(pathsAgain) + " loaded");
     FUZZ_CHECK(IniFile::Parse(saved).GetUnsigned(QStringLiteral("SYSTEM"), QStringLiteral("ITEMCOUNT"), 0)
@@ -107,6 +118,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // Saving the list that was just loaded changes nothing.
     fuzz::SaveOrFail(reloaded, saved);
-    FUZZ_CHECK(fuzz::ReadBytes(folder.IniPath()) == saved, "a second save of the same list changed the file");
+    FUZZ_CHECK(ReadFile(folder.IniPath()) == saved, "a second save of the same list changed the file");
     return 0;
 }

@@ -62,29 +62,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QStringList paths =
         PathsIn(QByteArrayView(reinterpret_cast<const char*>(data) + 1, static_cast<qsizetype>(size) - 1), utf16);
 
-    static const fuzz::SettingsFolder source(QStringLiteral("source"));
-    static const fuzz::SettingsFolder target(QStringLiteral("target"));
+    static const fuzz::SettingsFolder folder(QStringLiteral("paths"));
     const QByteArray written = HandWritten(paths, utf16);
-    fuzz::WriteBytes(source.IniPath(), written);
+    WriteFile(folder.IniPath(), written);
+    ChecksumList list(folder.IniPath());
+    const QStringList loaded = fuzz::LoadOrFail(list, written);
+    FUZZ_CHECK(loaded == paths, fuzz::Show(paths) + " written, " + fuzz::Show(loaded) + " loaded");
+
+    // The file the list is saved over: another list of the same paths and some stale ones, or an
+    // empty file (an empty UTF-16 file: the save keeps the encoding it finds).
     if (olderList) {
         QStringList older = paths;
         std::reverse(older.begin(), older.end());
         older << QStringLiteral("stale") << QStringLiteral(" stale \"=[");
-        fuzz::WriteBytes(target.IniPath(), HandWritten(older, utf16));
+        WriteFile(folder.IniPath(), HandWritten(older, utf16));
     } else {
-        // An empty UTF-16 file: the save keeps the encoding it finds.
-        fuzz::WriteBytes(target.IniPath(), utf16 ? QByteArray("\xFF\xFE") : QByteArray());
+        WriteFile(folder.IniPath(), utf16 ? QByteArray("\xFF\xFE") : QByteArray());
     }
-
-    source.MakeCurrent();
-    ChecksumList list;
-    const QStringList loaded = fuzz::LoadOrFail(list, written);
-    FUZZ_CHECK(loaded == paths, fuzz::Show(paths) + " written, " + fuzz::Show(loaded) + " loaded");
-
-    target.MakeCurrent();
     fuzz::SaveOrFail(list, written);
-    const QByteArray saved = fuzz::ReadBytes(target.IniPath());
-    ChecksumList again;
+    const QByteArray saved = ReadFile(folder.IniPath());
+    ChecksumList again(folder.IniPath());
     const QStringList reloaded = fuzz::LoadOrFail(again, saved);
     FUZZ_CHECK(reloaded == paths, fuzz::Show(paths) + " saved, " + fuzz::Show(reloaded) + " loaded");
     return 0;

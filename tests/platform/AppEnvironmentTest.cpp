@@ -52,4 +52,21 @@ TEST_F(AppEnvironmentTest, shouldReleaseTwiceWithoutARecord)
     ExpectEmptyRecord(GetAppEnvironment());
 }
 
+TEST(AppEnvironmentSettingsFile, shouldNameQuilletIniInTheSettingsFolder)
+{
+    const struct {
+        const char* folder;
+        const char* file;
+    } cases[] = {
+        {"", "/Quillet.ini"},  // the root folder is the empty text
+        {"/first", "/first/Quillet.ini"},
+        {"/ツール", "/ツール/Quillet.ini"},
+    };
+    for (const auto& c : cases) {
+        AppEnvironment environment;
+        environment.m_settingsDir = QString::fromUtf8(c.folder);
+        EXPECT_EQ(environment.SettingsFilePath(), QString::fromUtf8(c.file)) << c.folder;
+    }
+}
+
 }  // namespace

@@ -1,5 +1,6 @@
 #include "platform/CFileException.h"
 #include "platform/IniFileIo.h"
+#include "platform/WholeFileWrite.h"
 
 #include "tests/support/TestFiles.h"
 
@@ -195,7 +196,7 @@ TEST_F(IniFileIoTest, shouldWriteInPlaceToExactlyTheNewContent)
     const QString path = PathOf("Quillet.ini");
     for (const auto& [oldCount, newCount] : {std::pair{3, 40}, std::pair{40, 3}, std::pair{5, 5}}) {
         WriteFile(path, ListOf(oldCount, 50).Serialize());
-        WriteIniFileInPlace(path, ListOf(newCount, 50));
+        WriteWholeFileInPlace(path, ListOf(newCount, 50).Serialize());
         EXPECT_EQ(ReadFile(path), ListOf(newCount, 50).Serialize()) << oldCount << " -> " << newCount;
     }
 }
@@ -230,7 +231,7 @@ TEST_F(IniFileIoTest, shouldLeaveTheOldFileWholeWhenItCannotGrowInPlace)
     WriteFile(path, before);
     try {
         const FileSizeLimit limit(static_cast<rlim_t>(before.size()) + 100);
-        WriteIniFileInPlace(path, ListOf(200, 100));
+        WriteWholeFileInPlace(path, ListOf(200, 100).Serialize());
         FAIL() << "the file grew beyond the limit";
     } catch (const CFileException& error) {
         EXPECT_EQ(error.m_cause, CFileException::diskFull);
@@ -250,7 +251,7 @@ TEST_F(IniFileIoTest, shouldNeverLeaveLessThanEitherListWhenKilledDuringAnInPlac
         ASSERT_GE(child, 0);
         if (child == 0) {
             for (int i = 0;; ++i)
-                WriteIniFileInPlace(path, i % 2 == 0 ? ListOf(3000, 600) : ListOf(4000, 600));
+                WriteWholeFileInPlace(path, (i % 2 == 0 ? ListOf(3000, 600) : ListOf(4000, 600)).Serialize());
         }
         ::usleep(static_cast<useconds_t>(20'000 + attempt * 7'000));
         ::kill(child, SIGKILL);

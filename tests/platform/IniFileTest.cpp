@@ -326,8 +326,7 @@ TEST(IniFileSections, shouldListDistinctNamesInFileOrderAsFirstWritten)
 {
     const IniFile ini = IniFile::Parse("k=v\r\n[B]\r\n[a]\r\n[ A ]\r\n[c]\r\n[b]\r\n");
     EXPECT_EQ(SectionNamesOf(ini), QStringList({"B", "a", "c"}));
-    EXPECT_TRUE(ini.HasSection("C"));
-    EXPECT_FALSE(ini.HasSection("k"));
+    EXPECT_EQ(ini.GetValue("C", "k"), std::nullopt);
 }
 
 TEST(IniFileSections, shouldGiveEachDistinctSectionWithItsValueOfAKey)

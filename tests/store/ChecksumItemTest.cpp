@@ -1,8 +1,12 @@
 #include "store/ChecksumItem.h"
 
-#include "StoreTestSupport.h"
+#include "engine/FileChecksum.h"
 #include "platform/CFileException.h"
-#include "store/FileChecksum.h"
+#include "store/ChecksumList.h"
+#include "tests/support/ListFolderTest.h"
+#include "tests/support/ExclusiveLock.h"
+#include "tests/support/Md5Vectors.h"
+#include "tests/support/TestFiles.h"
 
 #include "tests/support/FileErrorCheck.h"
 
@@ -17,15 +21,8 @@
 
 namespace {
 
-using namespace storetest;
 
-class ChecksumItemTest : public testing::Test {
-protected:
-    void SetUp() override { ASSERT_TRUE(m_dir.isValid()); }
-    [[nodiscard]] QString PathOf(const QString& name) const { return m_dir.filePath(name); }
-
-    QTemporaryDir m_dir;
-};
+using ChecksumItemTest = ListFolderTest;
 
 TEST_F(ChecksumItemTest, shouldCarryOnlyItsPathWhenMadeFromTheSettingsFile)
 {
@@ -38,7 +35,6 @@ TEST_F(ChecksumItemTest, shouldCarryOnlyItsPathWhenMadeFromTheSettingsFile)
     EXPECT_TRUE(item.GetChecksumText().isEmpty());
     EXPECT_EQ(item.GetModifiedTime(), CTime(0));
     EXPECT_EQ(item.GetCalculatedTime(), CTime(0));
-    EXPECT_EQ(item.GetSize(), 0U);
 }
 
 TEST_F(ChecksumItemTest, shouldFillEveryFieldFromTheFile)
@@ -55,7 +51,6 @@ TEST_F(ChecksumItemTest, shouldFillEveryFieldFromTheFile)
     EXPECT_EQ(item.GetPath(), path);
     EXPECT_EQ(item.GetChecksumText(), kMd5OfMessageDigest);
     EXPECT_EQ(item.GetModifiedTime(), CTime(1600000000));
-    EXPECT_EQ(item.GetSize(), 14U);
     EXPECT_GE(item.GetCalculatedTime().GetTime(), before.GetTime());
     EXPECT_LE(item.GetCalculatedTime().GetTime(), after.GetTime());
 }
@@ -71,20 +66,19 @@ TEST_F(ChecksumItemTest, shouldKeepThePathAndZeroStatusWhenTheFileIsMissing)
     EXPECT_EQ(item.GetModifiedTime(), CTime(0));
 }
 
-TEST_F(ChecksumItemTest, shouldZeroTimeAndSizeWhenTheStatusCannotBeRead)
+TEST_F(ChecksumItemTest, shouldZeroTheTimeWhenTheStatusCannotBeRead)
 {
     const QString path = PathOf("gone.txt");
     WriteFile(path, "abc");
     SetModifiedTime(path, 1600000000);
     ChecksumItem item;
     item.SetPath(path);
-    ASSERT_EQ(item.GetSize(), 3U);
+    ASSERT_EQ(item.GetModifiedTime(), CTime(1600000000));
     ASSERT_TRUE(QFile::remove(path));
 
     item.RefreshStatus();
 
     EXPECT_EQ(item.GetModifiedTime(), CTime(0));
-    EXPECT_EQ(item.GetSize(), 0U);
     EXPECT_EQ(item.GetChecksumText(), kMd5OfAbc);
 }
 
@@ -101,11 +95,9 @@ TEST_F(ChecksumItemTest, shouldRecomputeTheChecksumWithoutTouchingTheStatus)
     item.RefreshChecksum();
 
     EXPECT_EQ(item.GetChecksumText(), kMd5OfA);
-    EXPECT_EQ(item.GetSize(), 3U);
     EXPECT_EQ(item.GetModifiedTime(), CTime(1600000000));
 
     item.RefreshStatus();
-    EXPECT_EQ(item.GetSize(), 1U);
     EXPECT_EQ(item.GetModifiedTime(), CTime(1700000000));
 }
 

@@ -1,8 +1,13 @@
 #include "store/ChecksumList.h"
 
-#include "StoreTestSupport.h"
 #include "platform/AppEnvironment.h"
 #include "platform/CFileException.h"
+#include "tests/support/ListFolderTest.h"
+#include "tests/support/ExclusiveLock.h"
+#include "tests/support/ListPaths.h"
+#include "tests/support/Md5Vectors.h"
+#include "tests/support/SettingsDirectory.h"
+#include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -16,21 +21,15 @@
 
 namespace {
 
-using namespace storetest;
 
-class ChecksumListInstanceTest : public testing::Test {
+class ChecksumListInstanceTest : public ListFolderTest {
 protected:
-    void SetUp() override { ASSERT_TRUE(m_dir.isValid()); }
     void TearDown() override
     {
         // Leaves no shared list behind for the next test; what this save does is not under test.
         static_cast<void>(ChecksumList::ReleaseInstance());
     }
 
-    [[nodiscard]] QString IniPath() const { return m_dir.filePath("Quillet.ini"); }
-    [[nodiscard]] QString PathOf(const QString& name) const { return m_dir.filePath(name); }
-
-    QTemporaryDir m_dir;
     SettingsDirectory m_settings{m_dir.path()};
 };
 
@@ -78,7 +77,6 @@ TEST_F(ChecksumListInstanceTest, shouldKeepUnreadableFilesListedAndReportThem)
         EXPECT_TRUE(item.GetChecksumText().isEmpty()) << kept;
         EXPECT_EQ(item.GetModifiedTime(), CTime(0)) << kept;
         EXPECT_EQ(item.GetCalculatedTime(), CTime(0)) << kept;
-        EXPECT_EQ(item.GetSize(), 0U) << kept;
     }
 
     const std::vector<CFileException> unreadable = list->TakeUnreadableAtLoad();

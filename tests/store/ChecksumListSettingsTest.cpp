@@ -1,9 +1,13 @@
 #include "store/ChecksumList.h"
 
-#include "StoreTestSupport.h"
 #include "platform/AppEnvironment.h"
 #include "platform/CFileException.h"
 #include "platform/FileSystemPath.h"
+#include "tests/support/ListFolderTest.h"
+#include "tests/support/CurrentDirectory.h"
+#include "tests/support/ListPaths.h"
+#include "tests/support/Md5Vectors.h"
+#include "tests/support/Utf16Text.h"
 
 #include "tests/support/FileErrorCheck.h"
 
@@ -21,18 +25,17 @@
 
 namespace {
 
-using namespace storetest;
 
-class ChecksumListSettingsTest : public testing::Test {
+// The listed files lie in files/, beside the settings file.
+class ChecksumListSettingsTest : public ListFolderTest {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_dir.isValid());
+        ListFolderTest::SetUp();
         ASSERT_TRUE(QDir(m_dir.path()).mkdir("files"));
     }
 
-    [[nodiscard]] QString IniPath() const { return m_dir.filePath("Quillet.ini"); }
-    [[nodiscard]] QString FilePath(const QString& name) const { return m_dir.filePath("files/" + name); }
+    [[nodiscard]] QString FilePath(const QString& name) const { return PathOf("files/" + name); }
 
     QString MakeFile(const QString& name, const QByteArray& content)
     {
@@ -48,16 +51,13 @@ protected:
     }
 
     // A fresh list read from the settings file, as the shared list is made.
-    [[nodiscard]] static QStringList LoadAndRefresh()
+    [[nodiscard]] QStringList LoadAndRefresh() const
     {
-        ChecksumList list;
+        ChecksumList list(IniPath());
         list.LoadSettings();
         list.Refresh();
         return PathsOf(list);
     }
-
-    QTemporaryDir m_dir;
-    SettingsDirectory m_settings{m_dir.path()};
 };
 
 TEST_F(ChecksumListSettingsTest, shouldWriteThreeRecordsAsCountAndOneSectionEach)
@@ -66,7 +66,7 @@ TEST_F(ChecksumListSettingsTest, shouldWriteThreeRecordsAsCountAndOneSectionEach
     const QString& setup = files[0];
     const QString& photos = files[1];
     const QString& report = files[2];
-    ChecksumList list;
+    ChecksumList list(IniPath());
     for (const QString& path : files)
         list.AddPath(path);
 
@@ -84,7 +84,7 @@ TEST_F(ChecksumListSettingsTest, shouldLeaveSectionsBeyondTheCountAfterARemoval)
     const QString& report = files[2];
     WriteFile(IniPath(), Crlf({"[SYSTEM]", "ITEMCOUNT=3", "[ITEM0]", "FILEPATH=" + setup, "[ITEM1]",
                                 "FILEPATH=" + photos, "[ITEM2]", "FILEPATH=" + report}));
-    ChecksumList list;
+    ChecksumList list(IniPath());
     list.LoadSettings();
     list.Refresh();
     list.RemoveAt(1);
@@ -98,7 +98,7 @@ TEST_F(ChecksumListSettingsTest, shouldLeaveSectionsBeyondTheCountAfterARemoval)
 
 TEST_F(ChecksumListSettingsTest, shouldSaveAnEmptyListAsACountOfZeroAlone)
 {
-    const ChecksumList list;
+    const ChecksumList list(IniPath());
     list.SaveSettings();
     EXPECT_EQ(ReadFile(IniPath()), QByteArray("[SYSTEM]\r\nITEMCOUNT=0\r\n"));
 }
@@ -117,7 +117,7 @@ TEST_F(ChecksumListSettingsTest, shouldWriteAnUnchangedListBackByteForByte)
                                       "[ITEM0]", "FILEPATH=" + a, "[Window]", "Left=10", "[ITEM1]",
                                       "FILEPATH=" + b, "Note=keep", "[ITEM2]", "FILEPATH=" + a});
     WriteFile(IniPath(), original);
-    ChecksumList list;
+    ChecksumList list(IniPath());
     list.LoadSettings();
     list.Refresh();
     ASSERT_EQ(list.GetCount(), 3);
@@ -134,7 +134,7 @@ TEST_F(ChecksumListSettingsTest, shouldKeepForeignLinesAndAddNewSectionsAtTheEnd
     const QString c = MakeFile("c", "c");
     WriteFile(IniPath(), Crlf({"; comment", "[Window]", "Left=10", "", "[system]", "Theme=dark", "", "[ITEM0]",
                                 "Note=first", "", "[ITEM7]", "FILEPATH=/stale", "; tail"}));
-    ChecksumList list;
+    ChecksumList list(IniPath());
     list.AddPath(a);
     list.AddPath(b);
     list.AddPath(c);
@@ -246,7 +246,7 @@ TEST_F(ChecksumListSettingsTest, shouldReadAHugeCountOnlyAsFarAsSectionsExist)
 TEST_F(ChecksumListSettingsTest, shouldKeepTwoRecordsOfTheSamePathAsTwoSections)
 {
     const QString a = MakeFile("a", "a");
-    ChecksumList list;
+    ChecksumList list(IniPath());
     list.AddPath(a);
     list.AddPath(a);
 
@@ -262,7 +262,7 @@ TEST_F(ChecksumListSettingsTest, shouldRoundTripJapanesePathsInUtf8)
     ASSERT_TRUE(QDir(FilePath("")).mkdir(QString::fromUtf8("写真")));
     const QString photo = MakeFile(QString::fromUtf8("写真/夏休み 2024.jpg"), "abc");
     const QString memo = MakeFile(QString::fromUtf8("メモ.txt"), "a");
-    ChecksumList list;
+    ChecksumList list(IniPath());
     list.AddPath(photo);
     list.AddPath(memo);
 
@@ -280,7 +280,7 @@ TEST_F(ChecksumListSettingsTest, shouldKeepAUtf16FileInUtf16)
     const QString memo = MakeFile(QString::fromUtf8("メモ.txt"), "a");
     const QString comment = QString::fromUtf8("; 設定\r\n");
     WriteFile(IniPath(), Utf16LeWithMark(comment + "[SYSTEM]\r\nITEMCOUNT=1\r\n[ITEM0]\r\nFILEPATH=" + photo + "\r\n"));
-    ChecksumList list;
+    ChecksumList list(IniPath());
     list.LoadSettings();
     list.Refresh();
     ASSERT_EQ(PathsOf(list), QStringList({photo}));
@@ -305,7 +305,7 @@ TEST_F(ChecksumListSettingsTest, shouldRefuseToSaveAUtf16FileThatCannotHoldALoad
         stored.append(static_cast<char>(c.unicode() >> 8));
     }
     WriteFile(IniPath(), stored);
-    ChecksumList list;
+    ChecksumList list(IniPath());
     list.LoadSettings();
     ASSERT_EQ(PathsOf(list), QStringList({DecodeFileName("/a\xFF")}));
 
@@ -327,7 +327,7 @@ TEST_F(ChecksumListSettingsTest, shouldReadBackPathsWithBlanksAndQuotesAtEnds)
         MakeFile(name, name.toUtf8());
     // Relative paths are the only ones that can begin with a blank or a quote.
     const CurrentDirectory current(FilePath(""));
-    ChecksumList list;
+    ChecksumList list(IniPath());
     for (const QString& name : names)
         list.AddPath(name);
 
@@ -348,7 +348,7 @@ TEST_F(ChecksumListSettingsTest, shouldStoreLongPathsWhole)
     const QString path = directory + QString(200, 'z') + ".txt";
     ASSERT_GT(path.size(), 1024);
     WriteFile(path, "abc");
-    ChecksumList list;
+    ChecksumList list(IniPath());
     list.AddPath(path);
 
     list.SaveSettings();
@@ -356,24 +356,21 @@ TEST_F(ChecksumListSettingsTest, shouldStoreLongPathsWhole)
     EXPECT_EQ(LoadAndRefresh(), QStringList({path}));
 }
 
-TEST(ChecksumListSettingsPath, shouldFollowTheRecordsDirectory)
+TEST_F(ChecksumListSettingsTest, shouldKeepTheSettingsFileItWasCreatedWith)
 {
-    // A fresh record, as at process start: no settings folder has been set.
+    // The shared list is saved to the file named when it was made, whatever the process record
+    // says by the time it is released.
+    ChecksumList* list = ChecksumList::CreateInstance(IniPath());
+    list->AddPath(MakeFile("a", "a"));
+    GetAppEnvironment()->m_settingsDir = m_dir.filePath("elsewhere");
     ReleaseAppEnvironment();
-    EXPECT_EQ(ChecksumList::SettingsFilePath(), QString("/Quillet.ini"));
-
-    const SettingsDirectory settings("/first");
-    EXPECT_EQ(ChecksumList::SettingsFilePath(), QString("/first/Quillet.ini"));
-    GetAppEnvironment()->m_settingsDir = "";
-    EXPECT_EQ(ChecksumList::SettingsFilePath(), QString("/Quillet.ini"));
-    GetAppEnvironment()->m_settingsDir = QString::fromUtf8("/ツール");
-    EXPECT_EQ(ChecksumList::SettingsFilePath(), QString::fromUtf8("/ツール/Quillet.ini"));
+    EXPECT_FALSE(ChecksumList::ReleaseInstance().has_value());
+    EXPECT_EQ(ReadFile(IniPath()), Crlf({"[SYSTEM]", "ITEMCOUNT=1", "[ITEM0]", "FILEPATH=" + m_dir.filePath("files/a")}));
 }
 
 TEST_F(ChecksumListSettingsTest, shouldReportASaveIntoAMissingDirectory)
 {
-    const SettingsDirectory missing(m_dir.filePath("absent"));
-    ChecksumList list;
+    ChecksumList list(m_dir.filePath("absent/Quillet.ini"));
     list.AddPath(MakeFile("a", "a"));
     ExpectFileError([&] { list.SaveSettings(); }, CFileException::fileNotFound,
                     m_dir.filePath("absent/Quillet.ini"), ENOENT);
@@ -383,7 +380,7 @@ TEST_F(ChecksumListSettingsTest, shouldReportASaveIntoAMissingDirectory)
 TEST_F(ChecksumListSettingsTest, shouldReportAFolderInPlaceOfTheFile)
 {
     ASSERT_TRUE(QDir(m_dir.path()).mkdir("Quillet.ini"));
-    ChecksumList list;
+    ChecksumList list(IniPath());
     list.AddPath(MakeFile("a", "a"));
 
     ExpectFileError([&] { list.SaveSettings(); }, CFileException::accessDenied, IniPath());

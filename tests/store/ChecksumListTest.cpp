@@ -1,7 +1,13 @@
 #include "store/ChecksumList.h"
 
-#include "StoreTestSupport.h"
+#include "engine/ComputeChecksums.h"
+#include "engine/WorkProgress.h"
 #include "platform/CFileException.h"
+#include "tests/support/ListFolderTest.h"
+#include "tests/support/ExclusiveLock.h"
+#include "tests/support/ListPaths.h"
+#include "tests/support/Md5Vectors.h"
+#include "tests/support/TestFiles.h"
 
 #include "tests/support/FileErrorCheck.h"
 
@@ -20,23 +26,8 @@
 
 namespace {
 
-using namespace storetest;
-
-class ChecksumListTest : public testing::Test {
+class ChecksumListTest : public ListFolderTest {
 protected:
-    void SetUp() override { ASSERT_TRUE(m_dir.isValid()); }
-
-    [[nodiscard]] QString PathOf(const QString& name) const { return m_dir.filePath(name); }
-
-    // A file with the given content and a known last-write time.
-    QString MakeFile(const QString& name, const QByteArray& content, std::int64_t modified = 1600000000)
-    {
-        const QString path = PathOf(name);
-        WriteFile(path, content);
-        SetModifiedTime(path, modified);
-        return path;
-    }
-
     // Adds a.txt, b.txt and c.txt, holding "a", "abc" and nothing, in that order.
     QStringList AddThreeFiles(ChecksumList& list)
     {
@@ -45,8 +36,6 @@ protected:
             list.AddPath(path);
         return paths;
     }
-
-    QTemporaryDir m_dir;
 };
 
 TEST_F(ChecksumListTest, shouldAppendRecordsInTheOrderAdded)
@@ -61,7 +50,6 @@ TEST_F(ChecksumListTest, shouldAppendRecordsInTheOrderAdded)
     ASSERT_EQ(list.GetCount(), 2);
     EXPECT_EQ(PathsOf(list), QStringList({a, b}));
     EXPECT_EQ(list.GetAt(0).GetChecksumText(), kMd5OfAbc);
-    EXPECT_EQ(list.GetAt(0).GetSize(), 3U);
     EXPECT_EQ(list.GetAt(1).GetChecksumText(), kMd5OfEmpty);
     EXPECT_EQ(list.GetAt(1).GetModifiedTime(), CTime(1500000000));
 }
@@ -197,7 +185,6 @@ TEST_F(ChecksumListTest, shouldRecomputeEveryRecordOnRefresh)
 
     ASSERT_EQ(PathsOf(list), QStringList({a, b}));
     EXPECT_EQ(list.GetAt(0).GetChecksumText(), kMd5OfMessageDigest);
-    EXPECT_EQ(list.GetAt(0).GetSize(), 14U);
     EXPECT_EQ(list.GetAt(0).GetModifiedTime(), CTime(1700000000));
     EXPECT_EQ(list.GetAt(1).GetChecksumText(), kMd5OfA);
     EXPECT_GE(list.GetAt(1).GetCalculatedTime().GetTime(), before.GetTime());
@@ -219,7 +206,6 @@ TEST_F(ChecksumListTest, shouldDropVanishedFilesOnRefreshAndKeepTheOrder)
     list.Refresh();
 
     EXPECT_EQ(PathsOf(list), QStringList({paths[1], paths[4]}));
-    EXPECT_EQ(list.GetAt(1).GetSize(), 1U);
 }
 
 TEST_F(ChecksumListTest, shouldRefreshToAnEmptyListWhenEveryFileIsGone)
@@ -245,8 +231,7 @@ TEST_F(ChecksumListTest, shouldDropEmptyAndOverlongStoredPathsOnRefresh)
     WriteFile(PathOf("Quillet.ini"), Crlf({"[SYSTEM]", "ITEMCOUNT=5", "[ITEM0]", "FILEPATH=", "[ITEM1]",
                                            "FILEPATH=" + a, "[ITEM2]", "FILEPATH=" + overlong, "[ITEM3]",
                                            "[ITEM4]", "FILEPATH=" + b}));
-    const SettingsDirectory settings(m_dir.path());
-    ChecksumList list;
+    ChecksumList list(PathOf("Quillet.ini"));
     list.LoadSettings();
 
     list.Refresh();
@@ -300,7 +285,6 @@ TEST_P(ChecksumListRefreshStopTest, shouldStopAtTheFile)
         EXPECT_EQ(now.GetChecksumText(), kMd5OfAbc) << index;
         EXPECT_EQ(now.GetModifiedTime(), old.GetModifiedTime()) << index;
         EXPECT_EQ(now.GetCalculatedTime(), old.GetCalculatedTime()) << index;
-        EXPECT_EQ(now.GetSize(), old.GetSize()) << index;
     }
     EXPECT_EQ(list.GetAt(3).GetChecksumText(), kMd5OfAbc);
 }
@@ -311,4 +295,65 @@ INSTANTIATE_TEST_SUITE_P(Rows, ChecksumListRefreshStopTest,
                              return std::string(info.param == Unreadable::lockedFile ? "lockedFile" : "directory");
                          });
 
-} // namespace
+class ChecksumListAddEachTest : public ChecksumListTest {
+protected:
+    ChecksumList m_list;
+    WorkProgress m_progress;
+};
+
+TEST_F(ChecksumListAddEachTest, shouldAddTheReadableFilesAndReturnTheOthersErrors)
+{
+    const QString a = MakeFile("a.txt", "a");
+    const QString locked = MakeFile("locked.txt", "abc");
+    const QString gone = PathOf("gone.txt");
+    const QString c = MakeFile("c.txt", "abc");
+    const std::vector<QString> paths = {a, locked, gone, c};
+    const ExclusiveLock lock(locked);
+
+    const std::vector<CFileException> failures =
+        m_list.ApplyAddEach(paths, ComputeChecksums(paths, StatusFailure::IsAnError, FailedFile::IsKept, m_progress));
+
+    EXPECT_EQ(PathsOf(m_list), (QStringList{a, c}));
+    EXPECT_EQ(m_list.GetAt(0).GetChecksumText(), kMd5OfA);
+    EXPECT_EQ(m_list.GetAt(1).GetChecksumText(), kMd5OfAbc);
+    ASSERT_EQ(failures.size(), 2u);
+    EXPECT_EQ(failures[0].m_strFileName, locked);
+    EXPECT_EQ(failures[0].m_cause, CFileException::sharingViolation);
+    EXPECT_EQ(failures[1].m_strFileName, gone);
+    EXPECT_EQ(failures[1].m_cause, CFileException::fileNotFound);
+}
+
+TEST_F(ChecksumListAddEachTest, shouldReturnAPathTheSettingsFileCannotKeepAsAFailure)
+{
+    const QString a = MakeFile("a.txt", "a");
+    const QString broken = MakeFile("line\nbreak", "a");
+    const std::vector<QString> paths = {broken, a};
+
+    const std::vector<CFileException> failures =
+        m_list.ApplyAddEach(paths, ComputeChecksums(paths, StatusFailure::IsAnError, FailedFile::IsKept, m_progress));
+
+    EXPECT_EQ(PathsOf(m_list), (QStringList{a}));
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_EQ(failures[0].m_cause, CFileException::badPath);
+    EXPECT_EQ(failures[0].m_strFileName, broken);
+}
+
+TEST_F(ChecksumListAddEachTest, shouldAddNothingFromACancelOn)
+{
+    const QString a = MakeFile("a.txt", "a");
+    const QString b = MakeFile("b.txt", "abc");
+    const QString c = MakeFile("c.txt", "abc");
+    const std::vector<QString> paths = {a, b, c};
+    std::vector<FileChecksum> results =
+        ComputeChecksums(paths, StatusFailure::IsAnError, FailedFile::IsKept, m_progress);
+    ASSERT_EQ(results.size(), 3u);
+    // The second file's read was the one the cancel stopped; the third finished on another thread.
+    results[1] = FailedChecksum(CFileException(CFileException::cancelled, -1, b));
+
+    const std::vector<CFileException> failures = m_list.ApplyAddEach(paths, std::move(results));
+
+    EXPECT_EQ(PathsOf(m_list), (QStringList{a}));
+    EXPECT_TRUE(failures.empty());
+}
+
+}  // namespace

@@ -2,15 +2,16 @@
 // the files one after the other leaves: the same records in the same order, the same ones dropped,
 // the same error stopping the pass at the same record, and a cancel acting as an error there.
 
+#include "engine/ComputeChecksums.h"
 #include "store/ChecksumList.h"
-#include "store/ComputeChecksums.h"
 
-#include "StoreTestSupport.h"
-#include "engine/CMD5Checksum.h"
+#include "engine/ParallelChecksums.h"
+#include "engine/WorkProgress.h"
 #include "platform/CFile.h"
 #include "platform/CFileException.h"
-#include "store/ParallelChecksums.h"
-#include "store/WorkProgress.h"
+#include "tests/support/ExclusiveLock.h"
+#include "tests/support/ListPaths.h"
+#include "tests/support/Md5Vectors.h"
 
 #include "tests/support/TestFiles.h"
 
@@ -27,7 +28,6 @@
 
 namespace {
 
-using namespace storetest;
 
 // g: a good file, x: gone, d: a folder (exists, unreadable), l: held under an exclusive lock.
 struct ListCase {
@@ -69,7 +69,7 @@ QStringList Describe(const ChecksumList& list)
     QStringList lines;
     for (int i = 0; i < list.GetCount(); ++i) {
         const ChecksumItem& item = list.GetAt(i);
-        lines << item.GetPath() + u' ' + item.GetChecksumText() + u' ' + QString::number(item.GetSize());
+        lines << item.GetPath() + u' ' + item.GetChecksumText() + u' ' + QString::number(item.GetModifiedTime().GetTime());
     }
     return lines;
 }
@@ -103,13 +103,8 @@ TEST_P(ParallelRefreshTest, shouldRefreshExactlyAsOneFileAfterTheOther)
         if (path.endsWith(u'l'))
             locks.push_back(std::make_unique<ExclusiveLock>(path));
     }
-    QString settings = QStringLiteral("[SYSTEM]\r\nITEMCOUNT=%1\r\n").arg(paths.size());
-    for (int i = 0; i < paths.size(); ++i)
-        settings += QStringLiteral("[ITEM%1]\r\nFILEPATH=%2\r\n").arg(i).arg(paths[i]);
-    WriteFile(m_dir.filePath("Quillet.ini"), settings.toUtf8());
-    const SettingsDirectory settingsDirectory(m_dir.path());
-
-    ChecksumList list;
+    WriteFile(m_dir.filePath("Quillet.ini"), SettingsFileListing(paths));
+    ChecksumList list(m_dir.filePath("Quillet.ini"));
     list.LoadSettings();
     std::vector<ChecksumItem> reference;
     for (const QString& path : paths)
@@ -130,7 +125,7 @@ TEST_P(ParallelRefreshTest, shouldRefreshExactlyAsOneFileAfterTheOther)
     }
     QStringList want;
     for (const ChecksumItem& item : reference)
-        want << item.GetPath() + u' ' + item.GetChecksumText() + u' ' + QString::number(item.GetSize());
+        want << item.GetPath() + u' ' + item.GetChecksumText() + u' ' + QString::number(item.GetModifiedTime().GetTime());
     EXPECT_EQ(Describe(list), want);
 }
 
@@ -185,7 +180,7 @@ TEST_F(ParallelRefreshTest, shouldHandOverLongListsInListOrder)
     ASSERT_EQ(one.size(), 300);
     for (int i = 0; i < 300; ++i) {
         const QString expected = i % 37 == 5 ? QStringLiteral("1  -1")
-                                             : QStringLiteral("0 %1 -1").arg(QString::fromStdString(CMD5Checksum::ChecksumFile(list[i])));
+                                             : QStringLiteral("0 %1 -1").arg(Md5OfFile(list[i]));
         EXPECT_EQ(one[i], expected) << i;
     }
     EXPECT_EQ(OutcomesWith(list, 2), one);
@@ -200,7 +195,6 @@ class CancelTest : public ParallelRefreshTest {};
 TEST_F(CancelTest, shouldActLikeAnErrorAtTheFirstFile)
 {
     const QStringList paths = MakeFiles("gxgg");
-    const SettingsDirectory settingsDirectory(m_dir.path());
     WorkProgress work;
     work.Cancel();
 
@@ -215,11 +209,8 @@ TEST_F(CancelTest, shouldActLikeAnErrorAtTheFirstFile)
     }
     EXPECT_EQ(added.GetCount(), 0);
 
-    QString settings = QStringLiteral("[SYSTEM]\r\nITEMCOUNT=4\r\n");
-    for (int i = 0; i < 4; ++i)
-        settings += QStringLiteral("[ITEM%1]\r\nFILEPATH=%2\r\n").arg(i).arg(paths[i]);
-    WriteFile(m_dir.filePath("Quillet.ini"), settings.toUtf8());
-    ChecksumList* loaded = ChecksumList::CreateInstance();
+    WriteFile(m_dir.filePath("Quillet.ini"), SettingsFileListing(paths));
+    ChecksumList* loaded = ChecksumList::CreateInstance(m_dir.filePath("Quillet.ini"));
     loaded->ApplyLoadRefresh(ComputeChecksums(loaded->GetPaths(), StatusFailure::GoneIsDropped, FailedFile::IsKept, work));
     EXPECT_EQ(PathsOf(*loaded), paths) << "the gone file is kept too: it was never looked at";
     EXPECT_TRUE(loaded->TakeUnreadableAtLoad().empty()) << "a cancel is no error to report";

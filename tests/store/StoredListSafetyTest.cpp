@@ -4,10 +4,13 @@
 
 #include "store/ChecksumList.h"
 
-#include "StoreTestSupport.h"
 #include "platform/CFileException.h"
 #include "platform/DirectoryLock.h"
 #include "platform/FileSystemPath.h"
+#include "tests/support/ListFolderTest.h"
+#include "tests/support/ListPaths.h"
+#include "tests/support/Md5Vectors.h"
+#include "tests/support/SettingsDirectory.h"
 
 #include "tests/support/ScratchDir.h"
 #include "tests/support/TestFiles.h"
@@ -26,7 +29,6 @@
 
 namespace {
 
-using namespace storetest;
 
 // QFile would turn the name's stray bytes into U+FFFD; the file must carry the bytes themselves.
 void WriteFileNamedInBytes(const QString& path, const QByteArray& bytes)
@@ -37,23 +39,13 @@ void WriteFileNamedInBytes(const QString& path, const QByteArray& bytes)
     ::close(fd);
 }
 
-class StoredListSafetyTest : public testing::Test {
+class StoredListSafetyTest : public ListFolderTest {
 protected:
-    void SetUp() override { ASSERT_TRUE(m_dir.isValid()); }
     void TearDown() override { static_cast<void>(ChecksumList::ReleaseInstance()); }
 
-    [[nodiscard]] QString IniPath() const { return m_dir.filePath("Quillet.ini"); }
-    [[nodiscard]] QString PathOf(const QString& name) const { return m_dir.filePath(name); }
     // A settings file that lists the paths, in UTF-8 with the names' own bytes.
-    void StoreList(const QStringList& paths) const
-    {
-        QByteArray bytes = "[SYSTEM]\r\nITEMCOUNT=" + QByteArray::number(paths.size()) + "\r\n";
-        for (int i = 0; i < paths.size(); ++i)
-            bytes += "[ITEM" + QByteArray::number(i) + "]\r\nFILEPATH=" + EncodeFileName(paths[i]) + "\r\n";
-        WriteFile(IniPath(), bytes);
-    }
+    void StoreList(const QStringList& paths) const { WriteFile(IniPath(), SettingsFileListing(paths)); }
 
-    ScratchDir m_dir;
     SettingsDirectory m_settings{m_dir.path()};
 };
 
@@ -70,7 +62,7 @@ protected:
     {
         if (GetParam().needsOrdinaryUser && ::geteuid() == 0)
             GTEST_SKIP() << "permissions do not apply to the superuser";
-        StoredListSafetyTest::SetUp();
+        ListFolderTest::SetUp();
         // A loop of links, and a folder that may not be searched.
         ASSERT_TRUE(QFile::link(PathOf("loop2"), PathOf("loop1")));
         ASSERT_TRUE(QFile::link(PathOf("loop1"), PathOf("loop2")));
@@ -240,7 +232,7 @@ TEST_F(StoredListSafetyTest, shouldKnowThatAnotherProgramHoldsTheListBeforeReadi
     const DirectoryLock other(m_dir.path());
     ASSERT_EQ(other.GetState(), DirectoryLock::State::Held);
 
-    ChecksumList* list = ChecksumList::CreateInstance();
+    ChecksumList* list = ChecksumList::CreateInstance(IniPath());
 
     EXPECT_TRUE(list->IsHeldElsewhere());
     EXPECT_EQ(PathsOf(*list), QStringList({a}));

@@ -4,6 +4,9 @@
 // of the checksum files that Quillet writes and reads, and file names as raw bytes, which the tests
 // need for names that are not UTF-8.
 
+#include "platform/FileSystemPath.h"
+#include "tests/support/TestFiles.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QList>
@@ -18,10 +21,6 @@
 #include <cstdio>
 #include <vector>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 namespace md5sumtool {
 
 struct Run {
@@ -30,19 +29,18 @@ struct Run {
     QByteArray err;
 };
 
-// Runs a shell command in the folder, in the C locale so that md5sum's messages are its English
-// ones. The shell is there for globs: they hand md5sum names as bytes, which no QString can.
-inline Run Shell(const QString& workingDirectory, const QString& command)
+// Runs a program in the folder, in the C locale so that the tools' messages are their English ones.
+inline Run Program(const QString& workingDirectory, const QString& program, const QStringList& arguments)
 {
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
     process.setProcessEnvironment(environment);
     process.setWorkingDirectory(workingDirectory);
-    process.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), command});
+    process.start(program, arguments);
     Run run;
     if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit) {
-        ADD_FAILURE() << "the command did not finish: " << command.toStdString();
+        ADD_FAILURE() << "did not finish: " << program.toStdString() << ' ' << arguments.join(u' ').toStdString();
         process.kill();
         process.waitForFinished();
         return run;
@@ -51,6 +49,13 @@ inline Run Shell(const QString& workingDirectory, const QString& command)
     run.out = process.readAllStandardOutput();
     run.err = process.readAllStandardError();
     return run;
+}
+
+// Runs a shell command in the folder, as Program does. The shell is there for globs: they hand the
+// tools names as bytes, which no QString can.
+inline Run Shell(const QString& workingDirectory, const QString& command)
+{
+    return Program(workingDirectory, QStringLiteral("/bin/sh"), {QStringLiteral("-c"), command});
 }
 
 // One line of `md5sum -c` output: the name as printed and the verdict, "OK", "FAILED" or "FAILED
@@ -132,10 +137,7 @@ inline Check CheckWithMd5sum(const QString& workingDirectory, const QString& che
 // Makes a file whose name is the given bytes, in a folder given as bytes.
 inline void WriteRawNamedFile(const QByteArray& path, const QByteArray& content)
 {
-    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    ASSERT_GE(fd, 0) << path.toStdString();
-    ASSERT_EQ(::write(fd, content.constData(), static_cast<size_t>(content.size())), content.size());
-    ASSERT_EQ(::close(fd), 0);
+    WriteFile(DecodeFileName(path), content);
 }
 
 }  // namespace md5sumtool

@@ -3,35 +3,58 @@
 #include "platform/FileDescriptor.h"
 #include "platform/FileSystemPath.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 
-#include <gtest/gtest.h>
+#include <cerrno>
+#include <cstring>
+#include <stdexcept>
+#include <string>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace {
+
+[[noreturn]] void Refused(const char* what, const QString& path)
+{
+    throw std::runtime_error(std::string(what) + ' ' + path.toStdString() + ": " + std::strerror(errno));
+}
+
+} // namespace
+
 void WriteFile(const QString& path, const QByteArray& bytes)
 {
     // By the name's bytes: QFile would turn the stray bytes of a name that is not UTF-8 into U+FFFD.
     const FileDescriptor file(::open(EncodeFileName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
-    ASSERT_GE(file.get(), 0) << path.toStdString();
-    ASSERT_EQ(::write(file.get(), bytes.constData(), static_cast<std::size_t>(bytes.size())), bytes.size())
-        << path.toStdString();
+    if (file.get() < 0)
+        Refused("cannot create", path);
+    if (::write(file.get(), bytes.constData(), static_cast<std::size_t>(bytes.size())) != bytes.size())
+        Refused("cannot write", path);
 }
 
 QByteArray ReadFile(const QString& path)
 {
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+    // By the name's bytes, as WriteFile.
+    QFile file;
+    const FileDescriptor fd(::open(EncodeFileName(path).constData(), O_RDONLY | O_CLOEXEC));
+    if (fd.get() < 0 || !file.open(fd.get(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
+        Refused("cannot read", path);
     return file.readAll();
+}
+
+QString Md5OfFile(const QString& path)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(ReadFile(path), QCryptographicHash::Md5).toHex());
 }
 
 void SetModifiedTime(const QString& path, std::int64_t seconds)
 {
     const struct timespec times[2] = {{static_cast<time_t>(seconds), 0}, {static_cast<time_t>(seconds), 0}};
-    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0) << path.toStdString();
+    if (::utimensat(AT_FDCWD, EncodeFileName(path).constData(), times, 0) != 0)
+        Refused("cannot set the time of", path);
 }
 
 QStringList EntryNames(const QString& directory)
@@ -45,5 +68,21 @@ QByteArray PatternBytes(qsizetype size)
     QByteArray bytes(size, Qt::Uninitialized);
     for (qsizetype i = 0; i < size; ++i)
         bytes[i] = static_cast<char>((i * 131) ^ (i >> 8));
+    return bytes;
+}
+
+QByteArray Crlf(const QStringList& lines)
+{
+    QByteArray bytes;
+    for (const QString& line : lines)
+        bytes += line.toUtf8() + "\r\n";
+    return bytes;
+}
+
+QByteArray SettingsFileListing(const QStringList& paths)
+{
+    QByteArray bytes = "[SYSTEM]\r\nITEMCOUNT=" + QByteArray::number(paths.size()) + "\r\n";
+    for (qsizetype i = 0; i < paths.size(); ++i)
+        bytes += "[ITEM" + QByteArray::number(i) + "]\r\nFILEPATH=" + EncodeFileName(paths[i]) + "\r\n";
     return bytes;
 }

@@ -55,8 +55,8 @@ TEST_F(ChecksumTableModelTest, shouldShowEachRecordsFourTexts)
 TEST_F(ChecksumTableModelTest, shouldLeaveTheTimesOfARecordWithoutChecksumEmpty)
 {
     const QString folder = MakeDirectory(QStringLiteral("folder"));
-    MakeFile(QStringLiteral("Quillet.ini"), "[SYSTEM]\r\nITEMCOUNT=1\r\n[ITEM0]\r\nFILEPATH=" + folder.toUtf8() + "\r\n");
-    ChecksumList list;
+    ChecksumList list(MakeFile(QStringLiteral("Quillet.ini"),
+                               "[SYSTEM]\r\nITEMCOUNT=1\r\n[ITEM0]\r\nFILEPATH=" + folder.toUtf8() + "\r\n"));
     list.LoadSettings();
     ChecksumTableModel model;
     model.Reload(list);

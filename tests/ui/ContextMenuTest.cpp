@@ -2,9 +2,9 @@
 #include "tests/ui/UiTestFixture.h"
 #include "tests/ui/WhenOpen.h"
 
+#include "engine/FileChecksum.h"
 #include "platform/FileSystemPath.h"
 #include "store/ChecksumList.h"
-#include "store/FileChecksum.h"
 #include "ui/CMD5MFCListCtrl.h"
 #include "ui/FolderOpener.h"
 

@@ -33,20 +33,24 @@ TEST(DialogUnits, shouldTakeAverageLetterWidthAndLineHeight)
     const QFontMetrics metrics(font);
     const DialogUnits units(font);
 
-    EXPECT_EQ(units.AverageCharWidth(), metrics.horizontalAdvance(u'x'));
-    EXPECT_EQ(units.AverageCharWidth(), metrics.horizontalAdvance(u'W'));
-    EXPECT_EQ(units.CharHeight(), metrics.height());
+    // Four horizontal units are one average letter, eight vertical units one line.
+    EXPECT_EQ(units.ToPixelsX(4), metrics.horizontalAdvance(u'x'));
+    EXPECT_EQ(units.ToPixelsX(4), metrics.horizontalAdvance(u'W'));
+    EXPECT_EQ(units.ToPixelsY(8), metrics.height());
 }
 
 TEST(DialogUnits, shouldMakeFourUnitsAcrossOneCharacterAndEightDownOneLine)
 {
     const DialogUnits units(DialogUnits::TemplateFont(QStringLiteral("MS UI Gothic"), 9));
+    const int width = units.ToPixelsX(4);
+    const int height = units.ToPixelsY(8);
+    EXPECT_GT(width, 0);
+    EXPECT_GT(height, 0);
     for (const int characters : {0, 1, 3, 50, 112}) {
-        EXPECT_EQ(units.ToPixelsX(4 * characters), characters * units.AverageCharWidth()) << characters;
-        EXPECT_EQ(units.ToPixelsY(8 * characters), characters * units.CharHeight()) << characters;
+        EXPECT_EQ(units.ToPixelsX(4 * characters), characters * width) << characters;
+        EXPECT_EQ(units.ToPixelsY(8 * characters), characters * height) << characters;
     }
-    EXPECT_EQ(units.ToPixels(4, 8, 12, 16),
-              QRect(units.AverageCharWidth(), units.CharHeight(), 3 * units.AverageCharWidth(), 2 * units.CharHeight()));
+    EXPECT_EQ(units.ToPixels(4, 8, 12, 16), QRect(width, height, 3 * width, 2 * height));
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #include "ui/ProgressWindow.h"
 
-#include "store/WorkProgress.h"
+#include "engine/WorkProgress.h"
 #include "ui/AppIcon.h"
 #include "ui/ProgressText.h"
 

@@ -1,0 +1,380 @@
+#include "checksumfile/Md5SumFile.h"
+
+#include "engine/HexText.h"
+#include "engine/ReadMonitor.h"
+#include "engine/WorkProgress.h"
+#include "platform/CFile.h"
+#include "platform/CFileException.h"
+#include "platform/FileSystemPath.h"
+#include "platform/WholeFileRead.h"
+
+#include <algorithm>
+#include <optional>
+
+#include <climits>
+#include <unistd.h>
+
+namespace {
+
+bool IsBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
+bool IsHex(QByteArrayView digits)
+{
+    return std::all_of(digits.begin(), digits.end(), [](char c) { return hex::IsDigit(static_cast<unsigned char>(c)); });
+}
+
+bool NeedsEscape(QByteArrayView name)
+{
+    for (const char c : name) {
+        if (c == '\\' || c == '\n' || c == '\r')
+            return true;
+    }
+    return false;
+}
+
+// The tools know three escapes, \\, \n and \r; any other character after a backslash, or a
+// backslash at the end, makes the whole line invalid rather than guessing what was meant.
+std::optional<QByteArray> Unescape(QByteArrayView name)
+{
+    QByteArray bytes;
+    bytes.reserve(name.size());
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        if (name[i] != '\\') {
+            bytes += name[i];
+            continue;
+        }
+        if (++i == name.size())
+            return std::nullopt;
+        switch (name[i]) {
+        case '\\':
+            bytes += '\\';
+            break;
+        case 'n':
+            bytes += '\n';
+            break;
+        case 'r':
+            bytes += '\r';
+            break;
+        default:
+            return std::nullopt;
+        }
+    }
+    return bytes;
+}
+
+// The name as a line spells it: unescaped when the line starts with a backslash.
+std::optional<QByteArray> FileNameOf(QByteArrayView name, bool escaped)
+{
+    if (escaped)
+        return Unescape(name);
+    return name.toByteArray();
+}
+
+// Whether the file's untagged lines put a mode character before the name. The tools let the first
+// untagged line decide and refuse the other form after it, so that a name starting with a blank
+// or '*' cannot be read two ways within one file.
+enum class UntaggedForm { Undecided, WithMode, Reversed };
+
+struct ParsedLine {
+    QByteArrayView digits;
+    QByteArray name;
+    bool binary = false;
+    std::optional<DigestKind> digest; // none: the line's digits fit more than one digest
+};
+
+struct Tag {
+    QByteArrayView text;
+    DigestKind digest;
+};
+
+// None of the tags starts another, so the order does not matter.
+constexpr Tag kTags[] = {
+    {"MD5", DigestKind::Md5},       {"SHA1", DigestKind::Sha1},     {"SHA224", DigestKind::Sha224},
+    {"SHA256", DigestKind::Sha256}, {"SHA384", DigestKind::Sha384}, {"SHA512", DigestKind::Sha512},
+    {"BLAKE2b", DigestKind::Blake2b512},
+};
+
+// "<tag> (<name>) = <digits>" from just after the opening parenthesis. The name ends at the last
+// closing parenthesis, so that a name may hold parentheses itself.
+std::optional<ParsedLine> ParseTagged(QByteArrayView rest, bool escaped, DigestKind digest)
+{
+    if (rest.isEmpty())
+        return std::nullopt;
+    qsizetype close = rest.size() - 1;
+    while (close > 0 && rest[close] != ')')
+        --close;
+    if (rest[close] != ')')
+        return std::nullopt;
+    ParsedLine parsed;
+    parsed.digest = digest;
+    const QByteArrayView name = rest.first(close);
+    std::optional<QByteArray> fileName = FileNameOf(name, escaped);
+    if (!fileName)
+        return std::nullopt;
+    parsed.name = std::move(*fileName);
+    qsizetype i = close + 1;
+    while (i < rest.size() && IsBlank(rest[i]))
+        ++i;
+    if (i == rest.size() || rest[i] != '=')
+        return std::nullopt;
+    ++i;
+    while (i < rest.size() && IsBlank(rest[i]))
+        ++i;
+    parsed.digits = rest.sliced(i);
+    if (static_cast<std::size_t>(parsed.digits.size()) != DigestHexLength(digest) || !IsHex(parsed.digits))
+        return std::nullopt;
+    return parsed;
+}
+
+// A tagged line from its tag on, or nothing when the line starts with no tag: such a line may
+// still be an untagged one. A line that starts with a tag but is no tagged line is malformed.
+std::optional<std::optional<ParsedLine>> ParseTagPrefix(QByteArrayView line, qsizetype i, bool escaped)
+{
+    const QByteArrayView rest = line.sliced(i);
+    for (const Tag& tag : kTags) {
+        if (!rest.startsWith(tag.text))
+            continue;
+        const qsizetype n = line.size();
+        i += tag.text.size();
+        if (tag.digest == DigestKind::Blake2b512) {
+            // b2sum reads a length after a dash and takes the character after the tag as its end,
+            // whatever it is; of the lengths only 512 bits is read here.
+            if (i < n && line[i] == '-') {
+                if (!line.sliced(i).startsWith("-512"))
+                    return std::optional<ParsedLine>();
+                i += 4;
+            } else if (i < n && line[i] != '(') {
+                ++i;
+            }
+        }
+        if (i < n && line[i] == ' ')
+            ++i;
+        if (i < n && line[i] == '(')
+            return ParseTagged(line.sliced(i + 1), escaped, tag.digest);
+        return std::optional<ParsedLine>();
+    }
+    return std::nullopt;
+}
+
+std::optional<ParsedLine> ParseLine(QByteArrayView line, std::optional<DigestKind> namedDigest, UntaggedForm& form)
+{
+    const qsizetype n = line.size();
+    qsizetype i = 0;
+    while (i < n && IsBlank(line[i]))
+        ++i;
+    bool escaped = false;
+    if (i < n && line[i] == '\\') {
+        escaped = true;
+        ++i;
+    }
+    if (std::optional<std::optional<ParsedLine>> tagged = ParseTagPrefix(line, i, escaped))
+        return std::move(*tagged);
+
+    const qsizetype digitsStart = i;
+    while (i < n && !IsBlank(line[i]))
+        ++i;
+    const QByteArrayView digits = line.sliced(digitsStart, i - digitsStart);
+    ParsedLine parsed;
+    parsed.digits = digits;
+    const std::vector<DigestKind> fitting = DigestsOfHexLength(static_cast<std::size_t>(digits.size()));
+    if (namedDigest) {
+        if (static_cast<std::size_t>(digits.size()) != DigestHexLength(*namedDigest))
+            return std::nullopt;
+        parsed.digest = namedDigest;
+    } else if (fitting.empty()) {
+        return std::nullopt;
+    } else if (fitting.size() == 1) {
+        parsed.digest = fitting.front();
+    }
+    // The digits, a separator and at least one character of name; the tools want one more when a
+    // second backslash follows the first.
+    if (n - digitsStart < digits.size() + 2 + (line[digitsStart] == '\\' ? 1 : 0))
+        return std::nullopt;
+    if (i == n || !IsHex(digits))
+        return std::nullopt;
+    ++i;
+
+    if (n - i == 1 || (line[i] != ' ' && line[i] != '*')) {
+        if (form == UntaggedForm::WithMode)
+            return std::nullopt;
+        form = UntaggedForm::Reversed;
+    } else if (form != UntaggedForm::Reversed) {
+        form = UntaggedForm::WithMode;
+        parsed.binary = line[i] == '*';
+        ++i;
+    }
+    // Every character up to the line end belongs to the name, blanks included.
+    std::optional<QByteArray> fileName = FileNameOf(line.sliced(i), escaped);
+    if (!fileName)
+        return std::nullopt;
+    parsed.name = std::move(*fileName);
+    return parsed;
+}
+
+ChecksumFileMalformedLine MalformedLine(int lineNumber, LineFault fault, QByteArrayView line)
+{
+    qsizetype kept = std::min(line.size(), kMalformedLineKept);
+    // Cut before a character, never inside one.
+    if (kept < line.size()) {
+        while (kept > 0 && (static_cast<unsigned char>(line[kept]) & 0xC0) == 0x80)
+            --kept;
+    }
+    return {lineNumber, fault, line.first(kept).toByteArray(), kept < line.size()};
+}
+
+// The path against the current directory, which is what the program read the file by.
+QString AbsolutePath(const QString& path)
+{
+    if (path.startsWith(u'/'))
+        return path;
+    // Without a current directory there is nothing to make the path absolute against; it is
+    // written as stored.
+    const std::optional<QString> base = CurrentDirectoryPath();
+    if (!base)
+        return path;
+    return base->endsWith(u'/') ? *base + path : *base + u'/' + path;
+}
+
+}  // namespace
+
+QByteArray FormatMd5SumLine(QStringView checksumText, QStringView path)
+{
+    const QByteArray name = EncodeFileName(path);
+    const bool escape = NeedsEscape(name);
+    QByteArray line;
+    line.reserve(checksumText.size() + 4 + name.size() * (escape ? 2 : 1));
+    if (escape)
+        line += '\\';
+    line += checksumText.toLatin1();
+    line += "  ";
+    if (!escape) {
+        line += name;
+    } else {
+        for (const char c : name) {
+            if (c == '\\')
+                line += "\\\\";
+            else if (c == '\n')
+                line += "\\n";
+            else if (c == '\r')
+                line += "\\r";
+            else
+                line += c;
+        }
+    }
+    line += '\n';
+    return line;
+}
+
+Md5SumExport FormatChecksumFile(const std::vector<PathChecksum>& files)
+{
+    Md5SumExport result;
+    for (const PathChecksum& file : files) {
+        if (file.checksumText.isEmpty()) {
+            ++result.skipped;
+            continue;
+        }
+        result.content += FormatMd5SumLine(file.checksumText, AbsolutePath(file.path));
+        ++result.written;
+    }
+    return result;
+}
+
+std::optional<DigestKind> DigestOfChecksumFileName(const QString& checksumFilePath)
+{
+    static const struct {
+        QByteArrayView stem;
+        DigestKind digest;
+    } kNames[] = {
+        {"md5", DigestKind::Md5},       {"sha1", DigestKind::Sha1},     {"sha224", DigestKind::Sha224},
+        {"sha256", DigestKind::Sha256}, {"sha384", DigestKind::Sha384}, {"sha512", DigestKind::Sha512},
+        {"b2", DigestKind::Blake2b512}, {"blake2", DigestKind::Blake2b512}, {"blake2b", DigestKind::Blake2b512},
+    };
+    const QByteArray name = EncodeFileName(QStringView(checksumFilePath).sliced(checksumFilePath.lastIndexOf(u'/') + 1))
+                                .toLower();
+    const qsizetype firstDot = name.indexOf('.');
+    const QByteArrayView base = firstDot < 0 ? QByteArrayView(name) : QByteArrayView(name).first(firstDot);
+    const qsizetype lastDot = name.lastIndexOf('.');
+    const QByteArrayView extension = lastDot < 0 ? QByteArrayView() : QByteArrayView(name).sliced(lastDot + 1);
+    for (const auto& known : kNames) {
+        for (const QByteArrayView word : {base, extension}) {
+            if (word == known.stem || (word.startsWith(known.stem) &&
+                                       (word.sliced(known.stem.size()) == "sum" || word.sliced(known.stem.size()) == "sums")))
+                return known.digest;
+        }
+    }
+    return std::nullopt;
+}
+
+ChecksumFileDocument ParseChecksumFile(QByteArrayView content, std::optional<DigestKind> namedDigest,
+                                       const ReadMonitor* monitor)
+{
+    // A cancel is looked for once per so many lines: often enough to feel immediate, rarely enough
+    // to cost nothing beside the parse.
+    constexpr int kLinesPerCancelCheck = 4096;
+    ChecksumFileDocument document;
+    QByteArrayView rest = content;
+    if (rest.startsWith("\xEF\xBB\xBF"))
+        rest = rest.sliced(3);
+    UntaggedForm form = UntaggedForm::Undecided;
+    int lineNumber = 0;
+    while (!rest.isEmpty()) {
+        ++lineNumber;
+        if (monitor && lineNumber % kLinesPerCancelCheck == 0 && monitor->IsCancelled())
+            throw CFileException(CFileException::cancelled, -1, QString());
+        const qsizetype end = rest.indexOf('\n');
+        QByteArrayView line = end < 0 ? rest : rest.first(end);
+        rest = end < 0 ? QByteArrayView() : rest.sliced(end + 1);
+
+        if (line.startsWith('#'))
+            continue;
+        if (line.endsWith('\r'))
+            line.chop(1);
+        if (line.isEmpty())
+            continue;
+
+        std::optional<ParsedLine> parsed;
+        if (!line.contains('\0'))
+            parsed = ParseLine(line, namedDigest, form);
+        if (!parsed) {
+            document.malformed.push_back(MalformedLine(lineNumber, LineFault::Malformed, line));
+            continue;
+        }
+        if (!parsed->digest) {
+            document.malformed.push_back(MalformedLine(lineNumber, LineFault::AmbiguousDigest, line));
+            continue;
+        }
+        document.entries.push_back(
+            {lineNumber, *parsed->digest, parsed->digits.toByteArray(), std::move(parsed->name), parsed->binary});
+    }
+    return document;
+}
+
+ChecksumFileDocument ReadChecksumFile(const QString& path, WorkProgress& progress)
+{
+    CFile file(path, CFile::modeRead | CFile::typeBinary);
+    ChecksumFileDocument document;
+    const std::uint64_t sizeAtOpen = file.GetStatusAtOpen().m_size;
+    if (sizeAtOpen > kChecksumFileSizeLimit) {
+        document.tooLarge = true;
+        return document;
+    }
+    progress.SetCurrentFile(path);
+    progress.m_bytesTotal += sizeAtOpen;
+    // One byte more than the limit is read, so that a file that grew past it since it was opened is
+    // refused too.
+    constexpr qsizetype kMost = static_cast<qsizetype>(kChecksumFileSizeLimit) + 1;
+    const QByteArray bytes = ReadWholeFile(file, kMost, [&](unsigned n) {
+        progress.m_reads.Count(n);
+        if (progress.m_reads.IsCancelled())
+            throw CFileException(CFileException::cancelled, -1, path);
+    });
+    if (bytes.size() == kMost) {
+        document.tooLarge = true;
+        return document;
+    }
+    file.Close();
+    return ParseChecksumFile(bytes, DigestOfChecksumFileName(path), &progress.m_reads);
+}

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "checksumfile/Md5SumFile.h"
+#include "engine/DigestKind.h"
+#include "platform/CFileException.h"
+
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+class WorkProgress;
+struct ReadMonitor;
+
+// The check of a checksum file against the files it names. Each entry is one call that reads one
+// file and touches nothing shared, so entries may be checked on several threads at once; the
+// results are then put together in the file's order.
+
+enum class ChecksumVerdict {
+    Match,      // sha256sum -c (md5sum -c, ...): OK
+    Mismatch,   // FAILED
+    Missing,    // FAILED open or read (no such file)
+    Unreadable, // FAILED open or read (any other reason)
+};
+
+struct ChecksumFileResult {
+    ChecksumVerdict verdict = ChecksumVerdict::Unreadable;
+    QString actual;                      // the file's digest, when it was read
+    std::optional<CFileException> error; // why it was not, for Missing and Unreadable
+};
+
+// The folder against which the relative names in the checksum file at path are resolved: the
+// checksum file's own.
+[[nodiscard]] QString ChecksumFileBaseDirectory(const QString& checksumFilePath);
+// The name as the file system is to be asked for it: an absolute name as it stands, a relative one
+// inside the base directory. An empty name stays empty and so names no file.
+[[nodiscard]] QString ResolveChecksumFilePath(const QString& name, const QString& baseDirectory);
+
+// Reads the file that the entry names with the entry's digest, as the program reads any file, and
+// compares, without regard to the case of the hex digits. A file that does not exist (nor a folder
+// on its way) is Missing; any other file error, a folder included, is Unreadable. With a monitor,
+// the bytes read are counted there, and a cancel makes the result Unreadable with the error
+// cancelled. Safe to call on any thread.
+[[nodiscard]] ChecksumFileResult VerifyChecksumEntry(const ChecksumFileEntry& entry, const QString& baseDirectory,
+                                                     ReadMonitor* monitor = nullptr);
+
+struct ChecksumFileProblem {
+    ChecksumFileEntry entry;
+    ChecksumFileResult result;
+};
+
+struct ChecksumFileReport {
+    int matched = 0;
+    int mismatched = 0;
+    int missing = 0;
+    int unreadable = 0;
+    // The digests of the entries, in the order of DigestKind.
+    std::vector<DigestKind> digests;
+    // Every entry that is not a match, in the file's order.
+    std::vector<ChecksumFileProblem> problems;
+    std::vector<ChecksumFileMalformedLine> malformed;
+};
+
+// results[i] is the result of document.entries[i].
+[[nodiscard]] ChecksumFileReport AggregateChecksumResults(const ChecksumFileDocument& document,
+                                                          const std::vector<ChecksumFileResult>& results);
+
+// Every entry, several files read at once (one thread per core unless told), then the report. The
+// files and bytes are counted in the progress, whose cancel stops the check with
+// CFileException(cancelled). Safe to call on any thread.
+[[nodiscard]] ChecksumFileReport VerifyChecksumDocument(const ChecksumFileDocument& document,
+                                                        const QString& baseDirectory, WorkProgress& progress,
+                                                        int threads = 0);

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "checksumfile/Md5SumFile.h"
+#include "checksumfile/Md5SumVerification.h"
+#include "engine/WorkProgress.h"
+
+#include <QString>
+
+// A checksum file read, and its entries checked, as work of their own that nobody cancels.
+inline ChecksumFileDocument ReadChecksumFile(const QString& path)
+{
+    WorkProgress progress;
+    return ::ReadChecksumFile(path, progress);
+}
+inline ChecksumFileReport VerifyChecksumDocument(const ChecksumFileDocument& document, const QString& baseDirectory)
+{
+    WorkProgress progress;
+    return ::VerifyChecksumDocument(document, baseDirectory, progress);
+}
