@@ -3,6 +3,7 @@
 #include "platform/CFileException.h"
 #include "platform/FileSystemPath.h"
 #include "store/ChecksumList.h"
+#include "ui/DisplayedByteDelegate.h"
 #include "ui/ListHeaderView.h"
 
 #include <QDropEvent>
@@ -51,6 +52,7 @@ CMD5MFCListCtrl::CMD5MFCListCtrl(QWidget* parent)
     setWordWrap(false);
     // A long path keeps its start and its file name; the tooltip holds all of it.
     setTextElideMode(Qt::ElideMiddle);
+    setItemDelegateForColumn(ChecksumTableModel::PathColumn, new DisplayedByteDelegate(this));
     setCornerButtonEnabled(false);
     // Tab leaves the list for the next control, as everywhere else in the window.
     setTabKeyNavigation(false);
