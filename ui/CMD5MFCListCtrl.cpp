@@ -44,6 +44,7 @@ CMD5MFCListCtrl::CMD5MFCListCtrl(QWidget* parent)
     : QTableView(parent)
 {
     setHorizontalHeader(new ListHeaderView(Qt::Horizontal, this));
+    setAccessibleName(QStringLiteral("ファイル一覧"));
     setModel(&m_model);
     setSelectionBehavior(SelectRows);
     setSelectionMode(ExtendedSelection);
