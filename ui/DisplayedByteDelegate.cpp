@@ -65,7 +65,7 @@ void DisplayedByteDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
                                        : (cell.state & QStyle::State_Active) == 0 ? QPalette::Inactive
                                                                                    : QPalette::Normal;
     const QColor textColour = cell.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text);
-    // On a selected row the bytes keep the highlighted text's colour and are told by their boxes.
+    // On a selected row the bytes keep the highlighted text's colour and are told by their marks.
     const QColor byteColour = selected ? textColour : cell.palette.color(group, QPalette::Link);
 
     QTextCharFormat byteFormat;
@@ -90,11 +90,12 @@ void DisplayedByteDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
     painter->setClipRect(textRect.adjusted(-margin, 0, margin, 0));
     painter->setPen(textColour);
     layout.draw(painter, origin);
-    // A box around each byte's characters (or what elision left of them), so that where one
-    // "\xNN" ends and the next, or the name's own text, begins can be seen.
+    // A mark under each byte's characters (or what elision left of them), at the foot of the line
+    // where no glyph reaches, so that where one "\xNN" ends and the next, or the name's own text,
+    // begins can be seen.
     painter->setPen(QPen(byteColour, 1));
-    painter->setBrush(Qt::NoBrush);
     painter->setRenderHint(QPainter::Antialiasing, false);
+    const int foot = qRound(origin.y() + line.height()) - 1;
     qsizetype at = 0;
     while (at < shown.size()) {
         if (byteAt(at) == kNoByte) {
@@ -104,10 +105,10 @@ void DisplayedByteDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
         qsizetype last = at;
         while (last < shown.size() && byteAt(last) == byteAt(at))
             ++last;
-        // One pixel is left free on the right, so that two bytes side by side show two boxes.
+        // Two pixels are left free on the right, so that two bytes side by side show two marks.
         const int left = qRound(origin.x() + line.cursorToX(static_cast<int>(at)));
         const int right = qRound(origin.x() + line.cursorToX(static_cast<int>(last)));
-        painter->drawRect(QRect(left, qRound(origin.y()) + 1, right - left - 2, qRound(line.height()) - 3));
+        painter->drawLine(left + 1, foot, right - 2, foot);
         at = last;
     }
     painter->restore();

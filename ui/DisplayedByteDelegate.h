@@ -3,8 +3,8 @@
 #include <QStyledItemDelegate>
 
 // Draws the path cell so that each byte shown as "\xFF" (a name that is not UTF-8) stands apart
-// from the name's own characters: in the palette's link colour, each in a box of its own, so
-// that "\x83e\x83X" reads as two bytes and two letters. The text itself stays as it is.
+// from the name's own characters: in the palette's link colour, each marked by a line of its own
+// below it, so that "\x83e\x83X" reads as two bytes and two letters. The text itself stays as it is.
 class DisplayedByteDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:

@@ -72,10 +72,10 @@ struct PaletteCase {
     QColor link;
 };
 
-// The runs of pixels of exactly the colour on the topmost line of the rectangle that has any.
-int RunsOnTopmostLine(const QImage& image, const QRect& rect, const QColor& colour)
+// The runs of pixels of exactly the colour on the lowest line of the rectangle that has any.
+int RunsOnLowestLine(const QImage& image, const QRect& rect, const QColor& colour)
 {
-    for (int y = rect.top(); y <= rect.bottom(); ++y) {
+    for (int y = rect.bottom(); y >= rect.top(); --y) {
         int runs = 0;
         bool inRun = false;
         for (int x = rect.left(); x <= rect.right(); ++x) {
@@ -126,9 +126,9 @@ TEST_F(ListDisplayTest, shouldSetEachEscapedByteApartInThePalettesLinkColour)
         list.setPalette(palette);
         const QImage image = list.viewport()->grab().toImage();
 
-        EXPECT_EQ(RunsOnTopmostLine(image, cell(0), c.link), 3) << c.name;
-        EXPECT_EQ(RunsOnTopmostLine(image, cell(1), c.link), 0) << c.name;
-        EXPECT_EQ(RunsOnTopmostLine(image, cell(2), c.link), 1) << c.name;
+        EXPECT_EQ(RunsOnLowestLine(image, cell(0), c.link), 3) << c.name;
+        EXPECT_EQ(RunsOnLowestLine(image, cell(1), c.link), 0) << c.name;
+        EXPECT_EQ(RunsOnLowestLine(image, cell(2), c.link), 1) << c.name;
     }
     // The text itself is kept as it is.
     EXPECT_EQ(RowPaths().value(0), DisplayFileName(raw));
