@@ -217,10 +217,16 @@ QSize VerificationResultDlg::FittingSize(const QPlainTextEdit& problems, const Q
         textWidth = std::max(textWidth, metrics.horizontalAdvance(line));
     const int frame = 2 * problems.frameWidth() + 2 * static_cast<int>(problems.document()->documentMargin()) +
                       problems.verticalScrollBar()->sizeHint().width();
+    // Room for 5 to 20 lines, so that a few lines leave no empty page below them.
+    constexpr int kFewestLines = 5;
+    constexpr int kMostLines = 20;
+    const int shownLines = std::clamp(static_cast<int>(lines.size()), kFewestLines, kMostLines);
+    const int listHeight = shownLines * metrics.lineSpacing() + frame;
     const QSize hint = sizeHint();
+    const int otherHeight = problems.isVisibleTo(this) ? hint.height() - problems.sizeHint().height() : hint.height();
     const QMargins margins = layout()->contentsMargins();
-    QSize wanted(std::max({hint.width(), 480, textWidth + frame + margins.left() + margins.right()}),
-                 hint.height() + std::min(static_cast<int>(lines.size()), 20) * metrics.lineSpacing());
+    const QSize wanted(std::max({hint.width(), 480, textWidth + frame + margins.left() + margins.right()}),
+                       otherHeight + (lines.isEmpty() ? 0 : listHeight));
     const QScreen* shown = parentWidget() != nullptr ? parentWidget()->screen() : screen();
     if (shown == nullptr)
         return wanted;
