@@ -72,7 +72,7 @@ QString ComparisonHtml(const DigestComparison& comparison, const QString& copied
 {
     const QString fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont).family().toHtmlEscaped();
     const auto row = [&fixed](const QString& name, const QString& hex) {
-        return QStringLiteral("<tr><td>%1:&nbsp;</td><td style=\"font-family:&quot;%2&quot;\">%3</td></tr>")
+        return QStringLiteral("<tr><td style=\"white-space:nowrap\">%1:&nbsp;</td><td style=\"font-family:&quot;%2&quot;\">%3</td></tr>")
             .arg(name.toHtmlEscaped(), fixed, DigitLines(hex));
     };
     QString rows = row(QStringLiteral("クリップボード"), copied);

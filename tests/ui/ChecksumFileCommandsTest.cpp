@@ -490,12 +490,14 @@ struct ReadComparison {
     QList<qreal> digitColumns;
 };
 
-ReadComparison ReadAsShown(const QString& html, const QFont& font = QFont())
+ReadComparison ReadAsShown(const QString& html, const QFont& font = QFont(), qreal width = 10'000)
 {
     QTextDocument document;
     document.setDefaultFont(font);
     document.setHtml(html);
-    document.setTextWidth(10'000);
+    document.setTextWidth(width);
+    // Lays out the whole document now, not block by block as they are asked for.
+    static_cast<void>(document.documentLayout()->documentSize());
     ReadComparison read;
     QStringList lines;
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
@@ -592,17 +594,21 @@ TEST_F(ChecksumFileCommandsTest, shouldCompareTheCurrentRowWithTheClipboard)
     EXPECT_EQ(RowPaths(), (QStringList{a, b}));
 }
 
-TEST_F(ChecksumFileCommandsTest, shouldShowTheComparisonsOutsideTextAsTextInTheRealBox)
+TEST_F(ChecksumFileCommandsTest, shouldShowTheComparisonInTheRealBoxWithOutsideTextAsText)
 {
     const QString a = MakeFile(QStringLiteral("<b>bold<b> &amp; <img src=x>.txt"), "a");
+    const QString sha512 = DigestByTool(QStringLiteral("sha512sum"), a);
+    const QString blake2b = DigestByTool(QStringLiteral("b2sum"), a);
     AddToList({a});
     ShowWindow();
     ClickRow(0);
-    SetClipboard(QStringLiteral("<i>") + kHexOfA + QStringLiteral("</i>"));
+    // The widest comparison: two digests of 128 digits beside the longest name.
+    SetClipboard(QStringLiteral("<i>") + sha512 + QStringLiteral("</i>"));
     CQuilletApp::SetMessageBoxHandlerForTesting({});
     QString shownText;
     Qt::TextFormat format = Qt::AutoText;
     QFont font;
+    int width = 0;
 
     ChooseFromContextMenu("compareClipboardAction", [&] {
         WhenOpen<QMessageBox>([&](QMessageBox* box) {
@@ -612,16 +618,18 @@ TEST_F(ChecksumFileCommandsTest, shouldShowTheComparisonsOutsideTextAsTextInTheR
                 shownText = label->text();
                 format = label->textFormat();
                 font = label->font();
+                width = label->contentsRect().width();
             }
             box->accept();
         });
     });
 
     EXPECT_EQ(format, Qt::RichText);
-    const ReadComparison read = ReadAsShown(shownText, font);
-    EXPECT_EQ(read.text.toStdString(), QStringLiteral("一致 (MD5)\nクリップボード: %1\nMD5: %1\nファイル: %2")
-                                           .arg(kHexOfA, a)
-                                           .toStdString());
+    const ReadComparison read = ReadAsShown(shownText, font, width);
+    EXPECT_EQ(read.text.toStdString(),
+              QStringLiteral("一致 (SHA-512)\nクリップボード: %1\nSHA-512: %1\nBLAKE2b-512: %2\nファイル: %3")
+                  .arg(sha512, blake2b, a)
+                  .toStdString());
     EXPECT_TRUE(read.digitsInFixedPitch);
 }
 
