@@ -186,6 +186,21 @@ QString DisplayFileName(QStringView name)
     return shown;
 }
 
+QList<qsizetype> DisplayedBytes(QStringView name)
+{
+    QList<qsizetype> starts;
+    qsizetype shown = 0;
+    for (const QChar c : name) {
+        if (IsEscapedByte(c.unicode())) {
+            starts.append(shown);
+            shown += kDisplayedByteLength;
+        } else {
+            ++shown;
+        }
+    }
+    return starts;
+}
+
 QByteArray EncodeFileSystemPath(const QString& path)
 {
     QByteArray native = EncodeFileName(path);

@@ -138,10 +138,11 @@ DISPLAY=":$number" QT_QPA_PLATFORM=xcb "$program" "$@" &
 quillet_pid=$!
 
 # Whether one of Quillet's top-level windows (the main window, or a message it shows first) is
-# mapped on the virtual display; nothing else runs there.
+# mapped on the virtual display; nothing else runs there. The whole tree is searched: a window
+# manager puts each window inside a frame of its own, so it is no longer a child of the root.
 quillet_window_shown() {
   local id
-  for id in $(DISPLAY=":$number" xwininfo -root -children 2>/dev/null | awk '/\("quillet" / { print $1 }'); do
+  for id in $(DISPLAY=":$number" xwininfo -root -tree 2>/dev/null | awk '/\("quillet" / { print $1 }'); do
     if DISPLAY=":$number" xwininfo -id "$id" 2>/dev/null | grep -q 'Map State: IsViewable'; then
       return 0
     fi

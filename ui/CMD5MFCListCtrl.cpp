@@ -3,6 +3,7 @@
 #include "platform/CFileException.h"
 #include "platform/FileSystemPath.h"
 #include "store/ChecksumList.h"
+#include "ui/DisplayedByteDelegate.h"
 #include "ui/ListHeaderView.h"
 
 #include <QDropEvent>
@@ -43,6 +44,7 @@ CMD5MFCListCtrl::CMD5MFCListCtrl(QWidget* parent)
     : QTableView(parent)
 {
     setHorizontalHeader(new ListHeaderView(Qt::Horizontal, this));
+    setAccessibleName(QStringLiteral("ファイル一覧"));
     setModel(&m_model);
     setSelectionBehavior(SelectRows);
     setSelectionMode(ExtendedSelection);
@@ -51,6 +53,7 @@ CMD5MFCListCtrl::CMD5MFCListCtrl(QWidget* parent)
     setWordWrap(false);
     // A long path keeps its start and its file name; the tooltip holds all of it.
     setTextElideMode(Qt::ElideMiddle);
+    setItemDelegateForColumn(ChecksumTableModel::PathColumn, new DisplayedByteDelegate(this));
     setCornerButtonEnabled(false);
     // Tab leaves the list for the next control, as everywhere else in the window.
     setTabKeyNavigation(false);

@@ -161,14 +161,17 @@ void CQuilletApp::ReportFileErrorsOf(const std::function<void()>& action)
     }
 }
 
-void CQuilletApp::ShowMessageBox(QMessageBox::Icon icon, const QString& text, const QString& details)
+void CQuilletApp::ShowMessageBox(QMessageBox::Icon icon, const QString& text, const QString& details,
+                                 Qt::TextFormat format)
 {
     const QString caption = Caption();
     if (const MessageBoxHandler& handler = MessageBoxHandlerSlot()) {
-        handler(icon, caption, text, details);
+        handler(icon, caption, text, details, format);
         return;
     }
     QMessageBox box(icon, caption, text, QMessageBox::Ok, activeWindow());
+    // A box guesses rich text from a tag on the first line; a file named "<b>x" is a name.
+    box.setTextFormat(format);
     if (!details.isEmpty()) {
         box.setDetailedText(details);
         // The list is what the message is about: it shows at once, without a click on the button

@@ -25,9 +25,10 @@ class CQuilletApp : private QtArguments, public QApplication {
 public:
     // Makes the main window object, which a shut-down request closes through its RequestClose().
     using MainWindowFactory = std::function<std::unique_ptr<CQuilletDlg>()>;
-    // Shows one message box: icon, caption, text, the detail area's text (empty for none), OK button.
+    // Shows one message box: icon, caption, text, the detail area's text (empty for none), the text's
+    // format, OK button.
     using MessageBoxHandler = std::function<void(QMessageBox::Icon icon, const QString& caption, const QString& text,
-                                                 const QString& details)>;
+                                                 const QString& details, Qt::TextFormat format)>;
 
     // Qt is given the program's name alone (QtArguments); the command line pass reads every
     // argument as the process received it.
@@ -46,8 +47,10 @@ public:
 
     // A modal message box with an OK button and the executable's name as caption. Details, when
     // given, go to a scrolling area below the text, open from the start, so that a long list of
-    // files never makes the box taller than the screen.
-    static void ShowMessageBox(QMessageBox::Icon icon, const QString& text, const QString& details = {});
+    // files never makes the box taller than the screen. The text is shown as it stands unless it is
+    // given as rich text, whose every part from outside must then be escaped.
+    static void ShowMessageBox(QMessageBox::Icon icon, const QString& text, const QString& details = {},
+                               Qt::TextFormat format = Qt::PlainText);
     // The stop-icon box for a file error.
     static void ReportFileError(const CFileException& error);
     // Runs the action and reports a file error it throws, except a cancel, which the user asked for.

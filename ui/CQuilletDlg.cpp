@@ -9,6 +9,7 @@
 #include "ui/HomePage.h"
 #include "ui/RowCommands.h"
 #include "ui/SystemMenu.h"
+#include "ui/WindowPlacement.h"
 
 #include <QAction>
 #include <QApplication>
@@ -40,11 +41,8 @@ CQuilletDlg::CQuilletDlg(QWidget* parent)
     setFixedSize(units.ToPixelsX(450), units.ToPixelsY(223));
 
     m_link.setObjectName(QStringLiteral("homePageLink"));
-    m_link.setTextFormat(Qt::RichText);
-    m_link.setText(QStringLiteral("<a href=\"%1\">Powered By Farrowlight</a>")
-                       .arg(HomePage::Url().toString().toHtmlEscaped()));
-    m_link.setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
-    m_link.setOpenExternalLinks(false);
+    m_link.SetLink(QStringLiteral("Powered By Farrowlight"), HomePage::Url());
+    m_link.setAccessibleName(QStringLiteral("Farrowlight のホームページ"));
     m_link.setFocusPolicy(Qt::TabFocus);
     // The template's right edge stays; a fallback font wider than the template's own gets the room
     // its text needs to the left instead of having the text cut off.
@@ -96,6 +94,7 @@ void CQuilletDlg::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
     if (!m_initialised && !event->spontaneous()) {
         m_initialised = true;
+        WindowPlacement::PlaceOnPointersScreen(*this);
         OnInitDialog();
     }
 }

@@ -2,10 +2,10 @@
 
 #include "ui/CControlDlg.h"
 #include "ui/GlassMargins.h"
+#include "ui/LinkLabel.h"
 
 #include <QDialog>
 #include <QIcon>
-#include <QLabel>
 
 #include <optional>
 
@@ -51,7 +51,7 @@ private:
     CControlDlg m_pane;
     GlassMargins m_glassMargins;
     QIcon m_hIcon;
-    QLabel m_link;
+    LinkLabel m_link;
     bool m_initialised = false;
     std::optional<int> m_doneAfterWork;
 };

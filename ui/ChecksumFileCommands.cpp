@@ -16,6 +16,7 @@
 
 #include <QAction>
 #include <QClipboard>
+#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QMenu>
 
@@ -50,6 +51,35 @@ QString NothingToVerifyText(const ChecksumFileDocument& document, const QString&
                     .arg(QString::number(ambiguous.count), QString::number(ambiguous.first));
     }
     return text;
+}
+
+// Digits on lines of 64 at most, so that a 128-digit digest stays within a box of normal width and
+// its halves still stand over each other.
+QString DigitLines(const QString& hex)
+{
+    constexpr qsizetype kPerLine = 64;
+    QStringList lines;
+    for (qsizetype at = 0; at < hex.size(); at += kPerLine)
+        lines << hex.mid(at, kPerLine).toHtmlEscaped();
+    return lines.join(QStringLiteral("<br>"));
+}
+
+// The verdict, then the copied digest and the file's below it, digit under digit in a fixed-pitch
+// font so that the eye can run down the columns, then the file. The clipboard and the file's name
+// come from outside: both are escaped.
+QString ComparisonHtml(const DigestComparison& comparison, const QString& copied,
+                       const std::vector<FileDigestText>& digests, const QString& path)
+{
+    const QString fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont).family().toHtmlEscaped();
+    const auto row = [&fixed](const QString& name, const QString& hex) {
+        return QStringLiteral("<tr><td style=\"white-space:nowrap\">%1:&nbsp;</td><td style=\"font-family:&quot;%2&quot;\">%3</td></tr>")
+            .arg(name.toHtmlEscaped(), fixed, DigitLines(hex));
+    };
+    QString rows = row(QStringLiteral("クリップボード"), copied);
+    for (const FileDigestText& digest : digests)
+        rows += row(DigestName(digest.kind), digest.hex);
+    return QStringLiteral("<p><b>%1</b></p><table cellspacing=\"0\" cellpadding=\"1\">%2</table><p>ファイル: %3</p>")
+        .arg(comparison.verdict.toHtmlEscaped(), rows, DisplayFileName(path).toHtmlEscaped());
 }
 
 } // namespace
@@ -199,6 +229,7 @@ void ChecksumFileCommands::OnCompareWithClipboard()
 void ChecksumFileCommands::ShowComparison(const QString& copied, const std::vector<FileDigestText>& digests,
                                           const QString& path)
 {
-    const DigestComparison comparison = CompareDigests(copied, digests, path);
-    CQuilletApp::ShowMessageBox(comparison.same ? QMessageBox::Information : QMessageBox::Warning, comparison.text);
+    const DigestComparison comparison = CompareDigests(copied, digests);
+    CQuilletApp::ShowMessageBox(comparison.same ? QMessageBox::Information : QMessageBox::Warning,
+                                ComparisonHtml(comparison, copied, digests, path), {}, Qt::RichText);
 }

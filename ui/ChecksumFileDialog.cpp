@@ -22,9 +22,10 @@ std::optional<std::optional<QString>> TakeNextAnswer()
     return std::exchange(NextAnswer(), std::nullopt);
 }
 
+const QString kAllFiles = QStringLiteral("全て(*.*) (*)");
+
 std::optional<QString> Run(QFileDialog& dialog)
 {
-    dialog.setNameFilters({QStringLiteral("MD5 チェックサムファイル (*.md5 *.MD5 MD5SUMS md5sums)"), QStringLiteral("全て(*.*) (*)")});
     std::optional<QString> chosen = RunInLastFolder(dialog);
     if (chosen)
         LastFolder::RememberFile(*chosen);
@@ -44,6 +45,7 @@ std::optional<QString> ChecksumFileDialog::GetSaveFileName(QWidget* owner)
     dialog.setDefaultSuffix(QStringLiteral("md5"));
     dialog.setDirectory(LastFolder::Get());
     dialog.selectFile(QString::fromUtf16(kDefaultFileName));
+    dialog.setNameFilters({QStringLiteral("MD5 チェックサムファイル (*.md5 *.MD5 MD5SUMS md5sums)"), kAllFiles});
     return Run(dialog);
 }
 
@@ -55,6 +57,12 @@ std::optional<QString> ChecksumFileDialog::GetOpenFileName(QWidget* owner)
     dialog.setObjectName(QStringLiteral("openChecksumFileDialog"));
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setWindowTitle(QStringLiteral("検証するチェックサムファイルを開く"));
+    // The names the tools give their checksum files (MD5SUMS, SHA256SUMS.txt, x.sha256, B2SUMS, ...)
+    // and the .txt that many downloads use; the file dialog matches them in any case.
+    dialog.setNameFilters({QStringLiteral("チェックサムファイル (*.md5 *.txt *SUMS *.sha1 *.sha224 *.sha256 *.sha384 "
+                                          "*.sha512 *.b2)"),
+                           kAllFiles});
     return Run(dialog);
 }
 

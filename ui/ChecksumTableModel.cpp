@@ -104,6 +104,8 @@ QVariant ChecksumTableModel::data(const QModelIndex& index, int role) const
     switch (role) {
     case Qt::DisplayRole:
         break;
+    case PathRole:
+        return index.column() == PathColumn ? QVariant(Text(index.row(), index.column())) : QVariant();
     case Qt::DecorationRole:
         // A row whose checksum changed at the last recomputation shows it until the next one.
         if (previous.isEmpty() || index.column() != PathColumn)

@@ -19,6 +19,9 @@ class ChecksumTableModel : public QAbstractTableModel {
     Q_OBJECT
 public:
     enum Column { PathColumn, ModifiedColumn, ChecksumColumn, CalculatedColumn, ColumnCount };
+    // The path cell's path as the list holds it, bytes that are not UTF-8 included, where the
+    // display role has their "\xFF".
+    static constexpr int PathRole = Qt::UserRole;
 
     explicit ChecksumTableModel(QObject* parent = nullptr);
 

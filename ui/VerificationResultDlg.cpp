@@ -5,9 +5,13 @@
 #include "platform/FileSystemPath.h"
 
 #include <QDialogButtonBox>
+#include <QFontDatabase>
+#include <QFontMetrics>
 #include <QFormLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QScreen>
+#include <QScrollBar>
 #include <QStringList>
 #include <QVBoxLayout>
 
@@ -19,6 +23,9 @@ namespace {
 // Characters shown of a name or a line from the checksum file: a line of the list stays readable,
 // and a name of any length costs the text layout no more than this.
 constexpr qsizetype kShown = 120;
+
+// Room left for the window system's frame around the dialog, which is not known before it shows.
+constexpr QMargins kFrameAllowance(8, 40, 8, 8);
 
 // A text on one line of the list: line breaks in it show as \n and \r, bytes that are not UTF-8
 // as \xFF.
@@ -108,11 +115,17 @@ QStringList ProblemLines(const ChecksumFileReport& report)
     return lines;
 }
 
-QLabel* CountLabel(int count, const char* objectName, QWidget* parent)
+// One count of the result: its name tied to its number, so that a screen reader on the number
+// reads both ("一致 12").
+void AddCount(QFormLayout& counts, const QString& name, int count, const char* objectName)
 {
-    auto* label = new QLabel(QString::number(count), parent);
-    label->setObjectName(QString::fromLatin1(objectName));
-    return label;
+    QWidget* const parent = counts.parentWidget();
+    auto* number = new QLabel(QString::number(count), parent);
+    number->setObjectName(QString::fromLatin1(objectName));
+    number->setAccessibleName(QStringLiteral("%1 %2").arg(name, number->text()));
+    auto* label = new QLabel(name, parent);
+    label->setBuddy(number);
+    counts.addRow(label, number);
 }
 
 QString DigestNames(const std::vector<DigestKind>& digests)
@@ -125,6 +138,17 @@ QString DigestNames(const std::vector<DigestKind>& digests)
 
 }  // namespace
 
+int VerificationResultDlg::NotMatched(const ChecksumFileReport& report)
+{
+    return report.mismatched + report.missing + report.unreadable + static_cast<int>(report.malformed.size());
+}
+
+QString VerificationResultDlg::VerdictText(const ChecksumFileReport& report)
+{
+    const int notMatched = NotMatched(report);
+    return notMatched == 0 ? QStringLiteral("すべて一致しました") : QStringLiteral("%1 件が一致しません").arg(notMatched);
+}
+
 VerificationResultDlg::VerificationResultDlg(const ChecksumFileReport& report, const QString& checksumFilePath,
                                              QWidget* parent)
     : QDialog(parent)
@@ -132,38 +156,81 @@ VerificationResultDlg::VerificationResultDlg(const ChecksumFileReport& report, c
     setObjectName(QStringLiteral("verificationResult"));
     setWindowTitle(QStringLiteral("チェックサムファイルの検証結果"));
 
+    auto* layout = new QVBoxLayout(this);
+
+    // The answer the user came for comes first, in a size read at a glance.
+    auto* verdict = new QLabel(VerdictText(report), this);
+    verdict->setObjectName(QStringLiteral("verdictLabel"));
+    verdict->setTextFormat(Qt::PlainText);
+    QFont verdictFont = verdict->font();
+    verdictFont.setPointSizeF(verdictFont.pointSizeF() * 1.6);
+    verdictFont.setBold(true);
+    verdict->setFont(verdictFont);
+    layout->addWidget(verdict);
+
     auto* file = new QLabel(QStringLiteral("チェックサムファイル: %1").arg(OneLine(checksumFilePath)), this);
     file->setObjectName(QStringLiteral("checksumFileLabel"));
     file->setTextFormat(Qt::PlainText);
     file->setWordWrap(true);
+    layout->addWidget(file);
 
     auto* digests = new QLabel(QStringLiteral("チェックサムの種類: %1").arg(DigestNames(report.digests)), this);
     digests->setObjectName(QStringLiteral("digestLabel"));
     digests->setTextFormat(Qt::PlainText);
+    layout->addWidget(digests);
 
     auto* counts = new QFormLayout;
-    counts->addRow(QStringLiteral("一致"), CountLabel(report.matched, "matchedCount", this));
-    counts->addRow(QStringLiteral("不一致"), CountLabel(report.mismatched, "mismatchedCount", this));
-    counts->addRow(QStringLiteral("見つからない"), CountLabel(report.missing, "missingCount", this));
-    counts->addRow(QStringLiteral("読み取れない"), CountLabel(report.unreadable, "unreadableCount", this));
-    counts->addRow(QStringLiteral("形式が正しくない行"),
-                   CountLabel(static_cast<int>(report.malformed.size()), "malformedCount", this));
+    layout->addLayout(counts);
+    AddCount(*counts, QStringLiteral("一致"), report.matched, "matchedCount");
+    AddCount(*counts, QStringLiteral("不一致"), report.mismatched, "mismatchedCount");
+    AddCount(*counts, QStringLiteral("見つからない"), report.missing, "missingCount");
+    AddCount(*counts, QStringLiteral("読み取れない"), report.unreadable, "unreadableCount");
+    AddCount(*counts, QStringLiteral("形式が正しくない行"), static_cast<int>(report.malformed.size()), "malformedCount");
 
+    // Checksums are compared digit by digit: every digit keeps its column.
     auto* problems = new QPlainTextEdit(this);
     problems->setObjectName(QStringLiteral("problemList"));
+    problems->setAccessibleName(QStringLiteral("一致しなかった行"));
     problems->setReadOnly(true);
     problems->setLineWrapMode(QPlainTextEdit::NoWrap);
+    problems->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     const QStringList lines = ProblemLines(report);
-    problems->setPlainText(lines.isEmpty() ? QStringLiteral("すべてのファイルが一致しました。") : lines.join(u'\n'));
+    problems->setPlainText(lines.join(u'\n'));
+    problems->setVisible(!lines.isEmpty());
+    layout->addWidget(problems, 1);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(file);
-    layout->addWidget(digests);
-    layout->addLayout(counts);
-    layout->addWidget(problems, 1);
     layout->addWidget(buttons);
-    resize(720, 420);
+
+    resize(FittingSize(*problems, lines));
+}
+
+QSize VerificationResultDlg::FittingSize(const QPlainTextEdit& problems, const QStringList& lines) const
+{
+    // Wide enough for the longest line without a horizontal scroll bar, tall enough for the lines
+    // below one another, but never beyond the screen (which then scrolls instead).
+    // The first lines stand for the rest: a file of half a million lines is not laid out twice.
+    constexpr qsizetype kMeasured = 1000;
+    const QFontMetrics metrics(problems.font());
+    int textWidth = 0;
+    for (const QString& line : lines.mid(0, kMeasured))
+        textWidth = std::max(textWidth, metrics.horizontalAdvance(line));
+    const int frame = 2 * problems.frameWidth() + 2 * static_cast<int>(problems.document()->documentMargin()) +
+                      problems.verticalScrollBar()->sizeHint().width();
+    // Room for 5 to 20 lines, so that a few lines leave no empty page below them.
+    constexpr int kFewestLines = 5;
+    constexpr int kMostLines = 20;
+    const int shownLines = std::clamp(static_cast<int>(lines.size()), kFewestLines, kMostLines);
+    const int listHeight = shownLines * metrics.lineSpacing() + frame;
+    const QSize hint = sizeHint();
+    const int otherHeight = problems.isVisibleTo(this) ? hint.height() - problems.sizeHint().height() : hint.height();
+    const QMargins margins = layout()->contentsMargins();
+    const QSize wanted(std::max({hint.width(), 480, textWidth + frame + margins.left() + margins.right()}),
+                       otherHeight + (lines.isEmpty() ? 0 : listHeight));
+    const QScreen* shown = parentWidget() != nullptr ? parentWidget()->screen() : screen();
+    if (shown == nullptr)
+        return wanted;
+    const QRect available = shown->availableGeometry().marginsRemoved(kFrameAllowance);
+    return wanted.boundedTo(available.size());
 }

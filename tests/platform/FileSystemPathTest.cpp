@@ -41,6 +41,31 @@ INSTANTIATE_TEST_SUITE_P(
         NameCase{"escapeLookalike", "\xED\xB3\xBF", u"\\xED\\xB3\\xBF", true}),
     [](const testing::TestParamInfo<NameCase>& info) { return info.param.label; });
 
+struct DisplayedBytesCase {
+    const char* label;
+    QByteArray bytes;
+    QList<qsizetype> starts;
+};
+
+TEST(FileSystemPath, shouldTellWhereTheDisplayedNameShowsABytesEscape)
+{
+    const DisplayedBytesCase cases[] = {
+        {"none", "/tmp/a.txt", {}},
+        {"shiftJis", "/\x93\xFA\x96\x7B.txt", {1, 5, 9}},
+        {"afterJapanese", "\xE6\x97\xA5\xFF", {1}},
+        {"afterAstral", "\xF0\x9F\x98\x80\xFF", {2}},
+        {"lookalikeTyped", "a\\xFF\xFE", {5}},
+    };
+    for (const DisplayedBytesCase& c : cases) {
+        const QString name = DecodeFileName(c.bytes);
+        const QList<qsizetype> starts = DisplayedBytes(name);
+        EXPECT_EQ(starts, c.starts) << c.label;
+        const QString shown = DisplayFileName(name);
+        for (const qsizetype start : starts)
+            EXPECT_TRUE(shown.sliced(start, kDisplayedByteLength).startsWith(QStringLiteral("\\x"))) << c.label;
+    }
+}
+
 TEST(FileSystemPath, shouldGiveUtf8ForTextTheDecoderMade)
 {
     EXPECT_EQ(EncodeFileName(u"日本"), QByteArray("\xE6\x97\xA5\xE6\x9C\xAC"));

@@ -6,7 +6,9 @@
 #include "platform/FileSystemPath.h"
 #include "store/ChecksumList.h"
 #include "ui/CMD5MFCListCtrl.h"
+#include "ui/CQuilletApp.h"
 #include "ui/ChecksumFileDialog.h"
+#include "ui/LastFolder.h"
 #include "ui/VerificationResultDlg.h"
 
 #include <QAction>
@@ -17,10 +19,18 @@
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QListView>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextTable>
+#include <QAbstractTextDocumentLayout>
+#include <QFontMetricsF>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <string>
@@ -50,6 +60,7 @@ protected:
         // set, so that the dialog asked for here takes the answer and shows nothing.
         ChecksumFileDialog::SetNextAnswerForTesting(std::nullopt);
         static_cast<void>(ChecksumFileDialog::GetOpenFileName(nullptr));
+        LastFolder::ResetForTesting();
         UiTestFixture::TearDown();
     }
 
@@ -415,6 +426,102 @@ TEST_F(ChecksumFileCommandsTest, shouldExplainLinesOf128DigitsWithoutADigestName
     EXPECT_EQ(shown->malformed, 1);
 }
 
+TEST_F(ChecksumFileCommandsTest, shouldOpenTheVerifyDialogOnChecksumFilesUnderATitleThatSaysSo)
+{
+    const QStringList checksumFiles = {QStringLiteral("a.md5"), QStringLiteral("MD5SUMS"), QStringLiteral("SHA256SUMS"),
+                                       QStringLiteral("SHA256SUMS.txt"), QStringLiteral("sums.txt"),
+                                       QStringLiteral("x.sha1"), QStringLiteral("x.SHA512"), QStringLiteral("x.b2"),
+                                       QStringLiteral("B2SUMS")};
+    const QStringList others = {QStringLiteral("photo.jpg"), QStringLiteral("notes.doc")};
+    MakeDirectory(QStringLiteral("offered"));
+    for (const QString& name : checksumFiles + others)
+        MakeFile(QStringLiteral("offered/") + name, "");
+    LastFolder::RememberFolder(PathIn(QStringLiteral("offered")));
+    ShowWindow();
+    QString title;
+    QStringList filters;
+    QStringList listed;
+    ChooseFromContextMenu("verifyChecksumFileAction", [&] {
+        WhenOpen<QFileDialog>([&](QFileDialog* dialog) {
+            title = dialog->windowTitle();
+            filters = dialog->nameFilters();
+            // The names the dialog's own list shows under its first filter, once it has read the folder.
+            auto* view = dialog->findChild<QListView*>(QStringLiteral("listView"));
+            EXPECT_NE(view, nullptr);
+            if (view != nullptr) {
+                const auto rows = [view] { return view->model()->rowCount(view->rootIndex()); };
+                EXPECT_TRUE(QTest::qWaitFor([&] { return rows() == static_cast<int>(checksumFiles.size()); }))
+                    << rows() << " rows";
+                for (int row = 0; row < rows(); ++row)
+                    listed << view->model()->index(row, 0, view->rootIndex()).data().toString();
+            }
+            dialog->reject();
+        });
+    });
+
+    EXPECT_EQ(title, QStringLiteral("検証するチェックサムファイルを開く"));
+    ASSERT_EQ(filters.size(), 2);
+    EXPECT_TRUE(filters[0].contains(QStringLiteral("*.md5 *.txt"))) << filters[0].toStdString();
+    EXPECT_EQ(filters[1], QStringLiteral("全て(*.*) (*)"));
+    listed.sort();
+    QStringList expected = checksumFiles;
+    expected.sort();
+    EXPECT_EQ(listed, expected);
+    EXPECT_TRUE(m_messages.empty());
+}
+
+// Whether every hexadecimal digit of the font is as wide as every other, so that the digits of two
+// digests one above the other stand in columns.
+bool HasColumnsOfDigits(const QFont& font)
+{
+    const QFontMetricsF metrics(font);
+    const QString digits = QStringLiteral("0123456789abcdefABCDEF");
+    return std::all_of(digits.begin(), digits.end(),
+                       [&](QChar digit) { return metrics.horizontalAdvance(digit) == metrics.horizontalAdvance(u'1'); }) &&
+           metrics.horizontalAdvance(u'i') == metrics.horizontalAdvance(u'm');
+}
+
+// A comparison's message as it reads: one line per paragraph, one per row of its table with the
+// cells side by side, the digits of a digest on one line.
+struct ReadComparison {
+    QString text;
+    bool digitsInFixedPitch = true;
+    // The left edge of each row's second cell, where the digits start.
+    QList<qreal> digitColumns;
+};
+
+ReadComparison ReadAsShown(const QString& html, const QFont& font = QFont(), qreal width = 10'000)
+{
+    QTextDocument document;
+    document.setDefaultFont(font);
+    document.setHtml(html);
+    document.setTextWidth(width);
+    // Lays out the whole document now, not block by block as they are asked for.
+    static_cast<void>(document.documentLayout()->documentSize());
+    ReadComparison read;
+    QStringList lines;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        const QString text = block.text().replace(QChar::Nbsp, u' ').remove(QChar::LineSeparator).trimmed();
+        const QTextCursor at(block);
+        const QTextTable* table = at.currentTable();
+        if (table == nullptr) {
+            if (!text.isEmpty())
+                lines << text;
+            continue;
+        }
+        if (table->cellAt(at).column() == 0) {
+            lines << text;
+            continue;
+        }
+        lines.last() += u' ' + text;
+        read.digitColumns << document.documentLayout()->blockBoundingRect(block).left();
+        for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment)
+            read.digitsInFixedPitch &= HasColumnsOfDigits(fragment.fragment().charFormat().font());
+    }
+    read.text = lines.join(u'\n');
+    return read;
+}
+
 struct CompareCase {
     const char* name;
     QString clipboard;
@@ -440,24 +547,24 @@ TEST_F(ChecksumFileCommandsTest, shouldCompareTheCurrentRowWithTheClipboard)
     const QString zeros128(128, u'0');
     const CompareCase cases[] = {
         {"same", kHexOfA, QMessageBox::Information,
-         QStringLiteral("一致 (MD5)\n\nクリップボード: %1\nMD5: %1\nファイル: %2").arg(kHexOfA, b)},
+         QStringLiteral("一致 (MD5)\nクリップボード: %1\nMD5: %1\nファイル: %2").arg(kHexOfA, b)},
         {"sameUpperCaseInText", QStringLiteral("MD5 (b.txt) = ") + kHexOfA.toUpper() + QStringLiteral("\r\n"),
          QMessageBox::Information,
-         QStringLiteral("一致 (MD5)\n\nクリップボード: %1\nMD5: %2\nファイル: %3").arg(kHexOfA.toUpper(), kHexOfA, b)},
+         QStringLiteral("一致 (MD5)\nクリップボード: %1\nMD5: %2\nファイル: %3").arg(kHexOfA.toUpper(), kHexOfA, b)},
         {"other", QStringLiteral("FILE:x\r\nMD5:") + kHexOfAbc, QMessageBox::Warning,
-         QStringLiteral("不一致 (MD5)\n\nクリップボード: %1\nMD5: %2\nファイル: %3").arg(kHexOfAbc, kHexOfA, b)},
+         QStringLiteral("不一致 (MD5)\nクリップボード: %1\nMD5: %2\nファイル: %3").arg(kHexOfAbc, kHexOfA, b)},
         {"sha1", sha1, QMessageBox::Information,
-         QStringLiteral("一致 (SHA-1)\n\nクリップボード: %1\nSHA-1: %1\nファイル: %2").arg(sha1, b)},
+         QStringLiteral("一致 (SHA-1)\nクリップボード: %1\nSHA-1: %1\nファイル: %2").arg(sha1, b)},
         {"sha256InALine", QStringLiteral("SHA256 (b.txt) = ") + sha256.toUpper(), QMessageBox::Information,
-         QStringLiteral("一致 (SHA-256)\n\nクリップボード: %1\nSHA-256: %2\nファイル: %3").arg(sha256.toUpper(), sha256, b)},
+         QStringLiteral("一致 (SHA-256)\nクリップボード: %1\nSHA-256: %2\nファイル: %3").arg(sha256.toUpper(), sha256, b)},
         {"sha256Other", kHexOfAbc + kHexOfAbc, QMessageBox::Warning,
-         QStringLiteral("不一致 (SHA-256)\n\nクリップボード: %1\nSHA-256: %2\nファイル: %3").arg(kHexOfAbc + kHexOfAbc, sha256, b)},
+         QStringLiteral("不一致 (SHA-256)\nクリップボード: %1\nSHA-256: %2\nファイル: %3").arg(kHexOfAbc + kHexOfAbc, sha256, b)},
         {"sha512", sha512, QMessageBox::Information,
-         QStringLiteral("一致 (SHA-512)\n\nクリップボード: %1\nSHA-512: %1\nBLAKE2b-512: %2\nファイル: %3").arg(sha512, blake2b, b)},
+         QStringLiteral("一致 (SHA-512)\nクリップボード: %1\nSHA-512: %1\nBLAKE2b-512: %2\nファイル: %3").arg(sha512, blake2b, b)},
         {"blake2b", blake2b, QMessageBox::Information,
-         QStringLiteral("一致 (BLAKE2b-512)\n\nクリップボード: %1\nSHA-512: %2\nBLAKE2b-512: %1\nファイル: %3").arg(blake2b, sha512, b)},
+         QStringLiteral("一致 (BLAKE2b-512)\nクリップボード: %1\nSHA-512: %2\nBLAKE2b-512: %1\nファイル: %3").arg(blake2b, sha512, b)},
         {"neitherOf128", zeros128, QMessageBox::Warning,
-         QStringLiteral("不一致 (SHA-512, BLAKE2b-512)\n\nクリップボード: %1\nSHA-512: %2\nBLAKE2b-512: %3\nファイル: %4")
+         QStringLiteral("不一致 (SHA-512, BLAKE2b-512)\nクリップボード: %1\nSHA-512: %2\nBLAKE2b-512: %3\nファイル: %4")
              .arg(zeros128, sha512, blake2b, b)},
         {"runOf33Only", kHexOfA + QStringLiteral("0"), QMessageBox::Warning, notFound},
         {"runOf129Only", zeros128 + QStringLiteral("0"), QMessageBox::Warning, notFound},
@@ -470,11 +577,60 @@ TEST_F(ChecksumFileCommandsTest, shouldCompareTheCurrentRowWithTheClipboard)
         ChooseFromContextMenu("compareClipboardAction");
         ASSERT_EQ(m_messages.size(), 1u) << c.name;
         EXPECT_EQ(m_messages[0].icon, c.icon) << c.name;
-        EXPECT_EQ(m_messages[0].text.toStdString(), c.text.toStdString()) << c.name;
+        if (m_messages[0].format != Qt::RichText) {
+            EXPECT_EQ(m_messages[0].text.toStdString(), c.text.toStdString()) << c.name;
+            continue;
+        }
+        const ReadComparison read = ReadAsShown(m_messages[0].text);
+        EXPECT_EQ(read.text.toStdString(), c.text.toStdString()) << c.name;
+        // Every digest in a fixed-pitch font, starting in one column, one below the other.
+        EXPECT_TRUE(read.digitsInFixedPitch) << c.name;
+        ASSERT_GE(read.digitColumns.size(), 2) << c.name;
+        for (const qreal column : read.digitColumns)
+            EXPECT_EQ(column, read.digitColumns.first()) << c.name;
     }
     // Comparing changes nothing.
     EXPECT_EQ(SelectedRows(), std::vector<int>({1}));
     EXPECT_EQ(RowPaths(), (QStringList{a, b}));
+}
+
+TEST_F(ChecksumFileCommandsTest, shouldShowTheComparisonInTheRealBoxWithOutsideTextAsText)
+{
+    const QString a = MakeFile(QStringLiteral("<b>bold<b> &amp; <img src=x>.txt"), "a");
+    const QString sha512 = DigestByTool(QStringLiteral("sha512sum"), a);
+    const QString blake2b = DigestByTool(QStringLiteral("b2sum"), a);
+    AddToList({a});
+    ShowWindow();
+    ClickRow(0);
+    // The widest comparison: two digests of 128 digits beside the longest name.
+    SetClipboard(QStringLiteral("<i>") + sha512 + QStringLiteral("</i>"));
+    CQuilletApp::SetMessageBoxHandlerForTesting({});
+    QString shownText;
+    Qt::TextFormat format = Qt::AutoText;
+    QFont font;
+    int width = 0;
+
+    ChooseFromContextMenu("compareClipboardAction", [&] {
+        WhenOpen<QMessageBox>([&](QMessageBox* box) {
+            const auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+            EXPECT_NE(label, nullptr);
+            if (label != nullptr) {
+                shownText = label->text();
+                format = label->textFormat();
+                font = label->font();
+                width = label->contentsRect().width();
+            }
+            box->accept();
+        });
+    });
+
+    EXPECT_EQ(format, Qt::RichText);
+    const ReadComparison read = ReadAsShown(shownText, font, width);
+    EXPECT_EQ(read.text.toStdString(),
+              QStringLiteral("一致 (SHA-512)\nクリップボード: %1\nSHA-512: %1\nBLAKE2b-512: %2\nファイル: %3")
+                  .arg(sha512, blake2b, a)
+                  .toStdString());
+    EXPECT_TRUE(read.digitsInFixedPitch);
 }
 
 TEST_F(ChecksumFileCommandsTest, shouldAskForARowWhenThereIsNoCurrentRow)

@@ -65,6 +65,75 @@ TEST_F(ListDisplayTest, shouldExplainTheEscapesAndGiveTheBytesOfANameThatIsNotUt
     EXPECT_TRUE(tip.endsWith(QStringLiteral("83 65 83 58 2e 74 78 74"))) << tip.toStdString();
 }
 
+struct PaletteCase {
+    const char* name;
+    QColor base;
+    QColor text;
+    QColor link;
+};
+
+// The runs of pixels of exactly the colour on the lowest line of the rectangle that has any.
+int RunsOnLowestLine(const QImage& image, const QRect& rect, const QColor& colour)
+{
+    for (int y = rect.bottom(); y >= rect.top(); --y) {
+        int runs = 0;
+        bool inRun = false;
+        for (int x = rect.left(); x <= rect.right(); ++x) {
+            const bool hit = image.pixelColor(x, y).rgb() == colour.rgb();
+            runs += hit && !inRun ? 1 : 0;
+            inRun = hit;
+        }
+        if (runs > 0)
+            return runs;
+    }
+    return 0;
+}
+
+TEST_F(ListDisplayTest, shouldSetEachEscapedByteApartInThePalettesLinkColour)
+{
+    const QByteArray folder = QFile::encodeName(m_dir.path());
+    // "\x83e\x83\x84X.txt": three bytes, two of them side by side.
+    const QString raw = DecodeFileName(folder + "/\x83\x65\x83\x84X.txt");
+    WriteFile(raw, "a");
+    // The same characters, typed: nothing in them is a byte.
+    const QString typed = MakeFile(QStringLiteral("\\x83e\\x83\\x84X.txt"), "a");
+    // A path cut in the middle, whose name is still shown.
+    const QString deep = MakeDirectory(QString(200, u'd'));
+    const QString cut = DecodeFileName(QFile::encodeName(deep) + "/\x83\x65.txt");
+    WriteFile(cut, "a");
+    AddToList({raw, typed, cut});
+    ShowWindow();
+    CMD5MFCListCtrl& list = ListControl();
+    list.clearSelection();
+    // The cell in the grabbed image's pixels.
+    const auto cell = [&list](int row) {
+        const QRect rect = list.visualRect(list.model()->index(row, ChecksumTableModel::PathColumn));
+        const qreal ratio = list.devicePixelRatioF();
+        return QRect((QPointF(rect.topLeft()) * ratio).toPoint(), (QSizeF(rect.size()) * ratio).toSize());
+    };
+
+    const PaletteCase cases[] = {
+        {"light", Qt::white, Qt::black, QColor(255, 0, 0)},
+        {"dark", QColor(20, 20, 20), QColor(230, 230, 230), QColor(0, 255, 255)},
+    };
+    for (const PaletteCase& c : cases) {
+        QPalette palette = list.palette();
+        for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+            palette.setColor(group, QPalette::Base, c.base);
+            palette.setColor(group, QPalette::Text, c.text);
+            palette.setColor(group, QPalette::Link, c.link);
+        }
+        list.setPalette(palette);
+        const QImage image = list.viewport()->grab().toImage();
+
+        EXPECT_EQ(RunsOnLowestLine(image, cell(0), c.link), 3) << c.name;
+        EXPECT_EQ(RunsOnLowestLine(image, cell(1), c.link), 0) << c.name;
+        EXPECT_EQ(RunsOnLowestLine(image, cell(2), c.link), 1) << c.name;
+    }
+    // The text itself is kept as it is.
+    EXPECT_EQ(RowPaths().value(0), DisplayFileName(raw));
+}
+
 TEST_F(ListDisplayTest, shouldShowAHorizontalScrollBarOnlyWhenThereAreRows)
 {
     ShowWindow();

@@ -9,4 +9,5 @@ struct RecordedMessage {
     QString caption;
     QString text;
     QString details;
+    Qt::TextFormat format = Qt::PlainText;
 };

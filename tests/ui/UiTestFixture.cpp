@@ -32,9 +32,8 @@ void UiTestFixture::SetUp()
 {
     ASSERT_TRUE(m_dir.isValid());
     CQuilletApp::SetMessageBoxHandlerForTesting(
-        [this](QMessageBox::Icon icon, const QString& caption, const QString& text, const QString& details) {
-            m_messages.push_back({icon, caption, text, details});
-        });
+        [this](QMessageBox::Icon icon, const QString& caption, const QString& text, const QString& details,
+               Qt::TextFormat format) { m_messages.push_back({icon, caption, text, details, format}); });
     m_window = std::make_unique<CQuilletDlg>();
 }
 
