@@ -1,5 +1,6 @@
 #include "ui/ChecksumFileDialog.h"
 
+#include "ui/DialogAnswerSeam.h"
 #include "ui/FileDialogDetails.h"
 #include "ui/LastFolder.h"
 
@@ -10,16 +11,10 @@
 
 namespace {
 
-// Outer optional: whether an answer is waiting; inner: the answer itself.
-std::optional<std::optional<QString>>& NextAnswer()
+DialogAnswerSeam& NextAnswer()
 {
-    static std::optional<std::optional<QString>> answer;
-    return answer;
-}
-
-std::optional<std::optional<QString>> TakeNextAnswer()
-{
-    return std::exchange(NextAnswer(), std::nullopt);
+    static DialogAnswerSeam seam;
+    return seam;
 }
 
 const QString kAllFiles = QStringLiteral("全て(*.*) (*)");
@@ -36,7 +31,7 @@ std::optional<QString> Run(QFileDialog& dialog)
 
 std::optional<QString> ChecksumFileDialog::GetSaveFileName(QWidget* owner)
 {
-    if (std::optional<std::optional<QString>> next = TakeNextAnswer())
+    if (std::optional<std::optional<QString>> next = NextAnswer().Take())
         return std::move(*next);
     QFileDialog dialog(owner != nullptr ? owner->window() : nullptr);
     dialog.setObjectName(QStringLiteral("saveChecksumFileDialog"));
@@ -51,7 +46,7 @@ std::optional<QString> ChecksumFileDialog::GetSaveFileName(QWidget* owner)
 
 std::optional<QString> ChecksumFileDialog::GetOpenFileName(QWidget* owner)
 {
-    if (std::optional<std::optional<QString>> next = TakeNextAnswer())
+    if (std::optional<std::optional<QString>> next = NextAnswer().Take())
         return std::move(*next);
     QFileDialog dialog(owner != nullptr ? owner->window() : nullptr);
     dialog.setObjectName(QStringLiteral("openChecksumFileDialog"));
@@ -68,5 +63,5 @@ std::optional<QString> ChecksumFileDialog::GetOpenFileName(QWidget* owner)
 
 void ChecksumFileDialog::SetNextAnswerForTesting(std::optional<QString> answer)
 {
-    NextAnswer().emplace(std::move(answer));
+    NextAnswer().Set(std::move(answer));
 }
