@@ -16,7 +16,7 @@
 // instance, created from the settings file on first use and written back when released.
 class ChecksumList {
 public:
-    // A list without a settings file: it can be neither loaded nor saved.
+    // A list without a settings file, for work that neither loads nor saves one.
     ChecksumList() = default;
     // A list loaded from and saved to this settings file.
     explicit ChecksumList(QString settingsFile);
