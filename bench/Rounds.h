@@ -81,12 +81,15 @@ struct Cost {
 using Operation = std::function<double()>;
 
 // Runs each operation once, one after the other, starting with a different one in each round;
-// returns the cost of each, in the order given.
-inline std::vector<Cost> TimeRound(std::size_t round, const std::vector<Operation>& operations)
+// returns the cost of each, in the order given. prepare, when given, runs untimed before each.
+inline std::vector<Cost> TimeRound(std::size_t round, const std::vector<Operation>& operations,
+                                   const std::function<void()>& prepare = {})
 {
     std::vector<Cost> costs(operations.size());
     for (std::size_t k = 0; k < operations.size(); ++k) {
         const std::size_t i = (round + k) % operations.size();
+        if (prepare)
+            prepare();
         const auto start = std::chrono::steady_clock::now();
         costs[i].processorSeconds = operations[i]();
         costs[i].seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

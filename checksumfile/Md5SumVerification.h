@@ -10,11 +10,8 @@
 #include <vector>
 
 class WorkProgress;
-struct ReadMonitor;
 
-// The check of a checksum file against the files it names. Each entry is one call that reads one
-// file and touches nothing shared, so entries may be checked on several threads at once; the
-// results are then put together in the file's order.
+// The check of a checksum file against the files it names.
 
 enum class ChecksumVerdict {
     Match,      // sha256sum -c (md5sum -c, ...): OK
@@ -35,14 +32,6 @@ struct ChecksumFileResult {
 // The name as the file system is to be asked for it: an absolute name as it stands, a relative one
 // inside the base directory. An empty name stays empty and so names no file.
 [[nodiscard]] QString ResolveChecksumFilePath(const QString& name, const QString& baseDirectory);
-
-// Reads the file that the entry names with the entry's digest, as the program reads any file, and
-// compares, without regard to the case of the hex digits. A file that does not exist (nor a folder
-// on its way) is Missing; any other file error, a folder included, is Unreadable. With a monitor,
-// the bytes read are counted there, and a cancel makes the result Unreadable with the error
-// cancelled. Safe to call on any thread.
-[[nodiscard]] ChecksumFileResult VerifyChecksumEntry(const ChecksumFileEntry& entry, const QString& baseDirectory,
-                                                     ReadMonitor* monitor = nullptr);
 
 struct ChecksumFileProblem {
     ChecksumFileEntry entry;
@@ -65,9 +54,15 @@ struct ChecksumFileReport {
 [[nodiscard]] ChecksumFileReport AggregateChecksumResults(const ChecksumFileDocument& document,
                                                           const std::vector<ChecksumFileResult>& results);
 
-// Every entry, several files read at once (one thread per core unless told), then the report. The
-// files and bytes are counted in the progress, whose cancel stops the check with
+// The result of every entry, in the file's order: the file that the entry names read as a listed
+// file is read (several files at once, MD5 files side by side in one digest) with the entry's
+// digest, and compared without regard to the case of the hex digits. A file that does not exist
+// (nor a folder on its way) is Missing; any other file error, a folder included, is Unreadable.
+// The files and bytes are counted in the progress, whose cancel stops the check with
 // CFileException(cancelled). Safe to call on any thread.
+[[nodiscard]] std::vector<ChecksumFileResult> VerifyChecksumEntries(const ChecksumFileDocument& document,
+                                                                    const QString& baseDirectory,
+                                                                    WorkProgress& progress);
+// Every entry checked, then the report.
 [[nodiscard]] ChecksumFileReport VerifyChecksumDocument(const ChecksumFileDocument& document,
-                                                        const QString& baseDirectory, WorkProgress& progress,
-                                                        int threads = 0);
+                                                        const QString& baseDirectory, WorkProgress& progress);

@@ -6,19 +6,21 @@
 #include <utility>
 
 std::vector<FileChecksum> ComputeChecksums(std::vector<QString> paths, StatusFailure statusFailure,
-                                           FailedFile failedFile, WorkProgress& progress)
+                                           FailedFile failedFile, WorkProgress& progress,
+                                           std::vector<DigestKind> kinds)
 {
     const std::size_t count = paths.size();
     progress.m_filesTotal += static_cast<int>(count);
-    std::vector<FileChecksum> results;
-    results.reserve(count);
-    ParallelChecksums checksums(paths, statusFailure, progress);
-    for (std::size_t i = 0; i < count; ++i) {
-        progress.SetCurrentFile(paths[i]);
-        results.push_back(checksums.Take(i));
+    ParallelChecksums checksums(std::move(paths), statusFailure, progress, ParallelChecksums::DefaultThreadCount(),
+                                std::move(kinds));
+    std::size_t taken = 0;
+    while (taken < count) {
+        progress.SetCurrentFile(checksums.PathAt(taken));
+        const FileChecksum& result = checksums.Wait(taken);
+        ++taken;
         ++progress.m_filesDone;
-        if (failedFile == FailedFile::EndsTheWork && results.back().m_outcome == FileChecksum::Outcome::Failed)
+        if (failedFile == FailedFile::EndsTheWork && result.m_outcome == FileChecksum::Outcome::Failed)
             break;
     }
-    return results;
+    return checksums.TakeResults(taken);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/DigestKind.h"
 #include "engine/FileChecksum.h"
 
 #include <QString>
@@ -16,6 +17,8 @@ enum class FailedFile {
 
 // The checksums of the paths in their order, several files read at once. Safe on any thread; it
 // touches no list. With FailedFile::EndsTheWork the result ends at the first file that failed (a
-// cancel included). Reports to and obeys progress.
+// cancel included). Reports to and obeys progress. kinds[i] is the digest of paths[i]; every file's
+// is MD5 when kinds is empty.
 [[nodiscard]] std::vector<FileChecksum> ComputeChecksums(std::vector<QString> paths, StatusFailure statusFailure,
-                                                         FailedFile failedFile, WorkProgress& progress);
+                                                         FailedFile failedFile, WorkProgress& progress,
+                                                         std::vector<DigestKind> kinds = {});

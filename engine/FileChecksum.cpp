@@ -28,8 +28,9 @@ std::optional<FileChecksum> OutcomeWithoutReading(const QString& path, const Pat
         result.m_outcome = FileChecksum::Outcome::Gone;
         return result;
     }
-    result.m_error = osError < 0 ? CFileException(CFileException::badPath, -1, path)
-                                 : CFileException(CFileException::OsErrorToCause(osError), osError, path);
+    result.m_error = std::make_shared<const CFileException>(
+        osError < 0 ? CFileException(CFileException::badPath, -1, path)
+                    : CFileException(CFileException::OsErrorToCause(osError), osError, path));
     return result;
 }
 
@@ -46,7 +47,7 @@ FileChecksum ComputedChecksum(const std::string& text, const CFileStatus& status
 FileChecksum FailedChecksum(const CFileException& error)
 {
     FileChecksum result;
-    result.m_error = error;
+    result.m_error = std::make_shared<const CFileException>(error);
     return result;
 }
 

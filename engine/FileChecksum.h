@@ -7,6 +7,7 @@
 
 #include <QString>
 
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -22,7 +23,8 @@ struct FileChecksum {
     QString m_text;
     CFileStatus m_status;
     CTime m_calculatedTime;
-    std::optional<CFileException> m_error;
+    // Shared, not held: most files have none, and a list of a million holds a result for each.
+    std::shared_ptr<const CFileException> m_error;
 };
 
 // How a failed status of the path counts.

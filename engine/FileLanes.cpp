@@ -1,5 +1,6 @@
 #include "engine/FileLanes.h"
 
+#include "engine/FileDigest.h"
 #include "engine/ReadMonitor.h"
 #include "platform/CFileException.h"
 #include "platform/FileSystemPath.h"
@@ -31,11 +32,12 @@ std::unique_ptr<CFile> FileLanes::OpenForReading(const HeldFolder::Place& place,
 }
 
 void FileLanes::ReadAll(const Next& next, const std::vector<QString>& paths, const std::vector<PathStatus>& statuses,
-                        const Finished& finished)
+                        const std::vector<DigestKind>& kinds, const Finished& finished)
 {
     m_next = &next;
     m_paths = &paths;
     m_statuses = &statuses;
+    m_kinds = &kinds;
     m_finished = &finished;
     bool more = true;
     for (;;) {
@@ -88,6 +90,10 @@ bool FileLanes::Start(std::size_t lane)
         return true;
     }
     const QByteArray native = EncodeFileSystemPath(*l.path);
+    if (const DigestKind kind = m_kinds->empty() ? DigestKind::Md5 : (*m_kinds)[*index]; kind != DigestKind::Md5) {
+        Finish(lane, ReadWhole(m_folder.PlaceOf(native), *l.path, status.m_status, kind));
+        return true;
+    }
     l.file = m_open(m_folder.PlaceOf(native), *l.path, status.m_status);
     l.before = l.file->GetStatusAtOpen();
     l.readAgain = false;
@@ -95,6 +101,15 @@ bool FileLanes::Start(std::size_t lane)
         l.buffer = std::make_unique_for_overwrite<std::uint8_t[]>(kPiece);
     m_md5.Begin(lane);
     return true;
+}
+
+FileChecksum FileLanes::ReadWhole(const HeldFolder::Place& place, const QString& path, const CFileStatus& status,
+                                  DigestKind kind)
+{
+    const std::unique_ptr<CFile> file = m_open(place, path, status);
+    CFileStatus after;
+    const std::string text = DigestUnchangingFile(*file, path, kind, m_monitor, &after);
+    return ComputedChecksum(text, after);
 }
 
 void FileLanes::ReadPiece(std::size_t lane)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/DigestKind.h"
 #include "engine/FileChecksum.h"
 #include "engine/Md5LaneKernel.h"
 #include "engine/MultiMd5.h"
@@ -18,9 +19,10 @@
 struct ReadMonitor;
 
 // The checksums of files that one thread reads side by side: each open file has a lane of a
-// multi-message digest and is read in large pieces as its lane asks for them. Every file gets
-// exactly what ComputeFileChecksum gives it: the same refusals, the same locks, the same read once
-// more when it changed while it was read, the same errors and the same status.
+// multi-message digest and is read in large pieces as its lane asks for them. A file whose digest
+// is not MD5 is read whole as soon as its turn comes, through the one-message digest. Every file
+// gets exactly what ComputeFileChecksum gives it: the same refusals, the same locks, the same read
+// once more when it changed while it was read, the same errors and the same status.
 class FileLanes {
 public:
     // The index of the next file to read, or nothing when there are no more.
@@ -43,9 +45,10 @@ public:
     FileLanes& operator=(const FileLanes&) = delete;
 
     // Reads the files that next() names, with their statuses from before (QueryPathStatus), until
-    // next() has no more and every file it named is finished.
+    // next() has no more and every file it named is finished. kinds[i] is the digest of paths[i];
+    // every file's is MD5 when kinds is empty.
     void ReadAll(const Next& next, const std::vector<QString>& paths, const std::vector<PathStatus>& statuses,
-                 const Finished& finished);
+                 const std::vector<DigestKind>& kinds, const Finished& finished);
 
 private:
     struct Lane {
@@ -60,6 +63,9 @@ private:
     // Opens the next file in a free lane; false when there is none. A file that needs no reading,
     // or cannot be opened, is finished at once and leaves the lane free.
     bool Start(std::size_t lane);
+    // The whole digest of a file that takes no lane.
+    [[nodiscard]] FileChecksum ReadWhole(const HeldFolder::Place& place, const QString& path,
+                                         const CFileStatus& status, DigestKind kind);
     void ReadPiece(std::size_t lane);
     void Complete(std::size_t lane);
     void Finish(std::size_t lane, FileChecksum result);
@@ -74,5 +80,6 @@ private:
     const Next* m_next = nullptr;
     const std::vector<QString>* m_paths = nullptr;
     const std::vector<PathStatus>* m_statuses = nullptr;
+    const std::vector<DigestKind>* m_kinds = nullptr;
     const Finished* m_finished = nullptr;
 };

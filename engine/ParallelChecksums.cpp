@@ -30,8 +30,9 @@ std::uint64_t BytesToRead(const PathStatus& status)
 } // namespace
 
 ParallelChecksums::ParallelChecksums(std::vector<QString> paths, StatusFailure statusFailure, WorkProgress& progress,
-                                     int threads)
+                                     int threads, std::vector<DigestKind> kinds)
     : m_paths(std::move(paths)),
+      m_kinds(std::move(kinds)),
       m_statusFailure(statusFailure),
       m_progress(progress),
       m_statuses(m_paths.size()),
@@ -52,12 +53,16 @@ ParallelChecksums::ParallelChecksums(std::vector<QString> paths, StatusFailure s
 
 ParallelChecksums::~ParallelChecksums()
 {
+    StopAndJoin();
+}
+
+void ParallelChecksums::StopAndJoin()
+{
     m_stopping.store(true);
     // Reads under way end at their next report. The work's own switch stays as it is: the owner
     // stopping here (at an error) is no cancel by the user.
     m_reads.cancelled.store(true);
-    for (std::jthread& thread : m_threads)
-        thread.join();
+    m_threads.clear();
 }
 
 int ParallelChecksums::DefaultThreadCount()
@@ -65,16 +70,24 @@ int ParallelChecksums::DefaultThreadCount()
     return std::max(1, QThread::idealThreadCount());
 }
 
-FileChecksum ParallelChecksums::Take(std::size_t index)
+const FileChecksum& ParallelChecksums::Wait(std::size_t index)
 {
     if (!m_ready[index].load(std::memory_order_acquire)) {
         // Files are started in list order, so once the run's last result is in, the others mostly are.
         for (std::size_t i = LastOfRun(index) + 1; i-- > index;)
             m_ready[i].wait(false, std::memory_order_acquire);
     }
-    FileChecksum result = std::move(*m_results[index]);
-    m_results[index].reset();
-    return result;
+    // A failing thread sets every flag after m_failed, so a flag it set shows the failure here.
+    if (m_failed.load(std::memory_order_acquire))
+        std::rethrow_exception(m_failure);
+    return m_results[index];
+}
+
+std::vector<FileChecksum> ParallelChecksums::TakeResults(std::size_t count)
+{
+    StopAndJoin();
+    m_results.resize(count);
+    return std::move(m_results);
 }
 
 std::size_t ParallelChecksums::LastOfRun(std::size_t index) const
@@ -105,7 +118,30 @@ void ParallelChecksums::Work()
         m_statusesDone.count_down();
     }
     m_statusesDone.wait();
+    try {
+        ReadFiles();
+    } catch (...) {
+        Fail(std::current_exception());
+    }
+}
 
+void ParallelChecksums::Fail(std::exception_ptr failure)
+{
+    if (m_failureClaimed.exchange(true))
+        return;
+    m_stopping.store(true);
+    m_reads.cancelled.store(true);
+    m_failure = std::move(failure);
+    m_failed.store(true, std::memory_order_release);
+    for (std::size_t i = 0; i < m_paths.size(); ++i) {
+        m_ready[i].store(true, std::memory_order_release);
+        m_ready[i].notify_one();
+    }
+}
+
+void ParallelChecksums::ReadFiles()
+{
+    const std::size_t count = m_paths.size();
     FileLanes lanes(m_filesOpenPerThread, m_statusFailure, &m_reads);
     lanes.ReadAll(
         [this, count]() -> std::optional<std::size_t> {
@@ -114,7 +150,7 @@ void ParallelChecksums::Work()
             const std::size_t index = m_nextToStart.fetch_add(1);
             return index < count ? std::optional<std::size_t>(index) : std::nullopt;
         },
-        m_paths, m_statuses,
+        m_paths, m_statuses, m_kinds,
         [this](std::size_t index, FileChecksum result) {
             m_results[index] = std::move(result);
             m_ready[index].store(true, std::memory_order_release);

@@ -48,7 +48,7 @@ QStringView ReadValue(QStringView written)
 // The form that ReadValue turns back into value.
 QString WriteValue(QStringView value)
 {
-    if (!value.isEmpty() && (IsBlank(value.front()) || IsBlank(value.back()) || IsEnclosedInQuotes(value)))
+    if (IniFile::IsWrittenInQuotes(value))
         return kQuote + value.toString() + kQuote;
     return value.toString();
 }
@@ -281,6 +281,11 @@ std::uint64_t IniFile::GetUnsigned(const QString& section, const QString& key, s
     if (!value)
         return defaultValue;
     return ReadLeadingDecimal(*value).value;
+}
+
+bool IniFile::IsWrittenInQuotes(QStringView value)
+{
+    return !value.isEmpty() && (IsBlank(value.front()) || IsBlank(value.back()) || IsEnclosedInQuotes(value));
 }
 
 void IniFile::SetValue(const QString& section, const QString& key, const QString& value)

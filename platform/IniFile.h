@@ -70,6 +70,8 @@ public:
     // hold: a line break anywhere, ']' in the section name, '=' in the key, an empty name, bytes that
     // are not UTF-8 where !CanHoldRawBytes(), a NUL in a UTF-8 document.
     void SetValue(const QString& section, const QString& key, const QString& value);
+    // Whether SetValue writes the value inside double quotes (surrounding blanks, enclosing quotes).
+    [[nodiscard]] static bool IsWrittenInQuotes(QStringView value);
 
 private:
     enum class Encoding {

@@ -25,11 +25,17 @@ std::unique_ptr<CFile> OpenIfExists(const QString& path)
 
 IniFile ReadIniFile(const QString& path)
 {
-    const std::unique_ptr<CFile> file = OpenIfExists(path);
-    if (!file)
-        return IniFile();
+    return ParseIniFile(ReadIniFileBytes(path), path);
+}
 
-    const QByteArray bytes = ReadWholeFile(*file);
+QByteArray ReadIniFileBytes(const QString& path)
+{
+    const std::unique_ptr<CFile> file = OpenIfExists(path);
+    return file ? ReadWholeFile(*file) : QByteArray();
+}
+
+IniFile ParseIniFile(const QByteArray& bytes, const QString& path)
+{
     try {
         return IniFile::Parse(bytes);
     } catch (const IniFile::UnreadableEncoding&) {

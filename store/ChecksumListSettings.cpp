@@ -2,6 +2,8 @@
 
 #include "platform/IniFile.h"
 #include "platform/IniFileIo.h"
+#include "platform/WholeFileWrite.h"
+#include "store/SettingsListing.h"
 
 #include <QStringView>
 
@@ -14,26 +16,6 @@
 #include <vector>
 
 namespace {
-
-QString SystemSection()
-{
-    return QStringLiteral("SYSTEM");
-}
-
-QString CountKey()
-{
-    return QStringLiteral("ITEMCOUNT");
-}
-
-QString PathKey()
-{
-    return QStringLiteral("FILEPATH");
-}
-
-QString ItemSection(int index)
-{
-    return QStringLiteral("ITEM") + QString::number(index);
-}
 
 // The number i for which "ITEM%d" names this section, if there is one. A hand-written number may
 // lie far beyond any list's size; only the sections that exist become records.
@@ -58,7 +40,7 @@ std::optional<std::uint64_t> ItemIndex(QStringView name)
 std::vector<QString> StoredPaths(const IniFile& ini, std::uint64_t count)
 {
     std::vector<std::pair<std::uint64_t, QString>> found;
-    for (auto& [name, path] : ini.SectionsWithValueOf(PathKey())) {
+    for (auto& [name, path] : ini.SectionsWithValueOf(listing::kPathKey)) {
         const std::optional<std::uint64_t> index = ItemIndex(name);
         if (index && *index < count)
             found.emplace_back(*index, std::move(path).value_or(QString()));
@@ -85,7 +67,7 @@ void ChecksumList::LoadSettings()
         throw;
     }
     m_settingsHoldRawBytes = ini.CanHoldRawBytes();
-    const std::uint64_t count = ini.GetUnsigned(SystemSection(), CountKey(), 0);
+    const std::uint64_t count = ini.GetUnsigned(listing::kSystemSection, listing::kCountKey, 0);
     const std::vector<QString> paths = StoredPaths(ini, count);
 
     // Room first, so that the list either gains every record or none.
@@ -101,15 +83,20 @@ void ChecksumList::SaveSettings() const
     if (m_settingsLoadError)
         throw *m_settingsLoadError;
     const QString& path = m_settingsFile;
-    IniFile ini = ReadIniFile(path);
-    try {
-        ini.SetValue(SystemSection(), CountKey(), QString::number(GetCount()));
-        for (int i = 0; i < GetCount(); ++i)
-            ini.SetValue(ItemSection(i), PathKey(), m_items[static_cast<std::size_t>(i)].GetPath());
-    } catch (const std::invalid_argument&) {
-        // Only a loaded path gets here: a UTF-16 file may hold a lone surrogate that stands for a
-        // byte that is not UTF-8, which it cannot be given back as, just as AddPath refuses one.
-        throw CFileException(CFileException::badPath, EILSEQ, path);
+    const QByteArray old = ReadIniFileBytes(path);
+    // A file as the program writes it (the usual case) is rewritten in one pass over its bytes,
+    // which a list of a million paths needs: building the whole document costs seconds and
+    // hundreds of bytes per path.
+    std::optional<QByteArray> bytes = RewriteOwnListing(old, m_items);
+    if (!bytes) {
+        IniFile document = ParseIniFile(old, path);
+        try {
+            bytes = RewriteListing(std::move(document), m_items);
+        } catch (const std::invalid_argument&) {
+            // Only a loaded path gets here: a UTF-16 file may hold a lone surrogate that stands for
+            // a byte that is not UTF-8, which it cannot be given back as, just as AddPath refuses one.
+            throw CFileException(CFileException::badPath, EILSEQ, path);
+        }
     }
-    WriteIniFile(path, ini);
+    WriteWholeFile(path, *bytes);
 }

@@ -169,8 +169,9 @@ void CControlDlg::OnRecalculate()
     auto results = std::make_shared<std::vector<FileChecksum>>();
     m_work.Start(
         QStringLiteral("再計算中"),
-        [results, paths = list->GetPaths()](WorkProgress& progress) {
-            *results = ComputeChecksums(paths, StatusFailure::GoneIsDropped, FailedFile::EndsTheWork, progress);
+        [results, paths = list->GetPaths()](WorkProgress& progress) mutable {
+            *results = ComputeChecksums(std::move(paths), StatusFailure::GoneIsDropped, FailedFile::EndsTheWork,
+                                        progress);
         },
         [this, list, results] { ApplyAndRebuild([&] { list->ApplyRefresh(std::move(*results)); }); });
 }

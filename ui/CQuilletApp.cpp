@@ -108,8 +108,8 @@ void CQuilletApp::RunStartupRefresh(BackgroundWork& startup, ChecksumList& list)
     connect(&startup, &BackgroundWork::Finished, &loop, &QEventLoop::quit);
     startup.Start(
         QStringLiteral("読み込み中"),
-        [results, paths = list.GetPaths()](WorkProgress& progress) {
-            *results = ComputeChecksums(paths, StatusFailure::GoneIsDropped, FailedFile::IsKept, progress);
+        [results, paths = list.GetPaths()](WorkProgress& progress) mutable {
+            *results = ComputeChecksums(std::move(paths), StatusFailure::GoneIsDropped, FailedFile::IsKept, progress);
         },
         [results, &list] { list.ApplyLoadRefresh(std::move(*results)); });
     loop.exec();

@@ -1,7 +1,8 @@
-// A refresh (what 「再計算」 runs) against md5sum over the same files, all reading from the page
-// cache, timed in rounds (Rounds.h): 1,000 files of 1 MiB, 10,000 files of 4 KiB, one file of
-// 2 GiB. md5sum runs as one process over all the files and, where there are files enough, as one
-// process per core over equal shares of them.
+// A refresh (what 「再計算」 runs) against md5sum over the same files, timed in rounds (Rounds.h):
+// 1,000 files of 1 MiB, 10,000 files of 4 KiB, one file of 2 GiB, all read from the page cache;
+// and 1,000 files of 1 MiB read from the disk (a cold cache: the files' cached pages are dropped
+// before each run). md5sum runs as one process over all the files and, where there are files
+// enough, as one process per core over equal shares of them.
 #include "BenchFiles.h"
 #include "ChildProcess.h"
 #include "Rounds.h"
@@ -17,9 +18,28 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace {
 
-void BM_Refresh(benchmark::State& state)
+// Drops the files' pages from the page cache (they are clean, so the system lets them go), so that
+// the next read comes from the disk.
+void DropFromCache(const std::vector<std::string>& paths)
+{
+    for (const std::string& path : paths) {
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            bench::Fail(QStringLiteral("cannot open %1").arg(QString::fromStdString(path)));
+        ::fdatasync(fd);
+        ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+        ::close(fd);
+    }
+}
+
+enum class Cache { Warm, Cold };
+
+void Refresh(benchmark::State& state, Cache cache)
 {
     const int count = static_cast<int>(state.range(0));
     const std::int64_t size = state.range(1);
@@ -51,7 +71,9 @@ void BM_Refresh(benchmark::State& state)
     bench::Rounds time(names, "s");
     bench::Rounds processor(names, "s", "cpu");
     for (auto _ : state) {
-        const std::vector<bench::Cost> costs = bench::TimeRound(time.Count(), operations);
+        const std::vector<bench::Cost> costs =
+            cache == Cache::Warm ? bench::TimeRound(time.Count(), operations)
+                                 : bench::TimeRound(time.Count(), operations, [&] { DropFromCache(native); });
         std::vector<double> seconds;
         std::vector<double> processorSeconds;
         for (const bench::Cost& cost : costs) {
@@ -70,11 +92,23 @@ void BM_Refresh(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * count * size);
 }
 
+void BM_Refresh(benchmark::State& state)
+{
+    Refresh(state, Cache::Warm);
+}
+
+void BM_RefreshColdCache(benchmark::State& state)
+{
+    Refresh(state, Cache::Cold);
+}
+
 BENCHMARK(BM_Refresh)->ArgNames({"files", "bytes"})->Args({1000, 1 << 20})
     ->Iterations(9)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Refresh)->ArgNames({"files", "bytes"})->Args({10000, 4096})
     ->Iterations(15)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Refresh)->ArgNames({"files", "bytes"})->Args({1, std::int64_t{2} << 30})
     ->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RefreshColdCache)->ArgNames({"files", "bytes"})->Args({1000, 1 << 20})
+    ->Iterations(9)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -1,5 +1,5 @@
-// Loading and saving the settings file, as start-up and exit do, at two sizes: the time per path
-// should stay the same from 10,000 to 100,000 paths.
+// Loading and saving the settings file, as start-up and exit do: the time per path should stay the
+// same from 10,000 to 100,000 paths; the save alone also at a million.
 #include "store/ChecksumList.h"
 #include "tests/support/TestFiles.h"
 
@@ -86,9 +86,23 @@ void BM_Load(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * paths);
 }
 
+// The save alone, as the exit runs it: the list written through a temporary file, synced, renamed.
+void BM_Save(benchmark::State& state)
+{
+    const int paths = static_cast<int>(state.range(0));
+    ChecksumList list(UseSettingsWith(paths));
+    list.LoadSettings();
+    CheckCount(state, list, paths);
+    for (auto _ : state)
+        list.SaveSettings();
+    state.SetItemsProcessed(state.iterations() * paths);
+}
+
 BENCHMARK(BM_LoadAndSave)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()
     ->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_LoadRemoveFirstAndSave)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()
+    ->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_Save)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime()
     ->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_Load)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()
     ->Repetitions(5)->ReportAggregatesOnly(true);

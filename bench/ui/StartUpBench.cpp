@@ -1,204 +1,35 @@
 // From the start of the real program to its first window on screen. quillet runs on a virtual X
 // display of this benchmark's own (Xvfb), started as <folder>/quillet so that its list is the
 // settings file in that folder. The time runs from just before the process is started to the
-// moment the X server reports a top-level window titled "Quillet" mapped, that is on screen, and
-// to the first drawing into it (the Damage extension's first report of its contents). The first
-// window may be the progress window, which shows when reading the list takes longer than a moment.
+// moment the X server reports a top-level window of quillet mapped, that is on screen, and to the
+// first drawing into it (the Damage extension's first report of its contents). The first window
+// is the progress window (「読み込み中」) when reading the list takes longer than a moment, else
+// the main window ("Quillet").
 // Rounds (Rounds.h) compare a list of many small files, and a list of one large file, with an
 // empty list, whose figure is what starting the program costs in any case.
 #include "BenchFiles.h"
 #include "ChildProcess.h"
 #include "RatioReporter.h"
 #include "Rounds.h"
+#include "ui/VirtualDisplay.h"
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 
 #include <benchmark/benchmark.h>
-#include <xcb/damage.h>
-#include <xcb/xcb.h>
 
-#include <chrono>
 #include <cstdint>
-#include <cstdlib>
-#include <cstring>
-#include <map>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include <csignal>
-#include <fcntl.h>
-#include <poll.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-template <typename T>
-using Reply = std::unique_ptr<T, decltype(&std::free)>;
-
-// An X server of our own without a screen (Xvfb), and a connection to it that hears of every
-// top-level window made, mapped and drawn into.
-class VirtualDisplay {
-public:
-    VirtualDisplay()
-    {
-        // Xvfb picks a free display number and writes it to the descriptor once it takes clients.
-        int ready[2];
-        if (::pipe2(ready, O_CLOEXEC) != 0)
-            bench::Fail(QStringLiteral("pipe failed"));
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, ready[1], 3);
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-        char* argv[] = {const_cast<char*>("Xvfb"), const_cast<char*>("-displayfd"), const_cast<char*>("3"),
-                        const_cast<char*>("-nolisten"), const_cast<char*>("tcp"), const_cast<char*>("-noreset"),
-                        const_cast<char*>("-screen"), const_cast<char*>("0"), const_cast<char*>("1280x1024x24"),
-                        nullptr};
-        if (posix_spawnp(&m_server, "Xvfb", &actions, nullptr, argv, environ) != 0)
-            bench::Fail(QStringLiteral("cannot start Xvfb (Debian package xvfb)"));
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(ready[1]);
-        std::string number;
-        char c = 0;
-        while (::read(ready[0], &c, 1) == 1 && c != '\n')
-            number += c;
-        ::close(ready[0]);
-        if (number.empty())
-            bench::Fail(QStringLiteral("Xvfb did not start"));
-        m_name = ":" + number;
-
-        m_connection = xcb_connect(m_name.c_str(), nullptr);
-        if (xcb_connection_has_error(m_connection))
-            bench::Fail(QStringLiteral("cannot connect to Xvfb"));
-        m_root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
-        const xcb_query_extension_reply_t* damage = xcb_get_extension_data(m_connection, &xcb_damage_id);
-        if (!damage || !damage->present)
-            bench::Fail(QStringLiteral("Xvfb has no Damage extension"));
-        m_damageNotify = damage->first_event + XCB_DAMAGE_NOTIFY;
-        Reply<xcb_damage_query_version_reply_t> version(
-            xcb_damage_query_version_reply(m_connection, xcb_damage_query_version(m_connection, 1, 1), nullptr),
-            &std::free);
-        const std::uint32_t events = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
-        xcb_change_window_attributes(m_connection, m_root, XCB_CW_EVENT_MASK, &events);
-        xcb_flush(m_connection);
-    }
-
-    ~VirtualDisplay()
-    {
-        xcb_disconnect(m_connection);
-        ::kill(m_server, SIGTERM);
-        int status = 0;
-        ::waitpid(m_server, &status, 0);
-    }
-
-    VirtualDisplay(const VirtualDisplay&) = delete;
-    VirtualDisplay& operator=(const VirtualDisplay&) = delete;
-
-    [[nodiscard]] const std::string& Name() const { return m_name; }
-
-    struct Shown {
-        double mappedSeconds = 0;
-        double drawnSeconds = 0;
-    };
-
-    // Waits until a top-level window titled "Quillet" is mapped and drawn into; the seconds from
-    // start to each. Fails when the program ends first or nothing shows within a minute.
-    Shown WaitForWindow(Clock::time_point start, pid_t program)
-    {
-        std::map<xcb_window_t, double> firstDrawn;
-        xcb_window_t shown = XCB_WINDOW_NONE;
-        Shown result;
-        const auto deadline = start + std::chrono::minutes(1);
-        for (;;) {
-            xcb_generic_event_t* raw = xcb_poll_for_event(m_connection);
-            if (!raw) {
-                if (xcb_connection_has_error(m_connection))
-                    bench::Fail(QStringLiteral("lost the connection to Xvfb"));
-                int status = 0;
-                if (::waitpid(program, &status, WNOHANG) == program)
-                    bench::Fail(QStringLiteral("quillet ended before its window showed"));
-                if (Clock::now() > deadline)
-                    bench::Fail(QStringLiteral("no window of quillet within a minute"));
-                pollfd descriptor{xcb_get_file_descriptor(m_connection), POLLIN, 0};
-                ::poll(&descriptor, 1, 100);
-                continue;
-            }
-            const Reply<xcb_generic_event_t> event(raw, &std::free);
-            const double now = std::chrono::duration<double>(Clock::now() - start).count();
-            const std::uint8_t type = event->response_type & 0x7f;
-            if (type == XCB_CREATE_NOTIFY) {
-                // Watched from the start, so that no drawing can come before the watch.
-                const auto* created = reinterpret_cast<const xcb_create_notify_event_t*>(event.get());
-                xcb_damage_create(m_connection, xcb_generate_id(m_connection), created->window,
-                                  XCB_DAMAGE_REPORT_LEVEL_NON_EMPTY);
-                xcb_flush(m_connection);
-            } else if (type == XCB_MAP_NOTIFY && shown == XCB_WINDOW_NONE) {
-                const auto* mapped = reinterpret_cast<const xcb_map_notify_event_t*>(event.get());
-                if (TitleOf(mapped->window) == "Quillet") {
-                    shown = mapped->window;
-                    result.mappedSeconds = now;
-                }
-            } else if (type == m_damageNotify) {
-                const auto* damaged = reinterpret_cast<const xcb_damage_notify_event_t*>(event.get());
-                firstDrawn.emplace(damaged->drawable, now);
-            }
-            // Errors (a window gone before its watch was made) need no answer.
-            if (shown != XCB_WINDOW_NONE) {
-                if (const auto drawn = firstDrawn.find(shown); drawn != firstDrawn.end()) {
-                    result.drawnSeconds = drawn->second;
-                    return result;
-                }
-            }
-        }
-    }
-
-private:
-    std::string TitleOf(xcb_window_t window)
-    {
-        Reply<xcb_get_property_reply_t> reply(
-            xcb_get_property_reply(m_connection,
-                                   xcb_get_property(m_connection, 0, window, XCB_ATOM_WM_NAME,
-                                                    XCB_GET_PROPERTY_TYPE_ANY, 0, 64),
-                                   nullptr),
-            &std::free);
-        if (!reply)
-            return {};
-        return {static_cast<const char*>(xcb_get_property_value(reply.get())),
-                static_cast<std::size_t>(xcb_get_property_value_length(reply.get()))};
-    }
-
-    pid_t m_server = -1;
-    std::string m_name;
-    xcb_connection_t* m_connection = nullptr;
-    xcb_window_t m_root = XCB_WINDOW_NONE;
-    std::uint8_t m_damageNotify = 0;
-};
-
-VirtualDisplay& Display()
-{
-    static VirtualDisplay display;
-    return display;
-}
-
-// A folder with the program in it (a link to the built one) and a settings file listing the paths.
-QString ProgramFolder(const QString& name, const std::vector<QString>& paths)
-{
-    const QString folder = bench::BenchDir() + QStringLiteral("/quillet-bench-startup-") + name;
-    bench::WriteSettingsFile(folder, paths);
-    const QString program = folder + QStringLiteral("/quillet");
-    if (QFileInfo(program).symLinkTarget() != QStringLiteral(QUILLET_PROGRAM)) {
-        QFile::remove(program);
-        if (!QFile::link(QStringLiteral(QUILLET_PROGRAM), program))
-            bench::Fail(QStringLiteral("cannot link %1").arg(program));
-    }
-    return folder;
-}
+using bench::Clock;
+using bench::Display;
+using bench::ProgramFolder;
+using bench::VirtualDisplay;
 
 // Starts quillet from the folder, waits for its first window, then asks it to end (it saves the
 // list, which it read unchanged) and waits for that.
@@ -210,7 +41,7 @@ VirtualDisplay::Shown StartAndShow(const QString& folder, const std::vector<QStr
     const std::string program = QFile::encodeName(folder + QStringLiteral("/quillet")).toStdString();
     const Clock::time_point start = Clock::now();
     const pid_t pid = bench::Spawn({program});
-    const VirtualDisplay::Shown shown = display.WaitForWindow(start, pid);
+    const VirtualDisplay::Shown shown = display.WaitForWindow(start, pid, {"Quillet", "読み込み中"});
     ::kill(pid, SIGTERM);
     bench::WaitForSuccess(pid);
     return shown;
@@ -223,15 +54,7 @@ void BM_StartUpToFirstWindow(benchmark::State& state)
     const std::vector<QString> paths = bench::FileSet(count, size);
     const QString listed = ProgramFolder(QStringLiteral("%1x%2").arg(count).arg(bench::SizeLabel(size)), paths);
     const QString empty = ProgramFolder(QStringLiteral("empty"), {});
-    ::setenv("DISPLAY", Display().Name().c_str(), 1);
-    ::setenv("QT_QPA_PLATFORM", "xcb", 1);
-    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
-        // Qt wants one, private to the user, and says so on every start without it.
-        const QString runtime = bench::BenchDir() + QStringLiteral("/quillet-bench-runtime");
-        if (!QDir().mkpath(runtime) || !QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
-            bench::Fail(QStringLiteral("cannot make %1").arg(runtime));
-        ::setenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime).constData(), 1);
-    }
+    bench::UseDisplayForPrograms();
     // Once each untimed: the program, its libraries and the files into the page cache.
     bench::RunMd5sum(bench::NativePaths(paths));
     StartAndShow(listed, paths);

@@ -1,5 +1,6 @@
 #include "checksumfile/Md5SumVerification.h"
 
+#include "engine/WorkProgress.h"
 #include "platform/FileSystemPath.h"
 #include "tests/checksumfile/ChecksumFileTestSupport.h"
 #include "tests/support/CurrentDirectory.h"
@@ -11,11 +12,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QTemporaryDir>
 
 #include <cerrno>
-#include <future>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -156,46 +157,45 @@ TEST_F(Md5SumVerificationTest, shouldTellAFileThatItsUserMayNotReadAsUnreadable)
     EXPECT_EQ(result.error->m_lOsError, EACCES);
 }
 
-TEST_F(Md5SumVerificationTest, shouldGiveTheSameResultsWhenEntriesAreCheckedOnSeveralThreads)
+// A long checksum file is read several files at once, MD5 files side by side in one digest and the
+// SHA-256 files between them whole: every entry gets what it gets when checked alone.
+TEST_F(Md5SumVerificationTest, shouldGiveEveryEntryWhatItGetsWhenCheckedAlone)
 {
     ChecksumFileDocument document;
     for (int i = 0; i < 24; ++i) {
         const QString name = QStringLiteral("f%1.txt").arg(i);
-        if (i % 4 != 3)
-            Make(name, QByteArray(1000 * i + 1, static_cast<char>('a' + i % 3)));
-        document.entries.push_back(EntryFor(name, i % 4 == 1 ? kMd5OfAbc : QString()));
-    }
-    for (ChecksumFileEntry& entry : document.entries) {
-        if (entry.expected.isEmpty() && QFile::exists(m_dir.filePath(entry.Path()))) {
-            entry.expected = Md5OfFile(m_dir.filePath(entry.Path())).toLatin1();
-        } else if (entry.expected.isEmpty()) {
-            entry.expected = kMd5OfEmpty.toLatin1();
+        ChecksumFileEntry entry = EntryFor(name, kMd5OfEmpty);
+        if (i % 3 == 2)
+            entry.digest = DigestKind::Sha256;
+        if (i % 4 != 3) {
+            const QByteArray content(1000 * i + 1, static_cast<char>('a' + i % 3));
+            Make(name, content);
+            const auto algorithm = i % 3 == 2 ? QCryptographicHash::Sha256 : QCryptographicHash::Md5;
+            // Every fourth file, from the second on, has a wrong digest.
+            entry.expected = i % 4 == 1 ? QCryptographicHash::hash(content + 'x', algorithm).toHex()
+                                        : QCryptographicHash::hash(content, algorithm).toHex().toUpper();
         }
+        document.entries.push_back(entry);
     }
-    const ChecksumFileReport sequential = VerifyChecksumDocument(document, m_dir.path());
 
-    std::vector<std::future<ChecksumFileResult>> futures;
-    for (auto it = document.entries.rbegin(); it != document.entries.rend(); ++it) {
-        futures.push_back(std::async(std::launch::async,
-                                     [entry = *it, base = m_dir.path()] { return VerifyChecksumEntry(entry, base); }));
-    }
-    std::vector<ChecksumFileResult> results(document.entries.size());
-    for (std::size_t i = 0; i < futures.size(); ++i)
-        results[results.size() - 1 - i] = futures[i].get();
-    const ChecksumFileReport parallel = AggregateChecksumResults(document, results);
+    WorkProgress progress;
+    const std::vector<ChecksumFileResult> together = VerifyChecksumEntries(document, m_dir.path(), progress);
 
-    EXPECT_EQ(sequential.matched, 12);
-    EXPECT_EQ(sequential.mismatched, 6);
-    EXPECT_EQ(sequential.missing, 6);
-    EXPECT_EQ(parallel.matched, sequential.matched);
-    EXPECT_EQ(parallel.mismatched, sequential.mismatched);
-    EXPECT_EQ(parallel.missing, sequential.missing);
-    EXPECT_EQ(parallel.unreadable, sequential.unreadable);
-    ASSERT_EQ(parallel.problems.size(), sequential.problems.size());
-    for (std::size_t i = 0; i < parallel.problems.size(); ++i) {
-        EXPECT_EQ(parallel.problems[i].entry.lineNumber, sequential.problems[i].entry.lineNumber);
-        EXPECT_EQ(parallel.problems[i].result.verdict, sequential.problems[i].result.verdict);
-        EXPECT_EQ(parallel.problems[i].result.actual, sequential.problems[i].result.actual);
+    ASSERT_EQ(together.size(), document.entries.size());
+    const ChecksumFileReport report = AggregateChecksumResults(document, together);
+    EXPECT_EQ(report.matched, 12);
+    EXPECT_EQ(report.mismatched, 6);
+    EXPECT_EQ(report.missing, 6);
+    EXPECT_EQ(report.unreadable, 0);
+    EXPECT_EQ(report.digests, (std::vector<DigestKind>{DigestKind::Md5, DigestKind::Sha256}));
+    for (std::size_t i = 0; i < together.size(); ++i) {
+        const ChecksumFileResult alone = VerifyChecksumEntry(document.entries[i], m_dir.path());
+        EXPECT_EQ(together[i].verdict, alone.verdict) << i;
+        EXPECT_EQ(together[i].actual, alone.actual) << i;
+        EXPECT_EQ(together[i].actual.size(), together[i].verdict == ChecksumVerdict::Missing
+                                                 ? 0
+                                                 : static_cast<qsizetype>(DigestHexLength(document.entries[i].digest)))
+            << i;
     }
 }
 

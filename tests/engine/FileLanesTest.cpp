@@ -1,5 +1,6 @@
 // Files read side by side get exactly what a file read alone gets, also when one of them changes
-// while it is read: read once more, and refused when it changes again.
+// while it is read: read once more, and refused when it changes again. Files of other digests
+// between them are read whole, with the same rule.
 
 #include "engine/FileLanes.h"
 
@@ -9,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCryptographicHash>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -65,10 +67,13 @@ TEST_P(FileLanesTest, shouldReadAChangingFileOnceMoreAndRefuseItWhenItChangesAga
 {
     std::vector<QString> paths;
     std::vector<PathStatus> statuses;
+    // Every third file, the changing one among them, is read whole for SHA-256 between the lanes.
+    std::vector<DigestKind> kinds;
     for (std::size_t i = 0; i < kFiles; ++i) {
         paths.push_back(m_dir.filePath(QStringLiteral("file%1").arg(i)));
         WriteFile(paths.back(), QByteArray(static_cast<qsizetype>(i * 611 % 5000 + 5000), static_cast<char>('a' + i)));
         statuses.push_back(QueryPathStatus(paths.back()));
+        kinds.push_back(i % 3 == kChanging % 3 ? DigestKind::Sha256 : DigestKind::Md5);
     }
     FileLanes lanes(16, StatusFailure::IsAnError, nullptr,
                     [](const HeldFolder::Place& place, const QString& path, const CFileStatus& status) {
@@ -80,7 +85,7 @@ TEST_P(FileLanesTest, shouldReadAChangingFileOnceMoreAndRefuseItWhenItChangesAga
     std::size_t next = 0;
     std::vector<std::optional<FileChecksum>> results(kFiles);
     lanes.ReadAll([&]() -> std::optional<std::size_t> { return next < kFiles ? std::optional(next++) : std::nullopt; },
-                  paths, statuses, [&](std::size_t index, FileChecksum result) {
+                  paths, statuses, kinds, [&](std::size_t index, FileChecksum result) {
                       EXPECT_FALSE(results[index].has_value()) << index;
                       results[index] = std::move(result);
                   });
@@ -89,14 +94,18 @@ TEST_P(FileLanesTest, shouldReadAChangingFileOnceMoreAndRefuseItWhenItChangesAga
         ASSERT_TRUE(results[i].has_value()) << i;
         const FileChecksum& result = *results[i];
         if (i == kChanging && !GetParam().computed) {
-            ASSERT_TRUE(result.m_error.has_value());
+            ASSERT_NE(result.m_error, nullptr);
             EXPECT_EQ(result.m_error->m_cause, CFileException::changedWhileRead);
             EXPECT_EQ(result.m_error->m_strFileName, paths[i]);
             EXPECT_TRUE(result.m_text.isEmpty());
             continue;
         }
         ASSERT_EQ(result.m_outcome, FileChecksum::Outcome::Computed) << i;
-        EXPECT_EQ(result.m_text.toStdString(), Md5OfFile(paths[i]).toStdString()) << i;
+        const QCryptographicHash::Algorithm algorithm =
+            kinds[i] == DigestKind::Md5 ? QCryptographicHash::Md5 : QCryptographicHash::Sha256;
+        EXPECT_EQ(result.m_text.toStdString(),
+                  QCryptographicHash::hash(ReadFile(paths[i]), algorithm).toHex().toStdString())
+            << i;
         EXPECT_EQ(result.m_status.m_size, static_cast<std::uint64_t>(ReadFile(paths[i]).size())) << i;
     }
     EXPECT_EQ(ReadFile(paths[kChanging]).size(), GetParam().finalSize);

@@ -1,6 +1,7 @@
 // Fuzz target: the settings file's load and save. The input is Quillet.ini as it might lie beside
 // the program, written or edited by anyone. It is loaded into a list (without the refresh, so no
-// listed file is read), saved, and loaded again.
+// listed file is read), saved, and loaded again; the save's one-pass rewrite of the program's own
+// files is held against the document's.
 
 #include "FuzzSupport.h"
 
@@ -8,6 +9,7 @@
 #include "platform/FileSystemPath.h"
 #include "platform/IniFile.h"
 #include "store/ChecksumList.h"
+#include "store/SettingsListing.h"
 
 #include <QSet>
 
@@ -16,7 +18,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <exception>
+#include <optional>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -64,6 +69,32 @@ void CheckLoadFailure(const fuzz::SettingsFolder& folder, const QByteArray& byte
     FUZZ_CHECK(ReadFile(folder.IniPath()) == bytes, "a refused save changed the file");
 }
 
+// The one-pass rewrite of a file as the program writes it gives exactly the document's bytes, for
+// the list as loaded, shorter and longer.
+void CheckOwnListingRewrite(const QByteArray& input, const ChecksumList& loaded)
+{
+    std::vector<ChecksumItem> items;
+    for (int i = 0; i < loaded.GetCount(); ++i)
+        items.push_back(loaded.GetAt(i));
+    std::vector<std::vector<ChecksumItem>> lists{items, items};
+    if (!items.empty())
+        lists[0].pop_back();
+    lists[1].emplace_back(QStringLiteral("/fuzz"));
+    lists.push_back(std::move(items));
+    for (const std::vector<ChecksumItem>& list : lists) {
+        const std::optional<QByteArray> own = RewriteOwnListing(input, list);
+        if (!own)
+            continue;
+        try {
+            FUZZ_CHECK(*own == RewriteListing(IniFile::Parse(input), list),
+                       "the one-pass rewrite of " + fuzz::ShowBytes(input) + " differs");
+        } catch (const std::invalid_argument& error) {
+            fuzz::Fail(__FILE__, __LINE__, "the one-pass rewrite took a list that the document refuses",
+                       fuzz::Describe(error));
+        }
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -82,6 +113,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fuzz::Fail(__FILE__, __LINE__, "a load fails only with a file error", fuzz::Describe(error));
     }
     const QStringList paths = PathsOf(loaded);
+    CheckOwnListingRewrite(input, loaded);
 
     const IniFile ini = IniFile::Parse(input);
     const std::uint64_t count = ini.GetUnsigned(QStringLiteral("SYSTEM"), QStringLiteral("ITEMCOUNT"), 0);

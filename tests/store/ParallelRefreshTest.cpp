@@ -146,7 +146,7 @@ QStringList OutcomesWith(const std::vector<QString>& list, int threads)
     ParallelChecksums checksums(list, StatusFailure::GoneIsDropped, progress, threads);
     QStringList seen;
     for (std::size_t i = 0; i < list.size(); ++i) {
-        const FileChecksum result = checksums.Take(i);
+        const FileChecksum& result = checksums.Wait(i);
         seen << QString::number(static_cast<int>(result.m_outcome)) + u' ' + result.m_text + u' '
                     + QString::number(result.m_error ? result.m_error->m_cause : -1);
     }
