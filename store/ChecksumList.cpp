@@ -17,12 +17,20 @@
 
 int ChecksumList::GetCount() const
 {
-    return static_cast<int>(m_items.size());
+    return static_cast<int>(m_items->size());
 }
 
 const ChecksumItem& ChecksumList::GetAt(int index) const
 {
-    return m_items.at(static_cast<std::size_t>(index));
+    return m_items->at(static_cast<std::size_t>(index));
+}
+
+std::vector<ChecksumItem>& ChecksumList::ItemsToChange()
+{
+    // Only the owner's thread holds the list and its snapshots, so the count is exact.
+    if (m_items.use_count() > 1)
+        m_items = std::make_shared<std::vector<ChecksumItem>>(*m_items);
+    return *m_items;
 }
 
 void ChecksumList::CheckStorable(const QString& path) const
@@ -65,12 +73,13 @@ ChecksumList::PendingAdd ChecksumList::PrepareAdd(const QStringList& paths) cons
 
 void ChecksumList::ApplyAdd(const PendingAdd& pending, std::vector<FileChecksum> results)
 {
+    std::vector<ChecksumItem>& items = ItemsToChange();
     for (std::size_t i = 0; i < results.size(); ++i) {
         if (results[i].m_outcome != FileChecksum::Outcome::Computed)
             throw *results[i].m_error;
         ChecksumItem item(pending.m_toRead.at(i));
         item.SetComputed(results[i]);
-        m_items.push_back(std::move(item));
+        items.push_back(std::move(item));
     }
     if (pending.m_refusal)
         throw *pending.m_refusal;
@@ -79,6 +88,7 @@ void ChecksumList::ApplyAdd(const PendingAdd& pending, std::vector<FileChecksum>
 std::vector<CFileException> ChecksumList::ApplyAddEach(const std::vector<QString>& paths,
                                                       std::vector<FileChecksum> results)
 {
+    std::vector<ChecksumItem>& items = ItemsToChange();
     std::vector<CFileException> failures;
     const std::size_t count = std::min(paths.size(), results.size());
     for (std::size_t i = 0; i < count; ++i) {
@@ -98,7 +108,7 @@ std::vector<CFileException> ChecksumList::ApplyAddEach(const std::vector<QString
         }
         ChecksumItem item(paths[i]);
         item.SetComputed(result);
-        m_items.push_back(std::move(item));
+        items.push_back(std::move(item));
     }
     return failures;
 }
@@ -107,14 +117,15 @@ void ChecksumList::RemoveAt(int index)
 {
     if (index < 0 || index >= GetCount())
         return;
-    m_items.erase(m_items.begin() + index);
+    std::vector<ChecksumItem>& items = ItemsToChange();
+    items.erase(items.begin() + index);
 }
 
 std::vector<QString> ChecksumList::GetPaths() const
 {
     std::vector<QString> paths;
-    paths.reserve(m_items.size());
-    for (const ChecksumItem& item : m_items)
+    paths.reserve(m_items->size());
+    for (const ChecksumItem& item : *m_items)
         paths.push_back(item.GetPath());
     return paths;
 }
@@ -166,7 +177,7 @@ void ApplyInOrder(std::vector<ChecksumItem>& items, std::vector<FileChecksum>& r
 
 void ChecksumList::ApplyRefresh(std::vector<FileChecksum> results)
 {
-    ApplyInOrder(m_items, results, [](ChecksumItem&, FileChecksum& result) -> bool { throw *result.m_error; });
+    ApplyInOrder(ItemsToChange(), results, [](ChecksumItem&, FileChecksum& result) -> bool { throw *result.m_error; });
 }
 
 void ChecksumList::ApplyLoadRefresh(std::vector<FileChecksum> results)
@@ -179,9 +190,9 @@ void ChecksumList::ApplyLoadRefresh(std::vector<FileChecksum> results)
     if (cancel != results.end()) {
         const FileChecksum cancelled = *cancel;
         std::fill(cancel, results.end(), cancelled);
-        results.resize(m_items.size(), cancelled);
+        results.resize(m_items->size(), cancelled);
     }
-    ApplyInOrder(m_items, results, [this](ChecksumItem& item, const FileChecksum& result) {
+    ApplyInOrder(ItemsToChange(), results, [this](ChecksumItem& item, const FileChecksum& result) {
         if (result.m_error->m_cause != CFileException::cancelled)
             m_unreadableAtLoad.push_back(*result.m_error);
         item = ChecksumItem(item.GetPath());

@@ -24,6 +24,10 @@ public:
     [[nodiscard]] int GetCount() const;
     // The record at 0 <= index < GetCount(); valid until the list next changes.
     [[nodiscard]] const ChecksumItem& GetAt(int index) const;
+    // The records as they are now, which later changes of the list leave as they are: the list
+    // copies its records before it changes them while a snapshot is held, so holding one costs
+    // nothing until then.
+    [[nodiscard]] std::shared_ptr<const std::vector<ChecksumItem>> Snapshot() const { return m_items; }
 
     // The long operations come in two steps, so that only the thread that owns the list touches it:
     // the files are read anywhere (ComputeChecksums over the paths the first step names), and the
@@ -102,9 +106,11 @@ public:
 private:
     // Throws when the settings file could not store the path.
     void CheckStorable(const QString& path) const;
+    // The records to change, copied first if a snapshot shares them.
+    [[nodiscard]] std::vector<ChecksumItem>& ItemsToChange();
 
     QString m_settingsFile;
-    std::vector<ChecksumItem> m_items;
+    std::shared_ptr<std::vector<ChecksumItem>> m_items = std::make_shared<std::vector<ChecksumItem>>();
     std::vector<CFileException> m_unreadableAtLoad;
     std::optional<CFileException> m_settingsLoadError;
     bool m_settingsHoldRawBytes = true;

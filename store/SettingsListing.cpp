@@ -2,7 +2,12 @@
 
 #include "platform/FileSystemPath.h"
 
+#include <QStringView>
+
+#include <algorithm>
 #include <charconv>
+#include <cstdint>
+#include <utility>
 #include <cstddef>
 #include <string_view>
 
@@ -75,34 +80,87 @@ private:
     std::size_t m_at = 0;
 };
 
+// Walks a file exactly as this program writes it: gives the count's digits (none in an empty
+// file), and calls visit(index, offset, value) for each [ITEMindex] section in order, offset where
+// its header begins, value its path's bytes. False for any other file.
+template <typename Visit>
+bool WalkOwnListing(std::string_view bytes, std::string_view& count, Visit visit)
+{
+    count = {};
+    if (bytes.empty())
+        return true;
+    if (bytes.find('\0') != std::string_view::npos)
+        return false;
+    CrLfLines lines(bytes);
+    if (!lines.NextIs("[SYSTEM]"))
+        return false;
+    const std::optional<std::string_view> digits = lines.NextPlainValueOf("ITEMCOUNT");
+    if (!digits || digits->find_first_not_of("0123456789") != std::string_view::npos)
+        return false;
+    count = *digits;
+    for (std::size_t index = 0; !lines.AtEnd(); ++index) {
+        const std::size_t offset = lines.Offset();
+        char buffer[24];
+        const std::string_view number = DecimalOf(index, buffer);
+        const std::optional<std::string_view> header = lines.Next();
+        if (!header || header->size() != number.size() + 6 || !header->starts_with("[ITEM")
+            || header->substr(5, number.size()) != number || header->back() != ']')
+            return false;
+        const std::optional<std::string_view> value = lines.NextPlainValueOf("FILEPATH");
+        if (!value)
+            return false;
+        visit(index, offset, *value);
+    }
+    return true;
+}
+
 // Where the sections from [ITEMfirstKept] on begin in a file as this program writes it (its size
 // when it has fewer), or nothing for any other file.
 std::optional<std::size_t> StaleSectionsOfOwnListing(std::string_view old, std::size_t firstKept)
 {
-    if (old.empty())
-        return old.size();
-    if (old.find('\0') != std::string_view::npos)
-        return std::nullopt;
-    CrLfLines lines(old);
-    if (!lines.NextIs("[SYSTEM]"))
-        return std::nullopt;
-    const std::optional<std::string_view> count = lines.NextPlainValueOf("ITEMCOUNT");
-    if (!count || count->find_first_not_of("0123456789") != std::string_view::npos)
-        return std::nullopt;
     std::size_t staleFrom = old.size();
-    for (std::size_t index = 0; !lines.AtEnd(); ++index) {
+    std::string_view count;
+    const bool own = WalkOwnListing(old, count, [&](std::size_t index, std::size_t offset, std::string_view) {
         if (index == firstKept)
-            staleFrom = lines.Offset();
-        char digits[24];
-        const std::string_view number = DecimalOf(index, digits);
-        const std::optional<std::string_view> header = lines.Next();
-        if (!header || header->size() != number.size() + 6 || !header->starts_with("[ITEM")
-            || header->substr(5, number.size()) != number || header->back() != ']')
-            return std::nullopt;
-        if (!lines.NextPlainValueOf("FILEPATH"))
-            return std::nullopt;
+            staleFrom = offset;
+    });
+    return own ? std::optional(staleFrom) : std::nullopt;
+}
+
+// The number i for which "ITEM%d" names this section, if there is one. A hand-written number may
+// lie far beyond any list's size; only the sections that exist become records.
+std::optional<std::uint64_t> ItemIndex(QStringView name)
+{
+    constexpr qsizetype kPrefix = 4;
+    if (name.size() <= kPrefix || !name.startsWith(u"ITEM", Qt::CaseInsensitive))
+        return std::nullopt;
+    const QStringView digits = name.sliced(kPrefix);
+    if (digits.size() > 1 && digits.front() == u'0')
+        return std::nullopt;
+    const LeadingDecimal number = ReadLeadingDecimal(digits);
+    if (number.digits != digits.size() || number.overflowed)
+        return std::nullopt;
+    return number.value;
+}
+
+// The paths of the "ITEM%d" sections that the count covers, in ascending order of their number.
+// A number below the count without a section would give a record with an empty path, which the
+// refresh after every load drops; leaving it out gives the same list, and a count of billions
+// written by hand costs nothing.
+std::vector<QString> StoredPaths(const IniFile& ini, std::uint64_t count)
+{
+    std::vector<std::pair<std::uint64_t, QString>> found;
+    for (auto& [name, path] : ini.SectionsWithValueOf(listing::kPathKey)) {
+        const std::optional<std::uint64_t> index = ItemIndex(name);
+        if (index && *index < count)
+            found.emplace_back(*index, std::move(path).value_or(QString()));
     }
-    return staleFrom;
+    std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<QString> paths;
+    paths.reserve(found.size());
+    for (auto& entry : found)
+        paths.push_back(std::move(entry.second));
+    return paths;
 }
 
 void Append(QByteArray& out, std::string_view text)
@@ -112,6 +170,31 @@ void Append(QByteArray& out, std::string_view text)
 
 } // namespace
 
+std::vector<QString> ReadListing(const IniFile& document)
+{
+    return StoredPaths(document, document.GetUnsigned(listing::kSystemSection, listing::kCountKey, 0));
+}
+
+std::optional<std::vector<QString>> ReadOwnListing(QByteArrayView bytes)
+{
+    std::vector<QString> paths;
+    std::string_view digits;
+    std::uint64_t count = 0;
+    const std::string_view text(bytes.data(), static_cast<std::size_t>(bytes.size()));
+    const bool own = WalkOwnListing(text, digits, [&](std::size_t index, std::size_t, std::string_view value) {
+        if (index == 0) {
+            count = ReadLeadingDecimal(QString::fromLatin1(digits.data(), static_cast<qsizetype>(digits.size()))).value;
+            // Every section takes 20 bytes at least.
+            paths.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(count, text.size() / 20)));
+        }
+        if (index < count)
+            paths.push_back(DecodeFileName(QByteArrayView(value.data(), static_cast<qsizetype>(value.size()))));
+    });
+    if (!own)
+        return std::nullopt;
+    return paths;
+}
+
 QByteArray RewriteListing(IniFile document, const std::vector<ChecksumItem>& items)
 {
     document.SetValue(listing::kSystemSection, listing::kCountKey, QString::number(items.size()));
@@ -120,15 +203,25 @@ QByteArray RewriteListing(IniFile document, const std::vector<ChecksumItem>& ite
     return document.Serialize();
 }
 
-std::optional<QByteArray> RewriteOwnListing(QByteArrayView old, const std::vector<ChecksumItem>& items)
+std::optional<QByteArray> RewriteOwnListing(QByteArray& old, const std::vector<ChecksumItem>& items)
 {
     const std::optional<std::size_t> staleFrom =
-        StaleSectionsOfOwnListing({old.data(), static_cast<std::size_t>(old.size())}, items.size());
+        StaleSectionsOfOwnListing({old.constData(), static_cast<std::size_t>(old.size())}, items.size());
     if (!staleFrom)
         return std::nullopt;
+    // A line break or a NUL: IniFile refuses the path, and says why.
+    for (const ChecksumItem& item : items) {
+        if (HoldsLineBreak(item.GetPath()) || item.GetPath().contains(QChar(u'\0')))
+            return std::nullopt;
+    }
+    // Sections beyond the list (it got shorter) stay as they were, as IniFile keeps them. The rest
+    // of the old bytes makes room for the new ones.
+    const QByteArray stale = old.sliced(static_cast<qsizetype>(*staleFrom));
+    old = QByteArray();
 
-    // Room for the worst case first: three bytes per UTF-16 unit of a path.
-    qsizetype capacity = 32 + (old.size() - static_cast<qsizetype>(*staleFrom));
+    // Room for the worst case first: three bytes per UTF-16 unit of a path. Pages of it that are
+    // never written are never taken from the system.
+    qsizetype capacity = 32 + stale.size();
     for (const ChecksumItem& item : items)
         capacity += 48 + 3 * item.GetPath().size();
     QByteArray out;
@@ -139,9 +232,6 @@ std::optional<QByteArray> RewriteOwnListing(QByteArrayView old, const std::vecto
     Append(out, "\r\n");
     for (std::size_t i = 0; i < items.size(); ++i) {
         const QString path = items[i].GetPath();
-        // A line break or a NUL: IniFile refuses the path, and says why.
-        if (HoldsLineBreak(path) || path.contains(QChar(u'\0')))
-            return std::nullopt;
         Append(out, "[ITEM");
         Append(out, DecimalOf(i, digits));
         Append(out, "]\r\nFILEPATH=");
@@ -155,7 +245,6 @@ std::optional<QByteArray> RewriteOwnListing(QByteArrayView old, const std::vecto
             out.append('"');
         Append(out, "\r\n");
     }
-    // Sections beyond the list (it got shorter) stay as they were, as IniFile keeps them.
-    out.append(old.sliced(static_cast<qsizetype>(*staleFrom)));
+    out.append(stale);
     return out;
 }

@@ -18,12 +18,20 @@ inline const QString kCountKey = QStringLiteral("ITEMCOUNT");
 inline const QString kPathKey = QStringLiteral("FILEPATH");
 } // namespace listing
 
+// The paths that the count covers, in the order of their sections' numbers. A number below the
+// count without a section gives no path: a record with an empty path would be dropped by the
+// refresh after every load anyway, and a count of billions written by hand costs nothing.
+[[nodiscard]] std::vector<QString> ReadListing(const IniFile& document);
+
 // The document with the records' values set. Throws std::invalid_argument where the document
 // cannot hold a path (IniFile::SetValue).
 [[nodiscard]] QByteArray RewriteListing(IniFile document, const std::vector<ChecksumItem>& items);
 
-// The same bytes in one pass, for a file exactly as this program writes it: [SYSTEM] with
+// For a file exactly as this program writes it, both in one pass over its bytes: [SYSTEM] with
 // ITEMCOUNT, then [ITEM0], [ITEM1], ... each with FILEPATH alone, values without surrounding
 // blanks or quotes, every line ended by CR LF, no byte-order mark (or an empty file). Nothing for
-// any other file, or for a path that a line cannot hold: RewriteListing then decides.
-[[nodiscard]] std::optional<QByteArray> RewriteOwnListing(QByteArrayView old, const std::vector<ChecksumItem>& items);
+// any other file (or, for the save, a path that a line cannot hold): the document then decides.
+[[nodiscard]] std::optional<std::vector<QString>> ReadOwnListing(QByteArrayView bytes);
+// Where it rewrites the file, the old bytes are released before the new ones are built (a list of
+// a million paths takes tens of megabytes each); otherwise they stay as they were.
+[[nodiscard]] std::optional<QByteArray> RewriteOwnListing(QByteArray& old, const std::vector<ChecksumItem>& items);

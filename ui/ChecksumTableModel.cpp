@@ -34,19 +34,15 @@ ChecksumTableModel::ChecksumTableModel(QObject* parent)
 void ChecksumTableModel::Reload(const ChecksumList& list)
 {
     beginResetModel();
-    m_rows.clear();
-    const int count = list.GetCount();
-    m_rows.reserve(static_cast<std::size_t>(count));
-    for (int i = 0; i < count; ++i)
-        m_rows.push_back(list.GetAt(i));
+    m_rows = list.Snapshot();
     endResetModel();
 }
 
 const ChecksumItem* ChecksumTableModel::ItemAt(int row) const
 {
-    if (row < 0 || row >= static_cast<int>(m_rows.size()))
+    if (!m_rows || row < 0 || row >= static_cast<int>(m_rows->size()))
         return nullptr;
-    return &m_rows[static_cast<std::size_t>(row)];
+    return &(*m_rows)[static_cast<std::size_t>(row)];
 }
 
 QString ChecksumTableModel::Text(int row, int column) const
@@ -87,7 +83,7 @@ int ChecksumTableModel::ColumnWidth(int column)
 
 int ChecksumTableModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : static_cast<int>(m_rows.size());
+    return parent.isValid() || !m_rows ? 0 : static_cast<int>(m_rows->size());
 }
 
 int ChecksumTableModel::columnCount(const QModelIndex& parent) const

@@ -5,14 +5,15 @@
 #include <QAbstractTableModel>
 #include <QString>
 
+#include <memory>
 #include <vector>
 
 class ChecksumList;
 
 // The list control's rows: the records of the checksum list as they stood at the last reload.
-// Row i shows record i. The rows are a copy, so that between a change of the list and the rebuild
-// that follows it the rows still say what the user saw (the rebuild looks up the current row's old
-// path among them); the times are formatted only for the rows that are drawn. A row whose
+// Row i shows record i. The rows are a snapshot of the list, so that between a change of the list
+// and the rebuild that follows it the rows still say what the user saw (the rebuild looks up the
+// current row's old path among them); the times are formatted only for the rows that are drawn. A row whose
 // checksum changed at the last recomputation is marked with an icon in its first cell, and its
 // tooltip gives the checksum before.
 class ChecksumTableModel : public QAbstractTableModel {
@@ -50,5 +51,5 @@ private:
     // The row's record, or none outside the rows.
     [[nodiscard]] const ChecksumItem* ItemAt(int row) const;
 
-    std::vector<ChecksumItem> m_rows;
+    std::shared_ptr<const std::vector<ChecksumItem>> m_rows;
 };

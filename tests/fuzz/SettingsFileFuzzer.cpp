@@ -82,7 +82,8 @@ void CheckOwnListingRewrite(const QByteArray& input, const ChecksumList& loaded)
     lists[1].emplace_back(QStringLiteral("/fuzz"));
     lists.push_back(std::move(items));
     for (const std::vector<ChecksumItem>& list : lists) {
-        const std::optional<QByteArray> own = RewriteOwnListing(input, list);
+        QByteArray old = input;
+        const std::optional<QByteArray> own = RewriteOwnListing(old, list);
         if (!own)
             continue;
         try {

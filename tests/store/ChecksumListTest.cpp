@@ -171,6 +171,32 @@ TEST_F(ChecksumListTest, shouldMoveTheFollowingRecordsUpOnRemoval)
     EXPECT_EQ(list.GetCount(), 0);
 }
 
+// A snapshot (the pane's rows) keeps the records as they were, whatever the list does after it.
+TEST_F(ChecksumListTest, shouldLeaveASnapshotAsItWasWhenTheListChanges)
+{
+    ChecksumList list;
+    const QStringList paths = AddThreeFiles(list);
+    const auto pathsIn = [](const std::vector<ChecksumItem>& items) {
+        QStringList seen;
+        for (const ChecksumItem& item : items)
+            seen << item.GetPath() + u' ' + item.GetChecksumText();
+        return seen;
+    };
+    const std::shared_ptr<const std::vector<ChecksumItem>> three = list.Snapshot();
+    const QStringList before = pathsIn(*three);
+
+    list.RemoveAt(0);
+    const std::shared_ptr<const std::vector<ChecksumItem>> two = list.Snapshot();
+    list.AddPath(MakeFile("d.txt", "d"));
+    MakeFile("b.txt", "changed");
+    list.Refresh();
+
+    EXPECT_EQ(pathsIn(*three), before);
+    EXPECT_EQ(pathsIn(*two), before.mid(1));
+    ASSERT_EQ(PathsOf(list), QStringList({paths[1], paths[2], PathOf("d.txt")}));
+    EXPECT_NE(list.GetAt(0).GetChecksumText(), two->at(0).GetChecksumText());
+}
+
 TEST_F(ChecksumListTest, shouldRecomputeEveryRecordOnRefresh)
 {
     const QString a = MakeFile("a.txt", "abc");

@@ -1,6 +1,6 @@
-// A save rewrites a settings file as the program writes it in one pass over its bytes: for every
-// such file and list that pass gives exactly the bytes that the document (IniFile) gives, and it
-// leaves every other file to the document.
+// The load reads, and a save rewrites, a settings file as the program writes it in one pass over
+// its bytes: for every such file that pass gives exactly the paths and bytes that the document
+// (IniFile) gives, and it leaves every other file to the document.
 
 #include "store/SettingsListing.h"
 
@@ -13,6 +13,7 @@
 
 #include <optional>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace {
@@ -28,6 +29,24 @@ std::vector<ChecksumItem> ItemsOf(const QStringList& paths)
 QByteArray ThroughDocument(const QByteArray& old, const std::vector<ChecksumItem>& items)
 {
     return RewriteListing(IniFile::Parse(old), items);
+}
+
+std::string Joined(const std::vector<QString>& paths)
+{
+    return QStringList(paths.begin(), paths.end()).join(u'|').toStdString();
+}
+
+// The one-pass load of the file gives the document's paths, or leaves the file to the document;
+// it must take the file when told so.
+void ExpectLoadLikeTheDocument(const QByteArray& bytes, std::optional<bool> ownListing, const char* name)
+{
+    const std::optional<std::vector<QString>> own = ReadOwnListing(bytes);
+    if (ownListing) {
+        ASSERT_EQ(own.has_value(), *ownListing) << name;
+    }
+    if (own) {
+        EXPECT_EQ(Joined(*own), Joined(ReadListing(IniFile::Parse(bytes)))) << name;
+    }
 }
 
 const QString kRaw = DecodeFileName("/data/\x83" "e\x83X.txt");
@@ -55,6 +74,10 @@ TEST(SettingsListingTest, shouldGiveTheDocumentsBytesForAFileAsTheProgramWritesI
          {QStringLiteral("/a"), QStringLiteral("/b")}, true},
         {"countBelowSections", "[SYSTEM]\r\nITEMCOUNT=1\r\n[ITEM0]\r\nFILEPATH=/a\r\n[ITEM1]\r\nFILEPATH=/b\r\n",
          {QStringLiteral("/a")}, true},
+        {"countAboveSections", "[SYSTEM]\r\nITEMCOUNT=9\r\n[ITEM0]\r\nFILEPATH=/a\r\n", {QStringLiteral("/a")}, true},
+        {"countOverflows", "[SYSTEM]\r\nITEMCOUNT=99999999999999999999999\r\n[ITEM0]\r\nFILEPATH=/a\r\n",
+         {QStringLiteral("/a")}, true},
+        {"countEmpty", "[SYSTEM]\r\nITEMCOUNT=\r\n[ITEM0]\r\nFILEPATH=/a\r\n", {QStringLiteral("/b")}, true},
         {"rawBytesKept", SettingsFileListing({kRaw}), {kRaw, QStringLiteral("/x")}, true},
         {"pathsThatNeedQuotes", ab,
          {QStringLiteral(" lead"), QStringLiteral("trail\t"), QStringLiteral("\"quoted\""), QStringLiteral("\"")}, true},
@@ -78,8 +101,11 @@ TEST(SettingsListingTest, shouldGiveTheDocumentsBytesForAFileAsTheProgramWritesI
         {"blankLine", ab + "\r\n", {QStringLiteral("/c")}, false},
     };
     for (const ListingCase& c : cases) {
+        ExpectLoadLikeTheDocument(c.old, c.ownListing, c.name);
         const std::vector<ChecksumItem> items = ItemsOf(c.paths);
-        const std::optional<QByteArray> own = RewriteOwnListing(c.old, items);
+        QByteArray old = c.old;
+        const std::optional<QByteArray> own = RewriteOwnListing(old, items);
+        EXPECT_EQ(old.isEmpty(), own.has_value() || c.old.isEmpty()) << c.name << ": the old bytes are released when taken";
         ASSERT_EQ(own.has_value(), c.ownListing) << c.name;
         if (own) {
             EXPECT_EQ(own->toStdString(), ThroughDocument(c.old, items).toStdString()) << c.name;
@@ -93,13 +119,15 @@ TEST(SettingsListingTest, shouldLeaveAPathThatALineCannotHoldToTheDocument)
     const QByteArray ab = SettingsFileListing({QStringLiteral("/a"), QStringLiteral("/b")});
     for (const QString& path : {QStringLiteral("/a\nb"), QStringLiteral("/a\rb"), QStringLiteral("/a") + QChar(u'\0')}) {
         const std::vector<ChecksumItem> items = ItemsOf({QStringLiteral("/ok"), path});
-        EXPECT_FALSE(RewriteOwnListing(ab, items).has_value());
+        QByteArray old = ab;
+        EXPECT_FALSE(RewriteOwnListing(old, items).has_value());
+        EXPECT_EQ(old, ab);
         EXPECT_THROW((void)ThroughDocument(ab, items), std::invalid_argument);
     }
 }
 
-// Lists that the program itself wrote, saved again with other lists: shorter, longer, changed,
-// with names of every kind.
+// Lists that the program itself wrote, loaded, and saved again with other lists: shorter, longer,
+// changed, with names of every kind.
 TEST(SettingsListingTest, shouldAgreeWithTheDocumentOnRandomListsOfItsOwnFiles)
 {
     std::mt19937 random(20261217);
@@ -118,8 +146,10 @@ TEST(SettingsListingTest, shouldAgreeWithTheDocumentOnRandomListsOfItsOwnFiles)
     };
     for (int round = 0; round < 300; ++round) {
         const QByteArray old = ThroughDocument(QByteArray(), ItemsOf(randomPaths()));
+        ExpectLoadLikeTheDocument(old, old.contains('"') ? std::nullopt : std::optional(true), "random");
         const std::vector<ChecksumItem> items = ItemsOf(randomPaths());
-        const std::optional<QByteArray> own = RewriteOwnListing(old, items);
+        QByteArray taken = old;
+        const std::optional<QByteArray> own = RewriteOwnListing(taken, items);
         // Its own files are taken unless a value needed quotes there.
         if (!old.contains('"')) {
             ASSERT_TRUE(own.has_value()) << round << ": " << old.toStdString();
