@@ -28,7 +28,7 @@ public:
     // checksum; otherwise there is none from then on.
     void SetComputed(const FileChecksum& computed);
 
-    [[nodiscard]] QString GetPath() const { return m_path; }
+    [[nodiscard]] const QString& GetPath() const { return m_path; }
     [[nodiscard]] QString GetChecksumText() const { return m_checksumText; }
     [[nodiscard]] CTime GetModifiedTime() const { return m_modifiedTime; }
     [[nodiscard]] CTime GetCalculatedTime() const { return m_calculatedTime; }

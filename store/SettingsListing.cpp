@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <utility>
 #include <cstddef>
+#include <cstring>
 #include <string_view>
 
 namespace {
@@ -47,12 +48,15 @@ public:
     // lone CR or LF.
     [[nodiscard]] std::optional<std::string_view> Next()
     {
-        const std::size_t end = m_bytes.find_first_of("\r\n", m_at);
-        if (end == std::string_view::npos || m_bytes[end] != '\r' || end + 1 == m_bytes.size()
-            || m_bytes[end + 1] != '\n')
+        // Two memchr passes: find_first_of would call memchr once per byte.
+        const char* const begin = m_bytes.data() + m_at;
+        const auto left = m_bytes.size() - m_at;
+        const auto* const cr = static_cast<const char*>(std::memchr(begin, '\r', left));
+        if (cr == nullptr || std::memchr(begin, '\n', static_cast<std::size_t>(cr - begin)) != nullptr
+            || static_cast<std::size_t>(cr - begin) + 1 == left || cr[1] != '\n')
             return std::nullopt;
-        const std::string_view line = m_bytes.substr(m_at, end - m_at);
-        m_at = end + 2;
+        const std::string_view line(begin, static_cast<std::size_t>(cr - begin));
+        m_at += line.size() + 2;
         return line;
     }
 
@@ -163,11 +167,6 @@ std::vector<QString> StoredPaths(const IniFile& ini, std::uint64_t count)
     return paths;
 }
 
-void Append(QByteArray& out, std::string_view text)
-{
-    out.append(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 } // namespace
 
 std::vector<QString> ReadListing(const IniFile& document)
@@ -219,32 +218,35 @@ std::optional<QByteArray> RewriteOwnListing(QByteArray& old, const std::vector<C
     const QByteArray stale = old.sliced(static_cast<qsizetype>(*staleFrom));
     old = QByteArray();
 
-    // Room for the worst case first: three bytes per UTF-16 unit of a path. Pages of it that are
-    // never written are never taken from the system.
-    qsizetype capacity = 32 + stale.size();
+    // Room for the worst case first (three bytes per UTF-16 unit of a path), written through a
+    // cursor. Pages of it that are never written are never taken from the system.
+    qsizetype capacity = 64 + stale.size();
     for (const ChecksumItem& item : items)
         capacity += 48 + 3 * item.GetPath().size();
-    QByteArray out;
-    out.reserve(capacity);
+    QByteArray out(capacity, Qt::Uninitialized);
+    char* cursor = out.data();
+    const auto put = [&cursor](std::string_view text) {
+        std::memcpy(cursor, text.data(), text.size());
+        cursor += text.size();
+    };
     char digits[24];
-    Append(out, "[SYSTEM]\r\nITEMCOUNT=");
-    Append(out, DecimalOf(items.size(), digits));
-    Append(out, "\r\n");
+    put("[SYSTEM]\r\nITEMCOUNT=");
+    put(DecimalOf(items.size(), digits));
+    put("\r\n");
     for (std::size_t i = 0; i < items.size(); ++i) {
-        const QString path = items[i].GetPath();
-        Append(out, "[ITEM");
-        Append(out, DecimalOf(i, digits));
-        Append(out, "]\r\nFILEPATH=");
+        const QString& path = items[i].GetPath();
+        put("[ITEM");
+        put(DecimalOf(i, digits));
+        put("]\r\nFILEPATH=");
         const bool quoted = IniFile::IsWrittenInQuotes(path);
         if (quoted)
-            out.append('"');
-        const qsizetype at = out.size();
-        out.resize(at + 3 * path.size());
-        out.truncate(EncodeFileNameInto(path, out.data() + at) - out.constData());
+            put("\"");
+        cursor = EncodeFileNameInto(path, cursor);
         if (quoted)
-            out.append('"');
-        Append(out, "\r\n");
+            put("\"");
+        put("\r\n");
     }
-    out.append(stale);
+    put({stale.constData(), static_cast<std::size_t>(stale.size())});
+    out.truncate(cursor - out.constData());
     return out;
 }
