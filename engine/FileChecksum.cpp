@@ -51,6 +51,14 @@ FileChecksum FailedChecksum(const CFileException& error)
     return result;
 }
 
+FileChecksum ChecksumOfOpenFile(CFile& file, const QString& path, DigestKind kind, ReadMonitor* monitor)
+{
+    // The status kept is that of the bytes just read, which the checksum found unchanged.
+    CFileStatus after;
+    const std::string text = DigestUnchangingFile(file, path, kind, monitor, &after);
+    return ComputedChecksum(text, after);
+}
+
 FileChecksum ComputeFileChecksum(const QString& path, const PathStatus& before, StatusFailure statusFailure,
                                  ReadMonitor* monitor, DigestKind kind)
 {
@@ -58,10 +66,7 @@ FileChecksum ComputeFileChecksum(const QString& path, const PathStatus& before, 
         return std::move(*outcome);
     try {
         CFile file(path, CFile::modeRead | CFile::shareDenyWrite | CFile::typeBinary, before.m_status);
-        // The status kept is that of the bytes just read, which the checksum found unchanged.
-        CFileStatus after;
-        const std::string text = DigestUnchangingFile(file, path, kind, monitor, &after);
-        return ComputedChecksum(text, after);
+        return ChecksumOfOpenFile(file, path, kind, monitor);
     } catch (const CFileException& error) {
         return FailedChecksum(error);
     }

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 
+class CFile;
 class HeldFolder;
 struct ReadMonitor;
 
@@ -51,6 +52,9 @@ struct PathStatus {
 [[nodiscard]] FileChecksum ComputedChecksum(const std::string& text, const CFileStatus& statusAfter);
 [[nodiscard]] FileChecksum FailedChecksum(const CFileException& error);
 
+// The checksum of a file open for reading, read until two statuses around a read agree
+// (DigestUnchangingFile), with the status after it. Throws CFileException.
+[[nodiscard]] FileChecksum ChecksumOfOpenFile(CFile& file, const QString& path, DigestKind kind, ReadMonitor* monitor);
 // The file's checksum and its status after the read, given its status before (QueryPathStatus), so
 // the path is looked up once for the status and once to open it. Safe to call on any thread.
 [[nodiscard]] FileChecksum ComputeFileChecksum(const QString& path, const PathStatus& before,

@@ -1,6 +1,5 @@
 #include "engine/FileLanes.h"
 
-#include "engine/FileDigest.h"
 #include "engine/ReadMonitor.h"
 #include "platform/CFileException.h"
 #include "platform/FileSystemPath.h"
@@ -90,26 +89,20 @@ bool FileLanes::Start(std::size_t lane)
         return true;
     }
     const QByteArray native = EncodeFileSystemPath(*l.path);
+    const HeldFolder::Place place = m_folder.PlaceOf(native);
     if (const DigestKind kind = m_kinds->empty() ? DigestKind::Md5 : (*m_kinds)[*index]; kind != DigestKind::Md5) {
-        Finish(lane, ReadWhole(m_folder.PlaceOf(native), *l.path, status.m_status, kind));
+        // Read whole, in its turn, through the one-message digest; closed before it is handed over.
+        FileChecksum result = ChecksumOfOpenFile(*m_open(place, *l.path, status.m_status), *l.path, kind, m_monitor);
+        Finish(lane, std::move(result));
         return true;
     }
-    l.file = m_open(m_folder.PlaceOf(native), *l.path, status.m_status);
+    l.file = m_open(place, *l.path, status.m_status);
     l.before = l.file->GetStatusAtOpen();
     l.readAgain = false;
     if (!l.buffer)
         l.buffer = std::make_unique_for_overwrite<std::uint8_t[]>(kPiece);
     m_md5.Begin(lane);
     return true;
-}
-
-FileChecksum FileLanes::ReadWhole(const HeldFolder::Place& place, const QString& path, const CFileStatus& status,
-                                  DigestKind kind)
-{
-    const std::unique_ptr<CFile> file = m_open(place, path, status);
-    CFileStatus after;
-    const std::string text = DigestUnchangingFile(*file, path, kind, m_monitor, &after);
-    return ComputedChecksum(text, after);
 }
 
 void FileLanes::ReadPiece(std::size_t lane)

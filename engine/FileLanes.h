@@ -63,9 +63,6 @@ private:
     // Opens the next file in a free lane; false when there is none. A file that needs no reading,
     // or cannot be opened, is finished at once and leaves the lane free.
     bool Start(std::size_t lane);
-    // The whole digest of a file that takes no lane.
-    [[nodiscard]] FileChecksum ReadWhole(const HeldFolder::Place& place, const QString& path,
-                                         const CFileStatus& status, DigestKind kind);
     void ReadPiece(std::size_t lane);
     void Complete(std::size_t lane);
     void Finish(std::size_t lane, FileChecksum result);

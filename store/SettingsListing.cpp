@@ -208,21 +208,19 @@ std::optional<QByteArray> RewriteOwnListing(QByteArray& old, const std::vector<C
         StaleSectionsOfOwnListing({old.constData(), static_cast<std::size_t>(old.size())}, items.size());
     if (!staleFrom)
         return std::nullopt;
-    // A line break or a NUL: IniFile refuses the path, and says why.
+    // Room for the worst case (three bytes per UTF-16 unit of a path), taken at once and written
+    // through a cursor; pages of it that are never written are never taken from the system.
+    qsizetype capacity = 64 + old.size() - static_cast<qsizetype>(*staleFrom);
     for (const ChecksumItem& item : items) {
+        // A line break or a NUL: IniFile refuses the path, and says why.
         if (HoldsLineBreak(item.GetPath()) || item.GetPath().contains(QChar(u'\0')))
             return std::nullopt;
+        capacity += 48 + 3 * item.GetPath().size();
     }
     // Sections beyond the list (it got shorter) stay as they were, as IniFile keeps them. The rest
     // of the old bytes makes room for the new ones.
     const QByteArray stale = old.sliced(static_cast<qsizetype>(*staleFrom));
     old = QByteArray();
-
-    // Room for the worst case first (three bytes per UTF-16 unit of a path), written through a
-    // cursor. Pages of it that are never written are never taken from the system.
-    qsizetype capacity = 64 + stale.size();
-    for (const ChecksumItem& item : items)
-        capacity += 48 + 3 * item.GetPath().size();
     QByteArray out(capacity, Qt::Uninitialized);
     char* cursor = out.data();
     const auto put = [&cursor](std::string_view text) {

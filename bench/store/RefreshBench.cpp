@@ -31,7 +31,6 @@ void DropFromCache(const std::vector<std::string>& paths)
         const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
         if (fd < 0)
             bench::Fail(QStringLiteral("cannot open %1").arg(QString::fromStdString(path)));
-        ::fdatasync(fd);
         ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
         ::close(fd);
     }
