@@ -5,8 +5,8 @@
 #include "platform/AppEnvironment.h"
 #include "platform/FileSystemPath.h"
 
-#include <QCoreApplication>
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -126,10 +126,9 @@ int ProcessCommandLine(AppEnvironment* environment, const QStringList& arguments
     const bool settingsFileExists = ::access((exeDir + "/Quillet.ini").constData(), F_OK) == 0;
     const bool exeDirIsSystem = IsFixedSystemFolder(environment->m_exeDir) ||
                                 IsListedByPackageManager(environment->m_exeDir, QStringLiteral("/var/lib/dpkg/info"));
-    environment->m_settingsDir =
-        ChooseSettingsDirectory(environment->m_exeDir, exeDirIsSystem, ::access(exeDir.constData(), W_OK) == 0,
-                                settingsFileExists, DecodeFileName(qgetenv("XDG_CONFIG_HOME")),
-                                DecodeFileName(qgetenv("HOME")));
+    environment->m_settingsDir = ChooseSettingsDirectory(
+        environment->m_exeDir, exeDirIsSystem, ::access(exeDir.constData(), W_OK) == 0, settingsFileExists,
+        DecodeFileName(qgetenv("XDG_CONFIG_HOME")), DecodeFileName(qgetenv("HOME")));
     if (environment->m_settingsDir != environment->m_exeDir)
         QDir().mkpath(environment->m_settingsDir);
     std::printf("%s\n", EncodeFileName(environment->SettingsFilePath()).constData());
@@ -149,7 +148,7 @@ QString ChooseSettingsDirectory(const QString& exeDir, bool exeDirIsSystem, bool
 bool IsFixedSystemFolder(const QString& folder)
 {
     static const QStringList kProgramFolders = {
-        QStringLiteral("/bin"),     QStringLiteral("/sbin"),          QStringLiteral("/usr/bin"),
+        QStringLiteral("/bin"),      QStringLiteral("/sbin"),          QStringLiteral("/usr/bin"),
         QStringLiteral("/usr/sbin"), QStringLiteral("/usr/local/bin"), QStringLiteral("/usr/local/sbin"),
     };
     return kProgramFolders.contains(folder) || folder == QStringLiteral("/opt") ||

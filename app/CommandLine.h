@@ -8,8 +8,8 @@ class QObject;
 
 // The outcome of reading the command line, without touching the process.
 struct CommandLineResult {
-    int switchCount = 0;   // how many arguments equal "-Q406" exactly
-    QString exeDir;        // absolute directory of the executable; empty for the root directory
+    int switchCount = 0;  // how many arguments equal "-Q406" exactly
+    QString exeDir;       // absolute directory of the executable; empty for the root directory
 };
 
 // The process's arguments as text, decoded as file names are (bytes that are not UTF-8 kept). Take them from main()'s argv

@@ -107,4 +107,4 @@ inline QString ListFolder(int count, std::int64_t size)
     return folder;
 }
 
-} // namespace bench
+}  // namespace bench

@@ -81,8 +81,8 @@ inline pid_t SpawnMd5sum(const std::vector<std::string>& paths, std::size_t begi
 
 inline double ProcessorSecondsOf(const rusage& usage)
 {
-    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
-           + static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
 // The processor time that this process has used so far, its finished threads included.
@@ -101,7 +101,8 @@ inline double RunMd5sum(const std::vector<std::string>& paths)
     constexpr std::size_t kPathsPerProcess = 10000;
     double processorSeconds = 0;
     for (std::size_t begin = 0; begin < paths.size(); begin += kPathsPerProcess)
-        processorSeconds += ProcessorSecondsOf(WaitForSuccess(SpawnMd5sum(paths, begin, std::min(paths.size(), begin + kPathsPerProcess))));
+        processorSeconds += ProcessorSecondsOf(
+            WaitForSuccess(SpawnMd5sum(paths, begin, std::min(paths.size(), begin + kPathsPerProcess))));
     return processorSeconds;
 }
 
@@ -109,7 +110,8 @@ inline double RunMd5sum(const std::vector<std::string>& paths)
 // `xargs -P processes -n paths/processes md5sum` does. Returns the processor time they used.
 inline double RunParallelMd5sum(const std::vector<std::string>& paths, int processes)
 {
-    const std::size_t share = (paths.size() + static_cast<std::size_t>(processes) - 1) / static_cast<std::size_t>(processes);
+    const std::size_t share =
+        (paths.size() + static_cast<std::size_t>(processes) - 1) / static_cast<std::size_t>(processes);
     std::vector<pid_t> children;
     for (std::size_t begin = 0; begin < paths.size(); begin += share)
         children.push_back(SpawnMd5sum(paths, begin, std::min(paths.size(), begin + share)));
@@ -119,4 +121,4 @@ inline double RunParallelMd5sum(const std::vector<std::string>& paths, int proce
     return processorSeconds;
 }
 
-} // namespace bench
+}  // namespace bench

@@ -20,4 +20,4 @@ inline std::vector<std::uint8_t> PseudoRandomBytes(std::size_t size, std::uint32
     return bytes;
 }
 
-} // namespace bench
+}  // namespace bench

@@ -62,8 +62,8 @@ public:
             const double a = RateOf(mine);
             const double b = RateOf(reference);
             if (a > 0 && b > 0)
-                std::printf("throughput %s / %s = %.3f (time ratio %.3f)\n", mine.c_str(), reference.c_str(),
-                            a / b, b / a);
+                std::printf("throughput %s / %s = %.3f (time ratio %.3f)\n", mine.c_str(), reference.c_str(), a / b,
+                            b / a);
         }
     }
 

@@ -97,4 +97,4 @@ inline std::vector<Cost> TimeRound(std::size_t round, const std::vector<Operatio
     return costs;
 }
 
-} // namespace bench
+}  // namespace bench

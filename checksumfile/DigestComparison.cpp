@@ -14,7 +14,7 @@ DigestComparison CompareDigests(const QString& copied, const std::vector<FileDig
         }
         names << DigestName(digest.kind);
     }
-    comparison.verdict = QStringLiteral("%1 (%2)").arg(comparison.same ? QStringLiteral("一致") : QStringLiteral("不一致"),
-                                                       names.join(QStringLiteral(", ")));
+    comparison.verdict = QStringLiteral("%1 (%2)").arg(
+        comparison.same ? QStringLiteral("一致") : QStringLiteral("不一致"), names.join(QStringLiteral(", ")));
     return comparison;
 }

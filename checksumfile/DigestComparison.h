@@ -14,7 +14,7 @@ struct FileDigestText {
 
 struct DigestComparison {
     bool same = false;
-    QString verdict; // for people: 一致 or 不一致 with the name of the digest that matched, else of every one
+    QString verdict;  // for people: 一致 or 不一致 with the name of the digest that matched, else of every one
 };
 
 // The digest copied from elsewhere against the file's digests of the same length (two for 128

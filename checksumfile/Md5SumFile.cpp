@@ -23,7 +23,8 @@ bool IsBlank(char c)
 
 bool IsHex(QByteArrayView digits)
 {
-    return std::all_of(digits.begin(), digits.end(), [](char c) { return hex::IsDigit(static_cast<unsigned char>(c)); });
+    return std::all_of(digits.begin(), digits.end(),
+                       [](char c) { return hex::IsDigit(static_cast<unsigned char>(c)); });
 }
 
 bool NeedsEscape(QByteArrayView name)
@@ -82,7 +83,7 @@ struct ParsedLine {
     QByteArrayView digits;
     QByteArray name;
     bool binary = false;
-    std::optional<DigestKind> digest; // none: the line's digits fit more than one digest
+    std::optional<DigestKind> digest;  // none: the line's digits fit more than one digest
 };
 
 struct Tag {
@@ -92,8 +93,12 @@ struct Tag {
 
 // None of the tags starts another, so the order does not matter.
 constexpr Tag kTags[] = {
-    {"MD5", DigestKind::Md5},       {"SHA1", DigestKind::Sha1},     {"SHA224", DigestKind::Sha224},
-    {"SHA256", DigestKind::Sha256}, {"SHA384", DigestKind::Sha384}, {"SHA512", DigestKind::Sha512},
+    {"MD5", DigestKind::Md5},
+    {"SHA1", DigestKind::Sha1},
+    {"SHA224", DigestKind::Sha224},
+    {"SHA256", DigestKind::Sha256},
+    {"SHA384", DigestKind::Sha384},
+    {"SHA512", DigestKind::Sha512},
     {"BLAKE2b", DigestKind::Blake2b512},
 };
 
@@ -288,20 +293,20 @@ std::optional<DigestKind> DigestOfChecksumFileName(const QString& checksumFilePa
         QByteArrayView stem;
         DigestKind digest;
     } kNames[] = {
-        {"md5", DigestKind::Md5},       {"sha1", DigestKind::Sha1},     {"sha224", DigestKind::Sha224},
-        {"sha256", DigestKind::Sha256}, {"sha384", DigestKind::Sha384}, {"sha512", DigestKind::Sha512},
+        {"md5", DigestKind::Md5},       {"sha1", DigestKind::Sha1},         {"sha224", DigestKind::Sha224},
+        {"sha256", DigestKind::Sha256}, {"sha384", DigestKind::Sha384},     {"sha512", DigestKind::Sha512},
         {"b2", DigestKind::Blake2b512}, {"blake2", DigestKind::Blake2b512}, {"blake2b", DigestKind::Blake2b512},
     };
-    const QByteArray name = EncodeFileName(QStringView(checksumFilePath).sliced(checksumFilePath.lastIndexOf(u'/') + 1))
-                                .toLower();
+    const QByteArray name =
+        EncodeFileName(QStringView(checksumFilePath).sliced(checksumFilePath.lastIndexOf(u'/') + 1)).toLower();
     const qsizetype firstDot = name.indexOf('.');
     const QByteArrayView base = firstDot < 0 ? QByteArrayView(name) : QByteArrayView(name).first(firstDot);
     const qsizetype lastDot = name.lastIndexOf('.');
     const QByteArrayView extension = lastDot < 0 ? QByteArrayView() : QByteArrayView(name).sliced(lastDot + 1);
     for (const auto& known : kNames) {
         for (const QByteArrayView word : {base, extension}) {
-            if (word == known.stem || (word.startsWith(known.stem) &&
-                                       (word.sliced(known.stem.size()) == "sum" || word.sliced(known.stem.size()) == "sums")))
+            if (word == known.stem || (word.startsWith(known.stem) && (word.sliced(known.stem.size()) == "sum" ||
+                                                                       word.sliced(known.stem.size()) == "sums")))
                 return known.digest;
         }
     }

@@ -45,11 +45,11 @@ struct PathChecksum {
 
 // A line that names a file to check.
 struct ChecksumFileEntry {
-    int lineNumber = 0;                  // from 1, counting every line of the file
-    DigestKind digest = DigestKind::Md5; // from the line's tag, else from its length and the file's name
-    QByteArray expected;                 // the hex digits as written, in either case
-    QByteArray name;                     // the name's bytes, unescaped; relative to the checksum file's folder
-    bool binary = false;                 // '*' before the name: the same bytes are read either way
+    int lineNumber = 0;                   // from 1, counting every line of the file
+    DigestKind digest = DigestKind::Md5;  // from the line's tag, else from its length and the file's name
+    QByteArray expected;                  // the hex digits as written, in either case
+    QByteArray name;                      // the name's bytes, unescaped; relative to the checksum file's folder
+    bool binary = false;                  // '*' before the name: the same bytes are read either way
 
     // The name in the program's lossless text form (DecodeFileName).
     [[nodiscard]] QString Path() const { return DecodeFileName(name); }
@@ -57,16 +57,16 @@ struct ChecksumFileEntry {
 
 // Why a line names no file to check.
 enum class LineFault {
-    Malformed,       // in none of the forms read
-    AmbiguousDigest, // 128 digits without a tag, in a file whose name says neither SHA-512 nor BLAKE2b
+    Malformed,        // in none of the forms read
+    AmbiguousDigest,  // 128 digits without a tag, in a file whose name says neither SHA-512 nor BLAKE2b
 };
 
 // A line that names no file to check. Only its start is kept, however long the line.
 struct ChecksumFileMalformedLine {
     int lineNumber = 0;
     LineFault fault = LineFault::Malformed;
-    QByteArray start; // the line's first bytes (kMalformedLineKept at most), without its line end
-    bool cut = false; // the line went on after them
+    QByteArray start;  // the line's first bytes (kMalformedLineKept at most), without its line end
+    bool cut = false;  // the line went on after them
 
     // The start decoded like a file name.
     [[nodiscard]] QString Text() const { return DecodeFileName(start); }

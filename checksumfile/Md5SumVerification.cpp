@@ -26,7 +26,7 @@ ChecksumFileResult ResultOf(const ChecksumFileEntry& entry, const FileChecksum& 
     return result;
 }
 
-} // namespace
+}  // namespace
 
 QString ChecksumFileBaseDirectory(const QString& checksumFilePath)
 {

@@ -14,16 +14,16 @@ class WorkProgress;
 // The check of a checksum file against the files it names.
 
 enum class ChecksumVerdict {
-    Match,      // sha256sum -c (md5sum -c, ...): OK
-    Mismatch,   // FAILED
-    Missing,    // FAILED open or read (no such file)
-    Unreadable, // FAILED open or read (any other reason)
+    Match,       // sha256sum -c (md5sum -c, ...): OK
+    Mismatch,    // FAILED
+    Missing,     // FAILED open or read (no such file)
+    Unreadable,  // FAILED open or read (any other reason)
 };
 
 struct ChecksumFileResult {
     ChecksumVerdict verdict = ChecksumVerdict::Unreadable;
-    QString actual;                      // the file's digest, when it was read
-    std::optional<CFileException> error; // why it was not, for Missing and Unreadable
+    QString actual;                       // the file's digest, when it was read
+    std::optional<CFileException> error;  // why it was not, for Missing and Unreadable
 };
 
 // The folder against which the relative names in the checksum file at path are resolved: the
@@ -60,9 +60,8 @@ struct ChecksumFileReport {
 // (nor a folder on its way) is Missing; any other file error, a folder included, is Unreadable.
 // The files and bytes are counted in the progress, whose cancel stops the check with
 // CFileException(cancelled). Safe to call on any thread.
-[[nodiscard]] std::vector<ChecksumFileResult> VerifyChecksumEntries(const ChecksumFileDocument& document,
-                                                                    const QString& baseDirectory,
-                                                                    WorkProgress& progress);
+[[nodiscard]] std::vector<ChecksumFileResult>
+VerifyChecksumEntries(const ChecksumFileDocument& document, const QString& baseDirectory, WorkProgress& progress);
 // Every entry checked, then the report.
 [[nodiscard]] ChecksumFileReport VerifyChecksumDocument(const ChecksumFileDocument& document,
                                                         const QString& baseDirectory, WorkProgress& progress);

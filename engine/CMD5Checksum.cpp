@@ -20,7 +20,7 @@ void EncodeLittleEndian(std::uint8_t* out, const std::uint32_t* words, int count
     }
 }
 
-} // namespace
+}  // namespace
 
 void CMD5Checksum::Transform(const std::uint8_t* block)
 {

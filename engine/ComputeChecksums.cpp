@@ -6,8 +6,7 @@
 #include <utility>
 
 std::vector<FileChecksum> ComputeChecksums(std::vector<QString> paths, StatusFailure statusFailure,
-                                           FailedFile failedFile, WorkProgress& progress,
-                                           std::vector<DigestKind> kinds)
+                                           FailedFile failedFile, WorkProgress& progress, std::vector<DigestKind> kinds)
 {
     const std::size_t count = paths.size();
     progress.m_filesTotal += static_cast<int>(count);

@@ -11,8 +11,8 @@ class WorkProgress;
 
 // How ComputeChecksums treats a file that cannot be read.
 enum class FailedFile {
-    EndsTheWork,   // nothing after it is read: an add, a refresh
-    IsKept,        // its error is kept and the work goes on: the refresh after the load
+    EndsTheWork,  // nothing after it is read: an add, a refresh
+    IsKept,       // its error is kept and the work goes on: the refresh after the load
 };
 
 // The checksums of the paths in their order, several files read at once. Safe on any thread; it

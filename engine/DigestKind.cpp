@@ -25,7 +25,7 @@ const DigestFacts& FactsOf(DigestKind kind)
     return kFacts.at(static_cast<std::size_t>(kind));
 }
 
-} // namespace
+}  // namespace
 
 QString DigestName(DigestKind kind)
 {

@@ -10,8 +10,8 @@
 // own; the others come from OpenSSL's libcrypto, which uses the processor's SHA instructions.
 enum class DigestKind { Md5, Sha1, Sha224, Sha256, Sha384, Sha512, Blake2b512 };
 
-inline constexpr DigestKind kAllDigestKinds[] = {DigestKind::Md5,    DigestKind::Sha1,   DigestKind::Sha224,
-                                                 DigestKind::Sha256, DigestKind::Sha384, DigestKind::Sha512,
+inline constexpr DigestKind kAllDigestKinds[] = {DigestKind::Md5,       DigestKind::Sha1,   DigestKind::Sha224,
+                                                 DigestKind::Sha256,    DigestKind::Sha384, DigestKind::Sha512,
                                                  DigestKind::Blake2b512};
 
 // The name people know the digest by: "MD5", "SHA-256", "BLAKE2b-512".

@@ -30,8 +30,8 @@ struct FileChecksum {
 
 // How a failed status of the path counts.
 enum class StatusFailure {
-    GoneIsDropped,   // a refresh: a file surely gone is dropped; any other failure is an error
-    IsAnError,       // an add: the path must name a readable file
+    GoneIsDropped,  // a refresh: a file surely gone is dropped; any other failure is an error
+    IsAnError,      // an add: the path must name a readable file
 };
 
 // The status of a path before it is read: found (with the status), or the reason it was not.

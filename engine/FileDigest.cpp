@@ -48,7 +48,7 @@ std::optional<std::string> Digest(CFile& file, DigestKind kind, ReadMonitor* mon
     return digest.Final();
 }
 
-} // namespace
+}  // namespace
 
 std::string DigestUnchangingFile(CFile& file, const QString& path, DigestKind kind, ReadMonitor* monitor,
                                  CFileStatus* statusAfter)

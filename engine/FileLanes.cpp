@@ -13,14 +13,11 @@ namespace {
 // buffer, with no copy in between.
 constexpr std::size_t kPiece = CFile::kReadAheadSize;
 
-} // namespace
+}  // namespace
 
 FileLanes::FileLanes(std::size_t lanes, StatusFailure statusFailure, ReadMonitor* monitor, Open open)
-    : m_md5(md5::LaneKernelFor(lanes)),
-      m_lanes(std::clamp<std::size_t>(lanes, 1, m_md5.Width())),
-      m_statusFailure(statusFailure),
-      m_monitor(monitor),
-      m_open(std::move(open))
+    : m_md5(md5::LaneKernelFor(lanes)), m_lanes(std::clamp<std::size_t>(lanes, 1, m_md5.Width())),
+      m_statusFailure(statusFailure), m_monitor(monitor), m_open(std::move(open))
 {
 }
 

@@ -24,7 +24,7 @@ namespace hex {
     return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
 }
 
-} // namespace hex
+}  // namespace hex
 
 namespace md5 {
 
@@ -33,4 +33,4 @@ namespace md5 {
     return hex::Render(digest, 16);
 }
 
-} // namespace md5
+}  // namespace md5

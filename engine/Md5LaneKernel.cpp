@@ -15,7 +15,7 @@ void CompressOneLane(LaneState& state, const std::uint8_t* const* blocks, std::s
         state.words[w][0] = words[w];
 }
 
-} // namespace
+}  // namespace
 
 std::vector<LaneKernel> SupportedLaneKernels()
 {
@@ -46,4 +46,4 @@ LaneKernel LaneKernelFor(std::size_t messages)
     return kernels.back();
 }
 
-} // namespace md5
+}  // namespace md5

@@ -42,4 +42,4 @@ void CompressLanesAvx2(LaneState& state, const std::uint8_t* const* blocks, std:
 void CompressLanesAvx2Twice(LaneState& state, const std::uint8_t* const* blocks, std::size_t count);
 #endif
 
-} // namespace md5
+}  // namespace md5

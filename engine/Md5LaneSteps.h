@@ -45,4 +45,4 @@ inline constexpr std::array<int, 64> kStepWord = [] {
 template <int Step, int Role>
 inline constexpr int kStateWord = (4 - Step % 4 + Role) % 4;
 
-} // namespace md5
+}  // namespace md5

@@ -88,7 +88,7 @@ template <int Groups, int Step>
 
 template <int Groups, int... Steps>
 [[gnu::target("avx2"), gnu::always_inline]] inline void DoSteps(V (&v)[Groups][4], const V (&x)[Groups][16],
-                                                                 std::integer_sequence<int, Steps...>)
+                                                                std::integer_sequence<int, Steps...>)
 {
     (DoStep<Groups, Steps>(v, x), ...);
 }
@@ -128,7 +128,7 @@ template <int Groups>
     }
 }
 
-} // namespace
+}  // namespace
 
 void CompressLanesAvx2(LaneState& state, const std::uint8_t* const* blocks, std::size_t count)
 {
@@ -140,6 +140,6 @@ void CompressLanesAvx2Twice(LaneState& state, const std::uint8_t* const* blocks,
     Compress<2>(state, blocks, count);
 }
 
-} // namespace md5
+}  // namespace md5
 
 #endif

@@ -71,7 +71,7 @@ inline void DoSteps(V (&v)[4], const V (&x)[16], std::integer_sequence<int, Step
     (DoStep<Steps>(v, x), ...);
 }
 
-} // namespace
+}  // namespace
 
 void CompressLanesSse2(LaneState& state, const std::uint8_t* const* blocks, std::size_t count)
 {
@@ -95,6 +95,6 @@ void CompressLanesSse2(LaneState& state, const std::uint8_t* const* blocks, std:
         _mm_store_si128(reinterpret_cast<V*>(state.words[w]), v[w]);
 }
 
-} // namespace md5
+}  // namespace md5
 
 #endif

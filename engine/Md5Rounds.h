@@ -181,5 +181,5 @@ inline void CompressBlocks(std::uint32_t* state, const std::uint8_t* blocks, std
     state[3] = d;
 }
 
-} // namespace
-} // namespace md5
+}  // namespace
+}  // namespace md5

@@ -37,7 +37,7 @@ const EVP_MD* EvpDigest(DigestKind kind)
     throw std::runtime_error("OpenSSL: " + DigestName(kind).toStdString() + ": " + step + " failed");
 }
 
-} // namespace
+}  // namespace
 
 void MessageDigest::ContextDeleter::operator()(evp_md_ctx_st* context) const
 {

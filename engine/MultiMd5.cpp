@@ -12,7 +12,7 @@ namespace {
 // RFC 1321, section 3.3: the initial chaining words A, B, C, D.
 constexpr std::uint32_t kInitialWords[4] = {0x67452301, 0xEFCDAB89, 0x98BADCFE, 0x10325476};
 
-} // namespace
+}  // namespace
 
 MultiMd5::MultiMd5(const md5::LaneKernel& kernel)
     : m_kernel(kernel), m_oneLane(md5::SupportedLaneKernels().front()), m_lanes(kernel.width)

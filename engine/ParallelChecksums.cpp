@@ -27,18 +27,13 @@ std::uint64_t BytesToRead(const PathStatus& status)
     return status.m_found && S_ISREG(status.m_status.m_mode) ? status.m_status.m_size : 0;
 }
 
-} // namespace
+}  // namespace
 
 ParallelChecksums::ParallelChecksums(std::vector<QString> paths, StatusFailure statusFailure, WorkProgress& progress,
                                      int threads, std::vector<DigestKind> kinds)
-    : m_paths(std::move(paths)),
-      m_kinds(std::move(kinds)),
-      m_statusFailure(statusFailure),
-      m_progress(progress),
-      m_statuses(m_paths.size()),
-      m_statusesDone(static_cast<std::ptrdiff_t>(m_paths.size())),
-      m_results(m_paths.size()),
-      m_ready(std::make_unique<std::atomic<bool>[]>(m_paths.size()))
+    : m_paths(std::move(paths)), m_kinds(std::move(kinds)), m_statusFailure(statusFailure), m_progress(progress),
+      m_statuses(m_paths.size()), m_statusesDone(static_cast<std::ptrdiff_t>(m_paths.size())),
+      m_results(m_paths.size()), m_ready(std::make_unique<std::atomic<bool>[]>(m_paths.size()))
 {
     m_reads.parent = &progress.m_reads;
     const std::size_t count = std::min<std::size_t>(static_cast<std::size_t>(std::max(threads, 1)), m_paths.size());

@@ -61,16 +61,16 @@ private:
     // Below the work's own monitor, so that stopping this batch stops its reads alone.
     ReadMonitor m_reads;
 
-    std::vector<PathStatus> m_statuses;             // each written once, before m_statusesDone counts it
+    std::vector<PathStatus> m_statuses;  // each written once, before m_statusesDone counts it
     std::atomic<std::size_t> m_nextToQuery{0};
     std::latch m_statusesDone;
     std::atomic<std::size_t> m_nextToStart{0};
     std::atomic<bool> m_stopping{false};
-    std::size_t m_filesOpenPerThread = 1;               // set before the threads start
+    std::size_t m_filesOpenPerThread = 1;  // set before the threads start
     std::vector<FileChecksum> m_results;   // result i is written once, before m_ready[i]
     std::unique_ptr<std::atomic<bool>[]> m_ready;
     std::atomic<bool> m_failureClaimed{false};
     std::atomic<bool> m_failed{false};
-    std::exception_ptr m_failure;                      // written once, before m_failed is set
+    std::exception_ptr m_failure;  // written once, before m_failed is set
     std::vector<std::jthread> m_threads;
 };

@@ -29,7 +29,9 @@ QString FileErrorText(const CFileException& error)
         if (HoldsLineBreak(file))
             return QStringLiteral("パス「%1」は改行を含むため、一覧に保存できません。").arg(file);
         if (error.m_lOsError == EILSEQ)
-            return QStringLiteral("パス「%1」は UTF-8 でないバイトを含むため、UTF-16 の設定ファイルには保存できません。").arg(file);
+            return QStringLiteral(
+                       "パス「%1」は UTF-8 でないバイトを含むため、UTF-16 の設定ファイルには保存できません。")
+                .arg(file);
         return QStringLiteral("パス %1 は無効です。").arg(file);
     case CFileException::tooManyOpenFiles:
         return QStringLiteral("開いているファイルが多すぎるため、%1 を開けません。").arg(file);
@@ -83,19 +85,21 @@ QString SettingsFileErrorText(const CFileException& error, SettingsAccess access
         return reading ? QStringLiteral("設定ファイル %1 はフォルダーのため、読み込めません。").arg(file)
                        : QStringLiteral("設定ファイル %1 はフォルダーのため、書き込めません。").arg(file);
     if (error.m_lOsError == EILSEQ)
-        return QStringLiteral("設定ファイル %1 は読み取れない文字コードで書かれています (読めるのは UTF-8 と、BOM 付きの "
-                              "UTF-16LE です)。")
+        return QStringLiteral(
+                   "設定ファイル %1 は読み取れない文字コードで書かれています (読めるのは UTF-8 と、BOM 付きの "
+                   "UTF-16LE です)。")
             .arg(file);
     return FileErrorText(error);
 }
 
 QString StartupMessageText(const std::optional<CFileException>& settingsLoadError, bool heldElsewhere,
-                                        const std::vector<CFileException>& unreadable)
+                           const std::vector<CFileException>& unreadable)
 {
     QStringList parts;
     if (settingsLoadError)
-        parts << QStringLiteral("設定ファイルを読み込めないため、一覧は空で始まります。この実行での変更は保存されません。\n")
-                     + SettingsFileErrorText(*settingsLoadError, SettingsAccess::Read);
+        parts << QStringLiteral(
+                     "設定ファイルを読み込めないため、一覧は空で始まります。この実行での変更は保存されません。\n") +
+                     SettingsFileErrorText(*settingsLoadError, SettingsAccess::Read);
     if (heldElsewhere)
         parts << QStringLiteral("この一覧は別の Quillet で開かれています。このウィンドウでの変更は保存されません。");
     // The files themselves go to the message's detail area (FileErrorLines): a list of hundreds
@@ -114,6 +118,6 @@ QString SaveFailureText(const CFileException& error)
 QString SaveRefusedText(const CFileException& loadError)
 {
     return QStringLiteral("起動時に設定ファイルを読み込めなかったため、上書きせずに終了します。この実行での一覧の変更は"
-                          "保存されていません。\n")
-           + SettingsFileErrorText(loadError, SettingsAccess::Read);
+                          "保存されていません。\n") +
+           SettingsFileErrorText(loadError, SettingsAccess::Read);
 }

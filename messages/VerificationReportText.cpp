@@ -94,7 +94,8 @@ QStringList ProblemLines(const ChecksumFileReport& report)
     std::size_t p = 0;
     std::size_t m = 0;
     while (p < report.problems.size() || m < report.malformed.size()) {
-        const bool takeProblem = m == report.malformed.size() ||
+        const bool takeProblem =
+            m == report.malformed.size() ||
             (p < report.problems.size() && report.problems[p].entry.lineNumber < report.malformed[m].lineNumber);
         if (takeProblem)
             lines.append(ProblemLine(report.problems[p++]));

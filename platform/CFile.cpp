@@ -46,7 +46,7 @@ CFileStatus StatusOfPath(const QString& path)
     return StatusOf(st);
 }
 
-} // namespace
+}  // namespace
 
 CFile::CFile(const QString& path, unsigned openFlags) : CFile(path, openFlags, StatusOfPath(path)) {}
 
@@ -134,8 +134,7 @@ long CFile::ReadFromSystem(int fd, void* buffer, std::size_t count)
 
 void CFile::ThrowReadError(int osError) const
 {
-    throw CFileException(CFileException::OsErrorToCause(osError), osError,
-                         QFileInfo(m_path).absoluteFilePath());
+    throw CFileException(CFileException::OsErrorToCause(osError), osError, QFileInfo(m_path).absoluteFilePath());
 }
 
 std::size_t CFile::ReadSome(std::byte* out, std::size_t count)

@@ -17,7 +17,7 @@ struct CFileStatus {
 
     [[nodiscard]] bool SameVersionAs(const CFileStatus& other) const
     {
-        return m_mtime.GetTime() == other.m_mtime.GetTime() && m_mtimeNanoseconds == other.m_mtimeNanoseconds
-               && m_size == other.m_size;
+        return m_mtime.GetTime() == other.m_mtime.GetTime() && m_mtimeNanoseconds == other.m_mtimeNanoseconds &&
+               m_size == other.m_size;
     }
 };

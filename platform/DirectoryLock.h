@@ -10,9 +10,9 @@
 class DirectoryLock {
 public:
     enum class State {
-        Held,            // this object holds the lock
-        HeldByAnother,   // another process (or another lock object) holds it
-        Unavailable,     // the folder cannot be opened or locked here (gone, no rights, no locks)
+        Held,           // this object holds the lock
+        HeldByAnother,  // another process (or another lock object) holds it
+        Unavailable,    // the folder cannot be opened or locked here (gone, no rights, no locks)
     };
 
     explicit DirectoryLock(const QString& directory);

@@ -88,7 +88,7 @@ bool IsEscapedByte(char16_t unit)
     return unit >= kFirstEscape && unit <= kLastEscape;
 }
 
-} // namespace
+}  // namespace
 
 QString DecodeFileName(QByteArrayView bytes)
 {

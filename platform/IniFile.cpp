@@ -109,7 +109,7 @@ void ForEachLine(const Char* data, qsizetype size, Callback lineFound)
         lineFound(begin, size);
 }
 
-} // namespace
+}  // namespace
 
 bool HoldsLineBreak(QStringView text)
 {
@@ -139,8 +139,8 @@ IniFile IniFile::Parse(const QByteArray& bytes)
 {
     // Read as anything else, UTF-16 big-endian or UTF-32 text would come out as a document without
     // a single section: a list that silently reads as empty and is then written over.
-    if (bytes.startsWith(QByteArrayView("\xFF\xFE\0\0", 4)) || bytes.startsWith(QByteArrayView("\0\0\xFE\xFF", 4))
-        || bytes.startsWith("\xFE\xFF"))
+    if (bytes.startsWith(QByteArrayView("\xFF\xFE\0\0", 4)) || bytes.startsWith(QByteArrayView("\0\0\xFE\xFF", 4)) ||
+        bytes.startsWith("\xFE\xFF"))
         throw UnreadableEncoding("INI file in UTF-32 or UTF-16 big-endian");
 
     IniFile ini;
@@ -187,7 +187,8 @@ IniFile IniFile::Parse(const QByteArray& bytes)
 template <typename Visitor>
 void IniFile::ForEachLineInOrder(Visitor visit) const
 {
-    const std::size_t preambleEnd = m_sections.empty() ? m_lines.size() : static_cast<std::size_t>(m_sections[0].header);
+    const std::size_t preambleEnd =
+        m_sections.empty() ? m_lines.size() : static_cast<std::size_t>(m_sections[0].header);
     for (std::size_t i = 0; i < preambleEnd; ++i)
         visit(m_lines[i]);
     for (const Section& section : m_sections) {
@@ -225,9 +226,8 @@ QByteArray IniFile::Serialize() const
     // Room for the worst case first (three bytes per UTF-16 unit of a written line), so the
     // output grows by no reallocation.
     qsizetype capacity = 0;
-    ForEachLineInOrder([&](const Line& line) {
-        capacity += (line.sourceBegin >= 0 ? line.sourceLength : 3 * line.textLength) + 2;
-    });
+    ForEachLineInOrder(
+        [&](const Line& line) { capacity += (line.sourceBegin >= 0 ? line.sourceLength : 3 * line.textLength) + 2; });
     QByteArray bytes(capacity, Qt::Uninitialized);
     char* const begin = bytes.data();
     char* out = begin;
@@ -292,8 +292,7 @@ void IniFile::SetValue(const QString& section, const QString& key, const QString
 {
     if (!IsWritableName(section) || section.contains(u']'))
         throw std::invalid_argument("INI section name cannot be written: " + section.toStdString());
-    if (!IsWritableName(key) || key.contains(u'=') || key.front() == u'[' || key.front() == u';'
-        || key.front() == u'#')
+    if (!IsWritableName(key) || key.contains(u'=') || key.front() == u'[' || key.front() == u';' || key.front() == u'#')
         throw std::invalid_argument("INI key cannot be written: " + key.toStdString());
     if (HoldsLineBreak(value))
         throw std::invalid_argument("INI value cannot hold a line break");
@@ -323,15 +322,15 @@ void IniFile::SetValue(const QString& section, const QString& key, const QString
         if (ReadValue(TextOf(*existing).sliced(existing->valueBegin)) == value)
             return;
         // Built before AppendLine, which may move the text that the key is read from.
-        const QString text = TextOf(*existing).sliced(existing->keyBegin, existing->keyLength).toString() + u'='
-                             + WriteValue(value);
+        const QString text =
+            TextOf(*existing).sliced(existing->keyBegin, existing->keyLength).toString() + u'=' + WriteValue(value);
         *existing = AppendLine(text);
         return;
     }
 
     const Line line = AppendLine(key + u'=' + WriteValue(value));
-    const bool endsTheDocument = target.added.empty() && target.insertAfter == target.last
-                                 && target.last + 1 == static_cast<qsizetype>(m_lines.size());
+    const bool endsTheDocument = target.added.empty() && target.insertAfter == target.last &&
+                                 target.last + 1 == static_cast<qsizetype>(m_lines.size());
     if (endsTheDocument) {
         m_lines.push_back(line);
         target.last = target.insertAfter = target.last + 1;

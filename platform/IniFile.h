@@ -75,8 +75,8 @@ public:
 
 private:
     enum class Encoding {
-        Utf8,      // read with or without a byte-order mark, written without one (see Serialize)
-        Utf16LE,   // read and written with its byte-order mark
+        Utf8,     // read with or without a byte-order mark, written without one (see Serialize)
+        Utf16LE,  // read and written with its byte-order mark
     };
 
     // Lines are places in m_text, never strings of their own: a file of 100,000 sections then
@@ -97,7 +97,7 @@ private:
     };
 
     struct Section {
-        qsizetype nameBegin = 0;   // in m_text
+        qsizetype nameBegin = 0;  // in m_text
         qsizetype nameLength = 0;
         // The section's lines are m_lines[header..last]; keys added later that cannot join them in
         // order go to added, which is written right after the line insertAfter (its last key, or
@@ -106,8 +106,8 @@ private:
         qsizetype last = 0;
         qsizetype insertAfter = 0;
         std::vector<Line> added;
-        qsizetype nextWithSameHash = -1;   // the next distinct name of equal hash
-        bool isFirstOfName = true;         // a later section of the same name is never looked up
+        qsizetype nextWithSameHash = -1;  // the next distinct name of equal hash
+        bool isFirstOfName = true;        // a later section of the same name is never looked up
     };
 
     [[nodiscard]] QStringView TextOf(const Line& line) const;
@@ -125,9 +125,9 @@ private:
     void ForEachLineInOrder(Visitor visit) const;
 
     Encoding m_encoding = Encoding::Utf8;
-    QByteArray m_source;          // the bytes read, when UTF-8
-    QString m_text;               // the text of every line, read or written, one after another
-    std::vector<Line> m_lines;    // in file order; lines before the first section belong to none
+    QByteArray m_source;        // the bytes read, when UTF-8
+    QString m_text;             // the text of every line, read or written, one after another
+    std::vector<Line> m_lines;  // in file order; lines before the first section belong to none
     std::vector<Section> m_sections;
-    QHash<quint64, qsizetype> m_sectionsByHash;   // case-folded name's hash -> first such section
+    QHash<quint64, qsizetype> m_sectionsByHash;  // case-folded name's hash -> first such section
 };

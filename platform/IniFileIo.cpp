@@ -21,7 +21,7 @@ std::unique_ptr<CFile> OpenIfExists(const QString& path)
     }
 }
 
-} // namespace
+}  // namespace
 
 IniFile ReadIniFile(const QString& path)
 {

@@ -14,4 +14,3 @@
 
 // Writes the whole document once (WriteWholeFile): never half a file, never a shorter list.
 void WriteIniFile(const QString& path, const IniFile& ini);
-

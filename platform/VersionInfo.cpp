@@ -15,13 +15,13 @@ std::optional<std::uint16_t> ToWord(const QJsonValue& value)
     if (!value.isDouble())
         return std::nullopt;
     const double number = value.toDouble();
-    if (number < 0 || number > std::numeric_limits<std::uint16_t>::max()
-        || number != static_cast<double>(static_cast<std::uint16_t>(number)))
+    if (number < 0 || number > std::numeric_limits<std::uint16_t>::max() ||
+        number != static_cast<double>(static_cast<std::uint16_t>(number)))
         return std::nullopt;
     return static_cast<std::uint16_t>(number);
 }
 
-} // namespace
+}  // namespace
 
 std::optional<VersionInfo> VersionInfo::Load(const QString& path)
 {
@@ -56,11 +56,7 @@ std::optional<QString> VersionInfo::QueryString(QStringView subBlock) const
     const QList<QStringView> parts = subBlock.split(u'\\');
     if (parts.size() != 4 || !parts[0].isEmpty() || parts[1] != u"StringFileInfo")
         return std::nullopt;
-    const QJsonValue value = m_root.value(u"StringFileInfo")
-                                 .toObject()
-                                 .value(parts[2])
-                                 .toObject()
-                                 .value(parts[3]);
+    const QJsonValue value = m_root.value(u"StringFileInfo").toObject().value(parts[2]).toObject().value(parts[3]);
     if (!value.isString())
         return std::nullopt;
     return value.toString();

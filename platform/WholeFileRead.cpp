@@ -9,7 +9,7 @@ namespace {
 
 constexpr qsizetype kPiece = qsizetype{1} << 20;
 
-} // namespace
+}  // namespace
 
 QByteArray ReadWholeFile(CFile& file, qsizetype most, const std::function<void(unsigned)>& afterPiece)
 {

@@ -220,7 +220,7 @@ void Replace(TemporaryFile& temporary, const QByteArray& target, const std::opti
         static_cast<void>(::fsync(directory.get()));
 }
 
-} // namespace
+}  // namespace
 
 void WriteWholeFileInPlace(const QString& path, QByteArrayView bytes)
 {

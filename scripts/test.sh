@@ -9,7 +9,11 @@ cd "$(dirname "$0")/.."
 
 # The desktop entry's and the AppStream metadata's validators check the installed files; a virtual X
 # server stands in for a display whose connection breaks.
-scripts/setup.sh libgtest-dev googletest desktop-file-utils appstream xvfb
+scripts/setup.sh libgtest-dev googletest desktop-file-utils appstream xvfb clang-format-14
+
+# The code keeps one style (.clang-format); a change that leaves it fails here, before anything builds.
+find app bench checksumfile engine messages platform store tests ui main.cpp \
+  \( -name '*.cpp' -o -name '*.h' \) -print0 | xargs -0 clang-format-14 --dry-run --Werror
 
 build=build/test
 # The sanitized builds are optimised at -O1 with line tables only (-g1): what the sanitizers' reports

@@ -86,7 +86,7 @@ void ChecksumList::ApplyAdd(const PendingAdd& pending, std::vector<FileChecksum>
 }
 
 std::vector<CFileException> ChecksumList::ApplyAddEach(const std::vector<QString>& paths,
-                                                      std::vector<FileChecksum> results)
+                                                       std::vector<FileChecksum> results)
 {
     std::vector<ChecksumItem>& items = ItemsToChange();
     std::vector<CFileException> failures;
@@ -148,7 +148,8 @@ void ApplyInOrder(std::vector<ChecksumItem>& items, std::vector<FileChecksum>& r
     std::size_t kept = 0;
     std::size_t next = 0;
     const auto closeGap = [&] {
-        items.erase(items.begin() + static_cast<std::ptrdiff_t>(kept), items.begin() + static_cast<std::ptrdiff_t>(next));
+        items.erase(items.begin() + static_cast<std::ptrdiff_t>(kept),
+                    items.begin() + static_cast<std::ptrdiff_t>(next));
     };
     const std::size_t count = std::min(items.size(), results.size());
     try {
@@ -173,7 +174,7 @@ void ApplyInOrder(std::vector<ChecksumItem>& items, std::vector<FileChecksum>& r
     closeGap();
 }
 
-} // namespace
+}  // namespace
 
 void ChecksumList::ApplyRefresh(std::vector<FileChecksum> results)
 {

@@ -15,7 +15,7 @@ std::unique_ptr<ChecksumList>& SharedList()
     return list;
 }
 
-} // namespace
+}  // namespace
 
 ChecksumList* ChecksumList::GetInstance()
 {

@@ -31,9 +31,8 @@ std::string_view DecimalOf(std::size_t number, char (&buffer)[24])
 bool IsWrittenInQuotes(std::string_view value)
 {
     const auto blank = [](char c) { return c == ' ' || c == '\t'; };
-    return !value.empty()
-           && (blank(value.front()) || blank(value.back())
-               || (value.size() >= 2 && value.front() == '"' && value.back() == '"'));
+    return !value.empty() && (blank(value.front()) || blank(value.back()) ||
+                              (value.size() >= 2 && value.front() == '"' && value.back() == '"'));
 }
 
 // The lines of a file that ends every line in CR LF, one after another.
@@ -52,8 +51,8 @@ public:
         const char* const begin = m_bytes.data() + m_at;
         const auto left = m_bytes.size() - m_at;
         const auto* const cr = static_cast<const char*>(std::memchr(begin, '\r', left));
-        if (cr == nullptr || std::memchr(begin, '\n', static_cast<std::size_t>(cr - begin)) != nullptr
-            || static_cast<std::size_t>(cr - begin) + 1 == left || cr[1] != '\n')
+        if (cr == nullptr || std::memchr(begin, '\n', static_cast<std::size_t>(cr - begin)) != nullptr ||
+            static_cast<std::size_t>(cr - begin) + 1 == left || cr[1] != '\n')
             return std::nullopt;
         const std::string_view line(begin, static_cast<std::size_t>(cr - begin));
         m_at += line.size() + 2;
@@ -107,8 +106,8 @@ bool WalkOwnListing(std::string_view bytes, std::string_view& count, Visit visit
         char buffer[24];
         const std::string_view number = DecimalOf(index, buffer);
         const std::optional<std::string_view> header = lines.Next();
-        if (!header || header->size() != number.size() + 6 || !header->starts_with("[ITEM")
-            || header->substr(5, number.size()) != number || header->back() != ']')
+        if (!header || header->size() != number.size() + 6 || !header->starts_with("[ITEM") ||
+            header->substr(5, number.size()) != number || header->back() != ']')
             return false;
         const std::optional<std::string_view> value = lines.NextPlainValueOf("FILEPATH");
         if (!value)
@@ -167,7 +166,7 @@ std::vector<QString> StoredPaths(const IniFile& ini, std::uint64_t count)
     return paths;
 }
 
-} // namespace
+}  // namespace
 
 std::vector<QString> ReadListing(const IniFile& document)
 {

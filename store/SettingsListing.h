@@ -16,7 +16,7 @@ namespace listing {
 inline const QString kSystemSection = QStringLiteral("SYSTEM");
 inline const QString kCountKey = QStringLiteral("ITEMCOUNT");
 inline const QString kPathKey = QStringLiteral("FILEPATH");
-} // namespace listing
+}  // namespace listing
 
 // The paths that the count covers, in the order of their sections' numbers. A number below the
 // count without a section gives no path: a record with an empty path would be dropped by the

@@ -18,7 +18,7 @@ constexpr int kProgressDelayMs = 250;
 constexpr int kProgressRefreshMs = 100;
 int g_progressDelayMs = kProgressDelayMs;
 
-} // namespace
+}  // namespace
 
 BackgroundWork::BackgroundWork(QWidget* blocked) : m_blocked(blocked)
 {

@@ -29,10 +29,9 @@ QRect ToPixels(const DialogUnits& units, const ControlRect& r)
     return units.ToPixels(r.x, r.y, r.width, r.height);
 }
 
-} // namespace
+}  // namespace
 
-CAboutDlg::CAboutDlg(QWidget* parent)
-    : QDialog(parent)
+CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent)
 {
     const QFont font = DialogUnits::TemplateFont(QStringLiteral("MS UI Gothic"), 9);
     setFont(font);

@@ -1,8 +1,8 @@
 #include "ui/CControlDlg.h"
 
-#include "messages/MessageTexts.h"
 #include "engine/ComputeChecksums.h"
 #include "engine/FolderFiles.h"
+#include "messages/MessageTexts.h"
 #include "platform/CFileException.h"
 #include "platform/FileSystemPath.h"
 #include "store/ChecksumList.h"
@@ -20,8 +20,7 @@
 #include <utility>
 #include <vector>
 
-CControlDlg::CControlDlg(QWidget* parent)
-    : QFrame(parent)
+CControlDlg::CControlDlg(QWidget* parent) : QFrame(parent)
 {
     setObjectName(QStringLiteral("controlPane"));
     setFont(DialogUnits::TemplateFont(QStringLiteral("MS Shell Dlg"), 8));
@@ -30,10 +29,14 @@ CControlDlg::CControlDlg(QWidget* parent)
 
     // Children join the tab order as they join the pane, so they do so in the template's order: the
     // buttons, then the list. Places are the template's, in the pane's dialog units.
-    QPushButton* addFile = AddButton(QStringLiteral("ファイル追加"), QStringLiteral("addFileButton"), FromTemplate(6, 6, 50, 14));
-    QPushButton* recalculate = AddButton(QStringLiteral("再計算"), QStringLiteral("recalculateButton"), FromTemplate(72, 6, 50, 14));
-    QPushButton* copyLine = AddButton(QStringLiteral("１行COPY"), QStringLiteral("copyLineButton"), FromTemplate(408, 6, 50, 14));
-    QPushButton* clearLine = AddButton(QStringLiteral("１行クリア"), QStringLiteral("clearLineButton"), FromTemplate(462, 6, 50, 14));
+    QPushButton* addFile =
+        AddButton(QStringLiteral("ファイル追加"), QStringLiteral("addFileButton"), FromTemplate(6, 6, 50, 14));
+    QPushButton* recalculate =
+        AddButton(QStringLiteral("再計算"), QStringLiteral("recalculateButton"), FromTemplate(72, 6, 50, 14));
+    QPushButton* copyLine =
+        AddButton(QStringLiteral("１行COPY"), QStringLiteral("copyLineButton"), FromTemplate(408, 6, 50, 14));
+    QPushButton* clearLine =
+        AddButton(QStringLiteral("１行クリア"), QStringLiteral("clearLineButton"), FromTemplate(462, 6, 50, 14));
     m_list.setParent(this);
     m_list.setObjectName(QStringLiteral("checksumList"));
     m_list.setGeometry(FromTemplate(6, 24, 504, 156));
@@ -114,7 +117,8 @@ void CControlDlg::OnAddFolder()
             if (!failures.empty())
                 CQuilletApp::ShowMessageBox(
                     QMessageBox::Warning,
-                    QStringLiteral("%1 件のファイルを読み取れなかったため、一覧に追加していません。").arg(failures.size()),
+                    QStringLiteral("%1 件のファイルを読み取れなかったため、一覧に追加していません。")
+                        .arg(failures.size()),
                     FileErrorLines(failures));
         });
 }
@@ -170,8 +174,8 @@ void CControlDlg::OnRecalculate()
     m_work.Start(
         QStringLiteral("再計算中"),
         [results, paths = list->GetPaths()](WorkProgress& progress) mutable {
-            *results = ComputeChecksums(std::move(paths), StatusFailure::GoneIsDropped, FailedFile::EndsTheWork,
-                                        progress);
+            *results =
+                ComputeChecksums(std::move(paths), StatusFailure::GoneIsDropped, FailedFile::EndsTheWork, progress);
         },
         [this, list, results] { ApplyAndRebuild([&] { list->ApplyRefresh(std::move(*results)); }); });
 }

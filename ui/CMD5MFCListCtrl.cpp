@@ -40,8 +40,7 @@ bool AcceptAsCopy(QDropEvent& event)
 
 }  // namespace
 
-CMD5MFCListCtrl::CMD5MFCListCtrl(QWidget* parent)
-    : QTableView(parent)
+CMD5MFCListCtrl::CMD5MFCListCtrl(QWidget* parent) : QTableView(parent)
 {
     setHorizontalHeader(new ListHeaderView(Qt::Horizontal, this));
     setAccessibleName(QStringLiteral("ファイル一覧"));

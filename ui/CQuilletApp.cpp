@@ -1,10 +1,10 @@
 #include "ui/CQuilletApp.h"
 
-#include "messages/MessageTexts.h"
 #include "app/CommandLine.h"
 #include "app/ConsoleCtrlHandler.h"
 #include "app/QtTranslations.h"
 #include "engine/ComputeChecksums.h"
+#include "messages/MessageTexts.h"
 #include "platform/AppEnvironment.h"
 #include "platform/CFileException.h"
 #include "platform/FileSystemPath.h"
@@ -42,10 +42,8 @@ CQuilletApp::CQuilletApp(int& argc, char** argv, MainWindowFactory mainWindowFac
 }
 
 CQuilletApp::CQuilletApp(QStringList originalArguments, int& argc, char** argv, MainWindowFactory mainWindowFactory)
-    : QtArguments(argc, argv),
-      QApplication(QtArguments::Count(), QtArguments::Values()),
-      m_originalArguments(std::move(originalArguments)),
-      m_mainWindowFactory(std::move(mainWindowFactory))
+    : QtArguments(argc, argv), QApplication(QtArguments::Count(), QtArguments::Values()),
+      m_originalArguments(std::move(originalArguments)), m_mainWindowFactory(std::move(mainWindowFactory))
 {
     InstallQtTranslations(*this);
 }

@@ -29,8 +29,7 @@ constexpr Qt::WindowFlags kWindowFlags = Qt::Window | Qt::CustomizeWindowHint | 
 
 }  // namespace
 
-CQuilletDlg::CQuilletDlg(QWidget* parent)
-    : QDialog(parent, kWindowFlags), m_hIcon(LoadAppIcon()), m_link(this)
+CQuilletDlg::CQuilletDlg(QWidget* parent) : QDialog(parent, kWindowFlags), m_hIcon(LoadAppIcon()), m_link(this)
 {
     setObjectName(QStringLiteral("mainWindow"));
     setWindowTitle(QStringLiteral("Quillet"));

@@ -46,9 +46,11 @@ QString NothingToVerifyText(const ChecksumFileDocument& document, const QString&
                     .arg(QString::number(malformed.count), QString::number(malformed.first));
     }
     if (ambiguous.count > 0) {
-        text += QStringLiteral("\n128 桁のチェックサムが SHA-512 か BLAKE2b-512 かを決められない行が %1 行あります (最初は %2 行目)。"
-                               "ファイル名を SHA512SUMS や *.sha512、または B2SUMS や *.b2 にすると読み取れます。")
-                    .arg(QString::number(ambiguous.count), QString::number(ambiguous.first));
+        text +=
+            QStringLiteral(
+                "\n128 桁のチェックサムが SHA-512 か BLAKE2b-512 かを決められない行が %1 行あります (最初は %2 行目)。"
+                "ファイル名を SHA512SUMS や *.sha512、または B2SUMS や *.b2 にすると読み取れます。")
+                .arg(QString::number(ambiguous.count), QString::number(ambiguous.first));
     }
     return text;
 }
@@ -72,7 +74,8 @@ QString ComparisonHtml(const DigestComparison& comparison, const QString& copied
 {
     const QString fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont).family().toHtmlEscaped();
     const auto row = [&fixed](const QString& name, const QString& hex) {
-        return QStringLiteral("<tr><td style=\"white-space:nowrap\">%1:&nbsp;</td><td style=\"font-family:&quot;%2&quot;\">%3</td></tr>")
+        return QStringLiteral("<tr><td style=\"white-space:nowrap\">%1:&nbsp;</td><td "
+                              "style=\"font-family:&quot;%2&quot;\">%3</td></tr>")
             .arg(name.toHtmlEscaped(), fixed, DigitLines(hex));
     };
     QString rows = row(QStringLiteral("クリップボード"), copied);
@@ -82,7 +85,7 @@ QString ComparisonHtml(const DigestComparison& comparison, const QString& copied
         .arg(comparison.verdict.toHtmlEscaped(), rows, DisplayFileName(path).toHtmlEscaped());
 }
 
-} // namespace
+}  // namespace
 
 ChecksumFileCommands* ChecksumFileCommands::Install(QMenu* menu, CControlDlg* pane)
 {
@@ -104,9 +107,12 @@ ChecksumFileCommands::ChecksumFileCommands(QMenu* menu, CControlDlg* pane) : QOb
                 CQuilletApp::ReportFileErrorsOf([&] { (this->*command)(); });
         });
     };
-    add(QStringLiteral("MD5 チェックサムファイルに保存(&S)..."), "saveChecksumFileAction", &ChecksumFileCommands::OnSaveChecksumFile);
-    add(QStringLiteral("チェックサムファイルで検証(&V)..."), "verifyChecksumFileAction", &ChecksumFileCommands::OnVerifyChecksumFile);
-    add(QStringLiteral("クリップボードのチェックサムと比較(&C)"), "compareClipboardAction", &ChecksumFileCommands::OnCompareWithClipboard);
+    add(QStringLiteral("MD5 チェックサムファイルに保存(&S)..."), "saveChecksumFileAction",
+        &ChecksumFileCommands::OnSaveChecksumFile);
+    add(QStringLiteral("チェックサムファイルで検証(&V)..."), "verifyChecksumFileAction",
+        &ChecksumFileCommands::OnVerifyChecksumFile);
+    add(QStringLiteral("クリップボードのチェックサムと比較(&C)"), "compareClipboardAction",
+        &ChecksumFileCommands::OnCompareWithClipboard);
 }
 
 void ChecksumFileCommands::OnSaveChecksumFile()
@@ -120,7 +126,8 @@ void ChecksumFileCommands::OnSaveChecksumFile()
     if (exported.written == 0) {
         QString text = QStringLiteral("保存できるチェックサムがありません。");
         if (exported.skipped > 0)
-            text += QStringLiteral("\n一覧の %1 件のファイルは読み取れなかったため、チェックサムがありません。").arg(exported.skipped);
+            text += QStringLiteral("\n一覧の %1 件のファイルは読み取れなかったため、チェックサムがありません。")
+                        .arg(exported.skipped);
         CQuilletApp::ShowMessageBox(QMessageBox::Warning, text);
         return;
     }
@@ -162,9 +169,10 @@ void ChecksumFileCommands::ShowVerification(const ChecksumFileDocument& document
                                             const QString& path)
 {
     if (document.tooLarge) {
-        CQuilletApp::ShowMessageBox(QMessageBox::Warning,
-                                    QStringLiteral("%1 は %2 MiB より大きいため、チェックサムファイルとして読み込めません。")
-                                        .arg(DisplayFileName(path), QString::number(kChecksumFileSizeLimit >> 20)));
+        CQuilletApp::ShowMessageBox(
+            QMessageBox::Warning,
+            QStringLiteral("%1 は %2 MiB より大きいため、チェックサムファイルとして読み込めません。")
+                .arg(DisplayFileName(path), QString::number(kChecksumFileSizeLimit >> 20)));
         return;
     }
     if (document.entries.empty()) {
@@ -192,7 +200,8 @@ void ChecksumFileCommands::OnCompareWithClipboard()
     if (!copied) {
         CQuilletApp::ShowMessageBox(
             QMessageBox::Warning,
-            QStringLiteral("クリップボードにチェックサム (32, 40, 56, 64, 96 または 128 桁の 16 進数) が見つかりません。"));
+            QStringLiteral(
+                "クリップボードにチェックサム (32, 40, 56, 64, 96 または 128 桁の 16 進数) が見つかりません。"));
         return;
     }
     const std::vector<DigestKind> kinds = DigestsOfHexLength(static_cast<std::size_t>(copied->size()));

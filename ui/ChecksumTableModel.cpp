@@ -1,7 +1,7 @@
 #include "ui/ChecksumTableModel.h"
 
-#include "store/ChecksumList.h"
 #include "platform/FileSystemPath.h"
+#include "store/ChecksumList.h"
 #include "store/FormatItemTime.h"
 
 #include <QApplication>
@@ -26,10 +26,7 @@ constexpr std::array<ColumnDefinition, ChecksumTableModel::ColumnCount> kColumns
 
 }  // namespace
 
-ChecksumTableModel::ChecksumTableModel(QObject* parent)
-    : QAbstractTableModel(parent)
-{
-}
+ChecksumTableModel::ChecksumTableModel(QObject* parent) : QAbstractTableModel(parent) {}
 
 void ChecksumTableModel::Reload(const ChecksumList& list)
 {
@@ -131,8 +128,9 @@ QString ChecksumTableModel::PathToolTip(const QString& path)
         return tip;
     // The name's own bytes, which is what a file manager or a shell may show instead.
     const QByteArray bytes = EncodeFileName(path.mid(path.lastIndexOf(u'/') + 1));
-    tip += QStringLiteral("\n\nこの名前には UTF-8 として読めないバイトがあり、\\xNN (NN はバイトの 16 進数) で表しています。"
-                          "\n名前のバイト: %1")
+    tip += QStringLiteral(
+               "\n\nこの名前には UTF-8 として読めないバイトがあり、\\xNN (NN はバイトの 16 進数) で表しています。"
+               "\n名前のバイト: %1")
                .arg(QString::fromLatin1(bytes.toHex(' ')));
     return tip;
 }

@@ -61,9 +61,9 @@ void DisplayedByteDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
     const std::vector<int> byteOf = ByteOfCharacters(text, shown, starts);
     const auto byteAt = [&byteOf](qsizetype i) { return byteOf[static_cast<std::size_t>(i)]; };
     const bool selected = (cell.state & QStyle::State_Selected) != 0;
-    const QPalette::ColorGroup group = (cell.state & QStyle::State_Enabled) == 0 ? QPalette::Disabled
+    const QPalette::ColorGroup group = (cell.state & QStyle::State_Enabled) == 0  ? QPalette::Disabled
                                        : (cell.state & QStyle::State_Active) == 0 ? QPalette::Inactive
-                                                                                   : QPalette::Normal;
+                                                                                  : QPalette::Normal;
     const QColor textColour = cell.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text);
     // On a selected row the bytes keep the highlighted text's colour and are told by their marks.
     const QColor byteColour = selected ? textColour : cell.palette.color(group, QPalette::Link);

@@ -29,7 +29,8 @@ public:
         if (index.column() == kSizeColumn && !files->isDir(source))
             return FormatByteSize(static_cast<std::uint64_t>(files->size(source)));
         if (index.column() == kDateColumn)
-            return QLocale(QLocale::Japanese, QLocale::Japan).toString(files->lastModified(source), QLocale::ShortFormat);
+            return QLocale(QLocale::Japanese, QLocale::Japan)
+                .toString(files->lastModified(source), QLocale::ShortFormat);
         return QIdentityProxyModel::data(index, role);
     }
 };

@@ -2,10 +2,7 @@
 
 #include <QStyleOptionHeader>
 
-ListHeaderView::ListHeaderView(Qt::Orientation orientation, QWidget* parent)
-    : QHeaderView(orientation, parent)
-{
-}
+ListHeaderView::ListHeaderView(Qt::Orientation orientation, QWidget* parent) : QHeaderView(orientation, parent) {}
 
 void ListHeaderView::initStyleOptionForIndex(QStyleOptionHeader* option, int logicalIndex) const
 {

@@ -47,5 +47,7 @@ QString FormatTimeLeft(std::int64_t seconds)
         return QStringLiteral("残り約 %1 秒").arg(seconds);
     if (seconds < 3600)
         return QStringLiteral("残り約 %1 分 %2 秒").arg(seconds / 60).arg(seconds % 60, 2, 10, QLatin1Char('0'));
-    return QStringLiteral("残り約 %1 時間 %2 分").arg(seconds / 3600).arg((seconds % 3600) / 60, 2, 10, QLatin1Char('0'));
+    return QStringLiteral("残り約 %1 時間 %2 分")
+        .arg(seconds / 3600)
+        .arg((seconds % 3600) / 60, 2, 10, QLatin1Char('0'));
 }

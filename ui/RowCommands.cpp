@@ -17,8 +17,10 @@ RowCommands* RowCommands::Install(SystemMenu* menu, CControlDlg* pane)
 }
 
 RowCommands::RowCommands(SystemMenu* menu, CControlDlg* pane)
-    : QObject(menu->Menu()), m_pane(pane), m_copyChecksum(new QAction(QStringLiteral("MD5 をコピー(&M)"), menu->Menu())),
-      m_openFolder(new QAction(QStringLiteral("フォルダーを開く(&O)"), menu->Menu())), m_separator(new QAction(menu->Menu()))
+    : QObject(menu->Menu()), m_pane(pane),
+      m_copyChecksum(new QAction(QStringLiteral("MD5 をコピー(&M)"), menu->Menu())),
+      m_openFolder(new QAction(QStringLiteral("フォルダーを開く(&O)"), menu->Menu())),
+      m_separator(new QAction(menu->Menu()))
 {
     setObjectName(QStringLiteral("rowCommands"));
     m_copyChecksum->setObjectName(QStringLiteral("copyChecksumAction"));

@@ -49,7 +49,8 @@ SystemMenu::SystemMenu(QWidget* mainWindow, const QString& aboutText)
     about->setObjectName(QStringLiteral("aboutAction"));
     // Queued, so that the command runs once the menu has closed and the About box is not nested in
     // the menu's own event loop.
-    connect(about, &QAction::triggered, this, [this] { OnSysCommand(kAboutCommand); }, Qt::QueuedConnection);
+    connect(
+        about, &QAction::triggered, this, [this] { OnSysCommand(kAboutCommand); }, Qt::QueuedConnection);
     // Seen before any widget of the window takes the request: a child's own menu (the link's) or
     // a list that keeps the Menu key to itself never gets it.
     qApp->installEventFilter(this);

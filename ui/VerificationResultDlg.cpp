@@ -45,7 +45,8 @@ int VerificationResultDlg::NotMatched(const ChecksumFileReport& report)
 QString VerificationResultDlg::VerdictText(const ChecksumFileReport& report)
 {
     const int notMatched = NotMatched(report);
-    return notMatched == 0 ? QStringLiteral("すべて一致しました") : QStringLiteral("%1 件が一致しません").arg(notMatched);
+    return notMatched == 0 ? QStringLiteral("すべて一致しました")
+                           : QStringLiteral("%1 件が一致しません").arg(notMatched);
 }
 
 VerificationResultDlg::VerificationResultDlg(const ChecksumFileReport& report, const QString& checksumFilePath,
@@ -84,7 +85,8 @@ VerificationResultDlg::VerificationResultDlg(const ChecksumFileReport& report, c
     AddCount(*counts, QStringLiteral("不一致"), report.mismatched, "mismatchedCount");
     AddCount(*counts, QStringLiteral("見つからない"), report.missing, "missingCount");
     AddCount(*counts, QStringLiteral("読み取れない"), report.unreadable, "unreadableCount");
-    AddCount(*counts, QStringLiteral("形式が正しくない行"), static_cast<int>(report.malformed.size()), "malformedCount");
+    AddCount(*counts, QStringLiteral("形式が正しくない行"), static_cast<int>(report.malformed.size()),
+             "malformedCount");
 
     // Checksums are compared digit by digit: every digit keeps its column.
     auto* problems = new QPlainTextEdit(this);

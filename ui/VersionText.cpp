@@ -23,7 +23,7 @@ VersionTextState& State()
     return state;
 }
 
-} // namespace
+}  // namespace
 
 QString GetVersionText()
 {
@@ -40,8 +40,8 @@ QString GetVersionText()
     if (translations.empty())
         return state.buffer;
 
-    const QString key = QString::asprintf("%04x%04x", unsigned{translations.front().language},
-                                          unsigned{translations.front().codePage});
+    const QString key =
+        QString::asprintf("%04x%04x", unsigned{translations.front().language}, unsigned{translations.front().codePage});
     const QString subBlock = QStringLiteral("\\StringFileInfo\\%1\\%2").arg(key, QStringLiteral("ProductVersion"));
     // A table without the value still yields a version text: the prefix with nothing after it.
     const QString value = info->QueryString(subBlock).value_or(QString());

@@ -33,7 +33,7 @@ long PeakResidentKiB()
 void BM_ChecksumFile(benchmark::State& state)
 {
     const QString path = FileOf(state.range(0));
-    (void)ComputeFileDigest(path, DigestKind::Md5, nullptr); // into the page cache
+    (void)ComputeFileDigest(path, DigestKind::Md5, nullptr);  // into the page cache
     for (auto _ : state)
         benchmark::DoNotOptimize(ComputeFileDigest(path, DigestKind::Md5, nullptr));
     state.SetBytesProcessed(state.iterations() * (state.range(0) << 20));
@@ -50,10 +50,22 @@ void BM_Md5sum(benchmark::State& state)
 }
 
 BENCHMARK(BM_ChecksumFile)->Arg(64)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(BM_ChecksumFile)->Arg(1024)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_Md5sum)->Arg(1024)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ChecksumFile)
+    ->Arg(1024)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_Md5sum)
+    ->Arg(1024)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {

@@ -45,7 +45,7 @@ void BM_OpenSSL(benchmark::State& state)
 BENCHMARK(BM_OpenSSL)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
 BENCHMARK(BM_Quillet)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {

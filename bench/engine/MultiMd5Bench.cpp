@@ -12,8 +12,8 @@
 #include <openssl/evp.h>
 
 #include <chrono>
-#include <functional>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -76,7 +76,7 @@ void BM_MultiMd5(benchmark::State& state, const md5::LaneKernel& kernel)
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kMessages * kMessageSize));
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {

@@ -33,7 +33,8 @@ void BM_PeakMemoryOfRefresh(benchmark::State& state)
         for (std::size_t k = 0; k < sizes.size(); ++k) {
             const std::size_t i = (rounds.Count() + k) % sizes.size();
             const auto start = std::chrono::steady_clock::now();
-            peaks[i] = static_cast<double>(bench::WaitForSuccess(bench::Spawn({REFRESH_LIST_ONCE, folders[i]})).ru_maxrss);
+            peaks[i] =
+                static_cast<double>(bench::WaitForSuccess(bench::Spawn({REFRESH_LIST_ONCE, folders[i]})).ru_maxrss);
             if (i == 0)
                 state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         }
@@ -43,4 +44,4 @@ void BM_PeakMemoryOfRefresh(benchmark::State& state)
 }
 BENCHMARK(BM_PeakMemoryOfRefresh)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-} // namespace
+}  // namespace

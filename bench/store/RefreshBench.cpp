@@ -53,13 +53,12 @@ void Refresh(benchmark::State& state, Cache cache)
     // As many md5sum processes as the refresh has threads.
     const int processes = QThread::idealThreadCount();
     std::vector<std::string> names{"refresh", "md5sum"};
-    std::vector<bench::Operation> operations{
-        [&] {
-            const double before = bench::OwnProcessorSeconds();
-            list.Refresh();
-            return bench::OwnProcessorSeconds() - before;
-        },
-        [&] { return bench::RunMd5sum(native); }};
+    std::vector<bench::Operation> operations{[&] {
+                                                 const double before = bench::OwnProcessorSeconds();
+                                                 list.Refresh();
+                                                 return bench::OwnProcessorSeconds() - before;
+                                             },
+                                             [&] { return bench::RunMd5sum(native); }};
     if (count >= processes) {
         names.push_back("md5sum_x" + std::to_string(processes));
         operations.emplace_back([&] { return bench::RunParallelMd5sum(native, processes); });
@@ -101,13 +100,29 @@ void BM_RefreshColdCache(benchmark::State& state)
     Refresh(state, Cache::Cold);
 }
 
-BENCHMARK(BM_Refresh)->ArgNames({"files", "bytes"})->Args({1000, 1 << 20})
-    ->Iterations(9)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Refresh)->ArgNames({"files", "bytes"})->Args({10000, 4096})
-    ->Iterations(15)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Refresh)->ArgNames({"files", "bytes"})->Args({1, std::int64_t{2} << 30})
-    ->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RefreshColdCache)->ArgNames({"files", "bytes"})->Args({1000, 1 << 20})
-    ->Iterations(9)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Refresh)
+    ->ArgNames({"files", "bytes"})
+    ->Args({1000, 1 << 20})
+    ->Iterations(9)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Refresh)
+    ->ArgNames({"files", "bytes"})
+    ->Args({10000, 4096})
+    ->Iterations(15)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Refresh)
+    ->ArgNames({"files", "bytes"})
+    ->Args({1, std::int64_t{2} << 30})
+    ->Iterations(5)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RefreshColdCache)
+    ->ArgNames({"files", "bytes"})
+    ->Args({1000, 1 << 20})
+    ->Iterations(9)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
-} // namespace
+}  // namespace

@@ -107,13 +107,15 @@ void BM_VerifySha256Sums(benchmark::State& state)
     const std::string native = QFile::encodeName(checksumFile).toStdString();
     bool allMatched = true;
     const std::vector<std::string> names{"verify", "sha256sum_c"};
-    const std::vector<bench::Operation> operations{
-        [&] {
-            const double before = bench::OwnProcessorSeconds();
-            allMatched = allMatched && Verify(checksumFile).matched == count;
-            return bench::OwnProcessorSeconds() - before;
-        },
-        [&] { return bench::ProcessorSecondsOf(bench::WaitForSuccess(bench::Spawn({"sha256sum", "-c", "--quiet", native}))); }};
+    const std::vector<bench::Operation> operations{[&] {
+                                                       const double before = bench::OwnProcessorSeconds();
+                                                       allMatched = allMatched && Verify(checksumFile).matched == count;
+                                                       return bench::OwnProcessorSeconds() - before;
+                                                   },
+                                                   [&] {
+                                                       return bench::ProcessorSecondsOf(bench::WaitForSuccess(
+                                                           bench::Spawn({"sha256sum", "-c", "--quiet", native})));
+                                                   }};
     bench::Rounds time(names, "s");
     bench::Rounds processor(names, "s", "cpu");
     for (auto _ : state) {
@@ -129,10 +131,20 @@ void BM_VerifySha256Sums(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * count * kFileSize);
 }
 
-BENCHMARK(BM_VerifyChecksumFile)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)
-    ->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_Md5sumCheck)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)
-    ->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_VerifyChecksumFile)
+    ->Arg(1000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_Md5sumCheck)
+    ->Arg(1000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 BENCHMARK(BM_VerifySha256Sums)->Arg(1000)->Iterations(9)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-} // namespace
+}  // namespace

@@ -51,8 +51,7 @@ ListRun RunOnList(const QString& folder, const std::vector<QString>& paths)
     ListRun run;
     const Clock::time_point start = Clock::now();
     const pid_t pid = bench::Spawn({program});
-    run.toMainWindow =
-        bench::Display().WaitForWindow(start, pid, {"Quillet"}, std::chrono::minutes(10)).mappedSeconds;
+    run.toMainWindow = bench::Display().WaitForWindow(start, pid, {"Quillet"}, std::chrono::minutes(10)).mappedSeconds;
 
     const Clock::time_point asked = Clock::now();
     ::kill(pid, SIGTERM);
@@ -72,7 +71,8 @@ ListRun RunOnList(const QString& folder, const std::vector<QString>& paths)
 double RunXargsMd5sum(const QString& pathList)
 {
     const Clock::time_point start = Clock::now();
-    bench::WaitForSuccess(bench::Spawn({"xargs", "-0", "-P2", "-a", QFile::encodeName(pathList).toStdString(), "md5sum"}));
+    bench::WaitForSuccess(
+        bench::Spawn({"xargs", "-0", "-P2", "-a", QFile::encodeName(pathList).toStdString(), "md5sum"}));
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
@@ -81,8 +81,7 @@ void BM_LargeList(benchmark::State& state)
     const int count = static_cast<int>(state.range(0));
     const std::int64_t size = state.range(1);
     const std::vector<QString> paths = bench::FileSet(count, size);
-    const QString folder =
-        bench::ProgramFolder(QStringLiteral("%1x%2").arg(count).arg(bench::SizeLabel(size)), paths);
+    const QString folder = bench::ProgramFolder(QStringLiteral("%1x%2").arg(count).arg(bench::SizeLabel(size)), paths);
     const QString pathList = folder + QStringLiteral("/paths.nul");
     QByteArray names;
     for (const QString& path : paths)
@@ -125,4 +124,4 @@ BENCHMARK(BM_LargeList)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
-} // namespace
+}  // namespace

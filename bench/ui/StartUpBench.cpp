@@ -83,7 +83,7 @@ BENCHMARK(BM_StartUpToFirstWindow)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {

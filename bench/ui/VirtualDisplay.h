@@ -52,9 +52,15 @@ public:
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, ready[1], 3);
         posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-        char* argv[] = {const_cast<char*>("Xvfb"), const_cast<char*>("-displayfd"), const_cast<char*>("3"),
-                        const_cast<char*>("-nolisten"), const_cast<char*>("tcp"), const_cast<char*>("-noreset"),
-                        const_cast<char*>("-screen"), const_cast<char*>("0"), const_cast<char*>("1280x1024x24"),
+        char* argv[] = {const_cast<char*>("Xvfb"),
+                        const_cast<char*>("-displayfd"),
+                        const_cast<char*>("3"),
+                        const_cast<char*>("-nolisten"),
+                        const_cast<char*>("tcp"),
+                        const_cast<char*>("-noreset"),
+                        const_cast<char*>("-screen"),
+                        const_cast<char*>("0"),
+                        const_cast<char*>("1280x1024x24"),
                         nullptr};
         if (posix_spawnp(&m_server, "Xvfb", &actions, nullptr, argv, environ) != 0)
             Fail(QStringLiteral("cannot start Xvfb (Debian package xvfb)"));
@@ -79,8 +85,8 @@ public:
         m_damageNotify = damage->first_event + XCB_DAMAGE_NOTIFY;
         constexpr std::string_view kNetWmName = "_NET_WM_NAME";
         Reply<xcb_intern_atom_reply_t> atom(
-            xcb_intern_atom_reply(m_connection,
-                                  xcb_intern_atom(m_connection, 0, kNetWmName.size(), kNetWmName.data()), nullptr),
+            xcb_intern_atom_reply(m_connection, xcb_intern_atom(m_connection, 0, kNetWmName.size(), kNetWmName.data()),
+                                  nullptr),
             &std::free);
         if (!atom)
             Fail(QStringLiteral("Xvfb knows no _NET_WM_NAME"));
@@ -168,10 +174,9 @@ private:
     std::string TitleOf(xcb_window_t window)
     {
         Reply<xcb_get_property_reply_t> reply(
-            xcb_get_property_reply(m_connection,
-                                   xcb_get_property(m_connection, 0, window, m_netWmName,
-                                                    XCB_GET_PROPERTY_TYPE_ANY, 0, 64),
-                                   nullptr),
+            xcb_get_property_reply(
+                m_connection, xcb_get_property(m_connection, 0, window, m_netWmName, XCB_GET_PROPERTY_TYPE_ANY, 0, 64),
+                nullptr),
             &std::free);
         if (!reply)
             return {};
@@ -215,10 +220,11 @@ inline void UseDisplayForPrograms()
     if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
         // Qt wants one, private to the user, and says so on every start without it.
         const QString runtime = BenchDir() + QStringLiteral("/quillet-bench-runtime");
-        if (!QDir().mkpath(runtime) || !QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
+        if (!QDir().mkpath(runtime) ||
+            !QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
             Fail(QStringLiteral("cannot make %1").arg(runtime));
         ::setenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime).constData(), 1);
     }
 }
 
-} // namespace bench
+}  // namespace bench

@@ -52,8 +52,7 @@ TEST_F(CommandLineProcessTest, shouldWriteEveryLineToAPipeWithoutATerminal)
 
     EXPECT_EQ(process.ExitStatus(), QProcess::NormalExit);
     EXPECT_EQ(process.ExitCode(), 0) << process.StandardError().constData();
-    EXPECT_EQ(process.StandardOutput(),
-              "DEBUGMODE ON\nDEBUGMODE ON\n" + DiagnosticLines(m_probe.BinDir(), "\n"));
+    EXPECT_EQ(process.StandardOutput(), "DEBUGMODE ON\nDEBUGMODE ON\n" + DiagnosticLines(m_probe.BinDir(), "\n"));
     EXPECT_EQ(process.Report("debug"), QStringLiteral("1"));
     EXPECT_EQ(process.Report("stdout"), QStringLiteral("pipe"));
     EXPECT_EQ(process.Report("stdin"), QStringLiteral("pipe"));
@@ -72,8 +71,8 @@ TEST_F(CommandLineProcessTest, shouldResolveARelativeProgramPath)
     EXPECT_EQ(process.ExitCode(), 0) << process.StandardError().constData();
     EXPECT_EQ(process.Report("exedir"), m_probe.BinDir());
     EXPECT_EQ(process.Report("cwd"), CanonicalDirectory(m_probe.BinDir()));
-    EXPECT_TRUE(process.StandardOutput().endsWith("CurrentDir=" + m_probe.BinDir().toUtf8() + "\n"
-                                                  + SettingsLine(m_probe.BinDir()) + "\n"))
+    EXPECT_TRUE(process.StandardOutput().endsWith("CurrentDir=" + m_probe.BinDir().toUtf8() + "\n" +
+                                                  SettingsLine(m_probe.BinDir()) + "\n"))
         << process.StandardOutput().constData();
 }
 

@@ -73,4 +73,3 @@ TEST(InstallConsoleCtrlHandler, shouldRefuseWithoutAnApplicationObject)
 }
 
 }  // namespace
-

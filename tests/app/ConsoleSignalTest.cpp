@@ -91,9 +91,10 @@ TEST_P(DefaultActionTest, shouldEndWithoutClosing)
     EXPECT_FALSE(process.ErrorHasLine("close requested on the main thread"));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rows, DefaultActionTest,
-    ::testing::Values(DefaultActionCase{"hangUpWithSwitch", {"-Q406"}, SIGHUP}),
-    [](const ::testing::TestParamInfo<DefaultActionCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Rows, DefaultActionTest,
+                         ::testing::Values(DefaultActionCase{"hangUpWithSwitch", {"-Q406"}, SIGHUP}),
+                         [](const ::testing::TestParamInfo<DefaultActionCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 }  // namespace

@@ -33,23 +33,20 @@ TEST_P(SwitchCountTest, shouldCountOnlyWholeExactSwitches)
     EXPECT_EQ(ParseCommandLine(testCase.arguments, kStartDir, kRunningDir).switchCount, testCase.expectedCount);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rows, SwitchCountTest,
-    ::testing::Values(
-        SwitchCase{"none", {"/opt/q/quillet", "file.txt"}, 0},
-        SwitchCase{"firstArgument", {"-Q406"}, 1},
-        SwitchCase{"middle", {"/opt/q/quillet", "-Q406", "file.txt"}, 1},
-        SwitchCase{"last", {"/opt/q/quillet", "file.txt", "-Q406"}, 1},
-        SwitchCase{"twice", {"/opt/q/quillet", "-Q406", "x", "-Q406"}, 2},
-        SwitchCase{"lowerCase", {"/opt/q/quillet", "-q406"}, 0},
-        SwitchCase{"longer", {"/opt/q/quillet", "-Q4060"}, 0},
-        SwitchCase{"prefixed", {"/opt/q/quillet", "x-Q406"}, 0},
-        SwitchCase{"withBlank", {"/opt/q/quillet", " -Q406", "-Q406 "}, 0},
-        SwitchCase{"doubleDash", {"/opt/q/quillet", "--Q406"}, 0},
-        SwitchCase{"withoutDash", {"/opt/q/quillet", "Q406"}, 0},
-        SwitchCase{"asPath", {"/opt/q/-Q406"}, 0},
-        SwitchCase{"emptyList", {}, 0}),
-    [](const ::testing::TestParamInfo<SwitchCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Rows, SwitchCountTest,
+                         ::testing::Values(SwitchCase{"none", {"/opt/q/quillet", "file.txt"}, 0},
+                                           SwitchCase{"firstArgument", {"-Q406"}, 1},
+                                           SwitchCase{"middle", {"/opt/q/quillet", "-Q406", "file.txt"}, 1},
+                                           SwitchCase{"last", {"/opt/q/quillet", "file.txt", "-Q406"}, 1},
+                                           SwitchCase{"twice", {"/opt/q/quillet", "-Q406", "x", "-Q406"}, 2},
+                                           SwitchCase{"lowerCase", {"/opt/q/quillet", "-q406"}, 0},
+                                           SwitchCase{"longer", {"/opt/q/quillet", "-Q4060"}, 0},
+                                           SwitchCase{"prefixed", {"/opt/q/quillet", "x-Q406"}, 0},
+                                           SwitchCase{"withBlank", {"/opt/q/quillet", " -Q406", "-Q406 "}, 0},
+                                           SwitchCase{"doubleDash", {"/opt/q/quillet", "--Q406"}, 0},
+                                           SwitchCase{"withoutDash", {"/opt/q/quillet", "Q406"}, 0},
+                                           SwitchCase{"asPath", {"/opt/q/-Q406"}, 0}, SwitchCase{"emptyList", {}, 0}),
+                         [](const ::testing::TestParamInfo<SwitchCase>& info) { return std::string(info.param.name); });
 
 struct DirectoryCase {
     const char* name;
@@ -83,16 +80,17 @@ INSTANTIATE_TEST_SUITE_P(
         DirectoryCase{"redundantComponents", {"/opt//q/./x/../quillet"}, kStartDir, kRunningDir, "/opt/q"},
         DirectoryCase{"trailingSeparator", {"tools/"}, kStartDir, kRunningDir, "/home/u/tools"},
         DirectoryCase{"blanks", {"/opt/my apps/quillet", "-Q406"}, kStartDir, kRunningDir, "/opt/my apps"},
-        DirectoryCase{"relativeWithBlanks", {"my apps/quillet"}, "/home/a user", kRunningDir,
-                      "/home/a user/my apps"},
-        DirectoryCase{"nonAscii", {QString::fromUtf8("/home/\u00fc/\u30c7\u30fc\u30bf/quillet")}, kStartDir,
-                      kRunningDir, QString::fromUtf8("/home/\u00fc/\u30c7\u30fc\u30bf")},
-        DirectoryCase{"onlyFirstArgumentCounts", {"/opt/q/quillet", "/elsewhere/file"}, kStartDir,
-                      kRunningDir, "/opt/q"},
+        DirectoryCase{"relativeWithBlanks", {"my apps/quillet"}, "/home/a user", kRunningDir, "/home/a user/my apps"},
+        DirectoryCase{"nonAscii",
+                      {QString::fromUtf8("/home/\u00fc/\u30c7\u30fc\u30bf/quillet")},
+                      kStartDir,
+                      kRunningDir,
+                      QString::fromUtf8("/home/\u00fc/\u30c7\u30fc\u30bf")},
+        DirectoryCase{
+            "onlyFirstArgumentCounts", {"/opt/q/quillet", "/elsewhere/file"}, kStartDir, kRunningDir, "/opt/q"},
         DirectoryCase{"bareName", {"quillet", "-Q406"}, kStartDir, kRunningDir, kRunningDir},
         DirectoryCase{"switchAsFirst", {"-Q406"}, kStartDir, kRunningDir, kRunningDir},
-        DirectoryCase{"backslashIsNoSeparator", {"C:\\Tools\\quillet.exe"}, kStartDir, kRunningDir,
-                      kRunningDir},
+        DirectoryCase{"backslashIsNoSeparator", {"C:\\Tools\\quillet.exe"}, kStartDir, kRunningDir, kRunningDir},
         DirectoryCase{"emptyFirst", {""}, kStartDir, kRunningDir, kRunningDir},
         DirectoryCase{"noArguments", {}, kStartDir, kRunningDir, kRunningDir},
         DirectoryCase{"runningDirUnknown", {"quillet"}, kStartDir, "", kStartDir},
@@ -121,7 +119,8 @@ TEST_P(SettingsDirectoryTest, shouldKeepTheListBesideTheProgramWhereItBelongs)
 {
     const SettingsDirectoryCase& c = GetParam();
     EXPECT_EQ(ChooseSettingsDirectory(QStringLiteral("/home/u/quillet"), c.exeDirIsSystem, c.exeDirWritable,
-                                      c.settingsFileExists, QString::fromUtf8(c.xdgConfigHome), QStringLiteral("/home/u")),
+                                      c.settingsFileExists, QString::fromUtf8(c.xdgConfigHome),
+                                      QStringLiteral("/home/u")),
               QString::fromUtf8(c.expected));
 }
 
@@ -133,7 +132,8 @@ INSTANTIATE_TEST_SUITE_P(
                       SettingsDirectoryCase{"xdgSet", false, false, false, "/cfg/", "/cfg/quillet"},
                       SettingsDirectoryCase{"xdgRelative", false, false, false, "cfg", "/home/u/.config/quillet"},
                       SettingsDirectoryCase{"systemFolder", true, false, false, "", "/home/u/.config/quillet"},
-                      SettingsDirectoryCase{"systemFolderWritableByRoot", true, true, false, "", "/home/u/.config/quillet"},
+                      SettingsDirectoryCase{"systemFolderWritableByRoot", true, true, false, "",
+                                            "/home/u/.config/quillet"},
                       SettingsDirectoryCase{"systemFolderHoldingAFile", true, true, true, "/cfg", "/cfg/quillet"}),
     [](const ::testing::TestParamInfo<SettingsDirectoryCase>& info) { return std::string(info.param.name); });
 
@@ -150,16 +150,18 @@ TEST_P(FixedSystemFolderTest, shouldKnowTheFoldersOfTheSystemsPrograms)
     EXPECT_EQ(IsFixedSystemFolder(QString::fromUtf8(GetParam().folder)), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rows, FixedSystemFolderTest,
-    ::testing::Values(SystemFolderCase{"usrBin", "/usr/bin", true}, SystemFolderCase{"usrLocalBin", "/usr/local/bin", true},
-                      SystemFolderCase{"bin", "/bin", true}, SystemFolderCase{"opt", "/opt", true},
-                      SystemFolderCase{"belowOpt", "/opt/quillet/bin", true},
-                      SystemFolderCase{"optLookAlike", "/optional/bin", false},
-                      SystemFolderCase{"belowUsrBin", "/usr/bin/sub", false},
-                      SystemFolderCase{"home", "/home/u/quillet/build/release", false},
-                      SystemFolderCase{"root", "", false}),
-    [](const ::testing::TestParamInfo<SystemFolderCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Rows, FixedSystemFolderTest,
+                         ::testing::Values(SystemFolderCase{"usrBin", "/usr/bin", true},
+                                           SystemFolderCase{"usrLocalBin", "/usr/local/bin", true},
+                                           SystemFolderCase{"bin", "/bin", true}, SystemFolderCase{"opt", "/opt", true},
+                                           SystemFolderCase{"belowOpt", "/opt/quillet/bin", true},
+                                           SystemFolderCase{"optLookAlike", "/optional/bin", false},
+                                           SystemFolderCase{"belowUsrBin", "/usr/bin/sub", false},
+                                           SystemFolderCase{"home", "/home/u/quillet/build/release", false},
+                                           SystemFolderCase{"root", "", false}),
+                         [](const ::testing::TestParamInfo<SystemFolderCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 class PackageManagerListTest : public ::testing::Test {
 protected:
@@ -183,7 +185,6 @@ TEST_F(PackageManagerListTest, shouldFindAFolderThatAPackageLists)
 {
     EXPECT_TRUE(IsListedByPackageManager(QStringLiteral("/usr/bin"), m_dir.path()));
     EXPECT_TRUE(IsListedByPackageManager(QStringLiteral("/usr/lib/quillet"), m_dir.path()));
-
 }
 
 TEST_F(PackageManagerListTest, shouldNotTakeAPartOfALineOrAnotherFileForTheFolder)

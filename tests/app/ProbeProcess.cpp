@@ -15,8 +15,7 @@ constexpr int kWaitMilliseconds = 30000;
 
 }  // namespace
 
-PlacedProbe::PlacedProbe()
-    : m_temporary(QDir::tempPath() + QString::fromUtf8("/quillet app \u00fc-XXXXXX"))
+PlacedProbe::PlacedProbe() : m_temporary(QDir::tempPath() + QString::fromUtf8("/quillet app \u00fc-XXXXXX"))
 {
     if (!m_temporary.isValid())
         return;

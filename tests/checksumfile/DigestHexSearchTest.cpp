@@ -15,8 +15,9 @@ const QString kSha224 = QStringLiteral("23097d223405d8228642a477bda255b32aadbce4
 const QString kSha256 = QStringLiteral("ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
 const QString kSha384 =
     QStringLiteral("cb00753f45a35e8bb5a03d699ac65007272c32ab0eded1631a8b605a43ff5bed8086072ba1e7cc2358baeca134c825a7");
-const QString kSha512 = QStringLiteral("ddaf35a193617abacc417349ae20413112e6fa4e89a97ea20a9eeee64b55d39a2192992a274fc1a8"
-                                       "36ba3c23a3feebbd454d4423643ce80e2a9ac94fa54ca49f");
+const QString kSha512 =
+    QStringLiteral("ddaf35a193617abacc417349ae20413112e6fa4e89a97ea20a9eeee64b55d39a2192992a274fc1a8"
+                   "36ba3c23a3feebbd454d4423643ce80e2a9ac94fa54ca49f");
 
 struct SearchCase {
     const char* name;
@@ -44,11 +45,12 @@ TEST_P(FindDigestHexTest, shouldFindTheFirstRunOfADigestsLength)
 INSTANTIATE_TEST_SUITE_P(
     Texts, FindDigestHexTest,
     testing::Values(
-        SearchCase{"alone", kHex, kHex},
-        SearchCase{"upperCaseKeptAsWritten", kHex.toUpper(), kHex.toUpper()},
-        SearchCase{"mixedCase", QStringLiteral("900150983CD24fb0d6963f7d28e17F72"), QStringLiteral("900150983CD24fb0d6963f7d28e17F72")},
+        SearchCase{"alone", kHex, kHex}, SearchCase{"upperCaseKeptAsWritten", kHex.toUpper(), kHex.toUpper()},
+        SearchCase{"mixedCase", QStringLiteral("900150983CD24fb0d6963f7d28e17F72"),
+                   QStringLiteral("900150983CD24fb0d6963f7d28e17F72")},
         SearchCase{"surroundedByBlanksAndLineEnds", QStringLiteral("  \r\n") + kHex + QStringLiteral("\r\n"), kHex},
-        SearchCase{"copyLineText", QStringLiteral("FILE:/home/a/cafe.txt\r\nMD5:") + kHex + QStringLiteral("\r\n"), kHex},
+        SearchCase{"copyLineText", QStringLiteral("FILE:/home/a/cafe.txt\r\nMD5:") + kHex + QStringLiteral("\r\n"),
+                   kHex},
         SearchCase{"md5sumLine", kHex + QStringLiteral("  /home/a/deadbeef.iso"), kHex},
         SearchCase{"taggedLine", QStringLiteral("MD5 (x.iso) = ") + kHex, kHex},
         SearchCase{"hexPrefix", QStringLiteral("0x") + kHex, kHex},
@@ -61,16 +63,16 @@ INSTANTIATE_TEST_SUITE_P(
         SearchCase{"sha1", QStringLiteral("SHA1 (x) = ") + kSha1, kSha1},
         SearchCase{"sha224", kSha224 + QStringLiteral("  x"), kSha224},
         SearchCase{"sha256", QStringLiteral("sha256:") + kSha256.toUpper(), kSha256.toUpper()},
-        SearchCase{"sha384", kSha384, kSha384},
-        SearchCase{"sha512OrBlake2b", kSha512 + QStringLiteral("\n"), kSha512},
+        SearchCase{"sha384", kSha384, kSha384}, SearchCase{"sha512OrBlake2b", kSha512 + QStringLiteral("\n"), kSha512},
         SearchCase{"run129Skipped", kSha512 + QStringLiteral("0"), std::nullopt},
         SearchCase{"run65BeforeAnMd5", kSha256 + QStringLiteral("0 ") + kHex, kHex},
         SearchCase{"run48Skipped", kHex + kHex.left(16), std::nullopt},
         SearchCase{"sha256NotCutToAnMd5", kSha256 + QStringLiteral(" ") + kHex, kSha256},
         SearchCase{"run31", kHex.left(31), std::nullopt},
         SearchCase{"splitByBlank", kHex.left(16) + QStringLiteral(" ") + kHex.mid(16), std::nullopt},
-        SearchCase{"fullWidthDigitsAreNotHex", QStringLiteral("９００１５０９８３ｃｄ２４ｆｂ０ｄ６９６３ｆ７ｄ２８ｅ１７ｆ７２"), std::nullopt},
+        SearchCase{"fullWidthDigitsAreNotHex",
+                   QStringLiteral("９００１５０９８３ｃｄ２４ｆｂ０ｄ６９６３ｆ７ｄ２８ｅ１７ｆ７２"), std::nullopt},
         SearchCase{"empty", QString(), std::nullopt}),
     [](const testing::TestParamInfo<SearchCase>& info) { return std::string(info.param.name); });
 
-} // namespace
+}  // namespace

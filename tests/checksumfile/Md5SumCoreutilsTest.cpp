@@ -39,7 +39,7 @@ const QByteArray kHexOfA = "0cc175b9c0f1b6a831c399e269772661";
 struct NameCase {
     const char* label;
     QByteArray bytes;
-    bool listable; // the list takes no name with a line break
+    bool listable;  // the list takes no name with a line break
 };
 
 const NameCase kNames[] = {
@@ -77,11 +77,13 @@ TEST_F(Md5SumCoreutilsTest, shouldWriteEveryLineByteForByteAsMd5sumWritesIt)
         ASSERT_TRUE(QDir(m_dir.path()).mkdir(QString::fromLatin1(folder)));
         WriteRawNamedFile(Root() + '/' + folder + '/' + name.bytes, QByteArray("content of ") + name.label);
 
-        const md5sumtool::Run md5sum = Shell(m_dir.path(), QStringLiteral("md5sum -- %1/*").arg(QString::fromLatin1(folder)));
+        const md5sumtool::Run md5sum =
+            Shell(m_dir.path(), QStringLiteral("md5sum -- %1/*").arg(QString::fromLatin1(folder)));
         ASSERT_EQ(md5sum.exitCode, 0) << name.label << md5sum.err.toStdString();
 
         const QString relative = DecodeFileName(folder + '/' + name.bytes);
-        EXPECT_EQ(FormatMd5SumLine(Md5OfFile(m_dir.filePath(relative)), relative).toStdString(), md5sum.out.toStdString())
+        EXPECT_EQ(FormatMd5SumLine(Md5OfFile(m_dir.filePath(relative)), relative).toStdString(),
+                  md5sum.out.toStdString())
             << name.label;
     }
 }
@@ -90,7 +92,7 @@ TEST_F(Md5SumCoreutilsTest, shouldHaveMd5sumAcceptEveryLineOfTheListsChecksumFil
 {
     // A record that was unreadable at start-up has its path alone, and no checksum to write.
     WriteFile(m_dir.filePath(QStringLiteral("Quillet.ini")),
-               "[SYSTEM]\r\nITEMCOUNT=1\r\n[ITEM0]\r\nFILEPATH=/nowhere/unreadable.txt\r\n");
+              "[SYSTEM]\r\nITEMCOUNT=1\r\n[ITEM0]\r\nFILEPATH=/nowhere/unreadable.txt\r\n");
     ChecksumList list(m_dir.filePath(QStringLiteral("Quillet.ini")));
     list.LoadSettings();
 
@@ -192,8 +194,8 @@ void ExpectSameVerdictsAsTheTool(const QString& tool, const QString& quilletFile
     Counts actual;
     for (std::size_t i = 0; i < results.size(); ++i) {
         const std::string word = Md5sumWordFor(results[i].verdict);
-        EXPECT_EQ(word, check.lines[i].verdict.toStdString()) << label << ", entry " << i << " on line "
-                                                               << document.entries[i].lineNumber;
+        EXPECT_EQ(word, check.lines[i].verdict.toStdString())
+            << label << ", entry " << i << " on line " << document.entries[i].lineNumber;
         EXPECT_TRUE(check.lines[i].Matches(document.entries[i].name))
             << label << ", entry " << i << ": " << check.lines[i].printed.toStdString();
         actual.ok += word == "OK";
@@ -234,10 +236,10 @@ TEST_P(ToolWritesQuilletChecks, shouldGiveTheToolsVerdictsLineForLine)
     for (const char* extra : {"to-change", "to-remove", "to-become-a-folder", "to-forbid"})
         WriteRawNamedFile(data + '/' + extra, extra);
 
-    const md5sumtool::Run written = Shell(
-        m_dir.filePath(QStringLiteral("data")),
-        QStringLiteral("%1 %2 -- * > ../sums && mv ../sums '%3'")
-            .arg(QString::fromLatin1(c.tool), QString::fromLatin1(c.options), QString::fromLatin1(c.name)));
+    const md5sumtool::Run written =
+        Shell(m_dir.filePath(QStringLiteral("data")),
+              QStringLiteral("%1 %2 -- * > ../sums && mv ../sums '%3'")
+                  .arg(QString::fromLatin1(c.tool), QString::fromLatin1(c.options), QString::fromLatin1(c.name)));
     ASSERT_EQ(written.exitCode, 0) << written.err.toStdString();
     const QString judged = m_dir.filePath(QStringLiteral("data/") + QString::fromLatin1(c.name));
     QByteArray content = ReadFile(judged);
@@ -303,7 +305,7 @@ struct HandWritten {
     std::vector<QByteArray> lines;
     Counts expected;
     const char* tool = "md5sum";
-    const char* name = "hand.md5"; // gives the digest of the untagged lines
+    const char* name = "hand.md5";  // gives the digest of the untagged lines
 };
 
 const QByteArray H = kHexOfAbc;
@@ -335,11 +337,33 @@ INSTANTIATE_TEST_SUITE_P(
     Files, HandWrittenChecksumFile,
     testing::Values(
         HandWritten{"withModeCharacter",
-                    {H + "  a", U + "  a", H + " *a", " \t" + H + "  a", H + "\t a", H + "  b c", H + "   lead",
-                     H + "  missing", H + "  dir", "\\" + H + "  x\\\\y", "MD5 (a) = " + H, "MD5(f(1))=" + U,
-                     "\\MD5 (x\\\\y) = " + H, H + "  a\r", "# comment", "", "garbage", H + "0  a", H + "  \\q",
-                     "\\" + H + "  \\q", "md5 (a) = " + H, H + " b c", W + "  a", "MD5 () = " + H, " # indented",
-                     H + "  a\r\r", H + "  x\\y"},
+                    {H + "  a",
+                     U + "  a",
+                     H + " *a",
+                     " \t" + H + "  a",
+                     H + "\t a",
+                     H + "  b c",
+                     H + "   lead",
+                     H + "  missing",
+                     H + "  dir",
+                     "\\" + H + "  x\\\\y",
+                     "MD5 (a) = " + H,
+                     "MD5(f(1))=" + U,
+                     "\\MD5 (x\\\\y) = " + H,
+                     H + "  a\r",
+                     "# comment",
+                     "",
+                     "garbage",
+                     H + "0  a",
+                     H + "  \\q",
+                     "\\" + H + "  \\q",
+                     "md5 (a) = " + H,
+                     H + " b c",
+                     W + "  a",
+                     "MD5 () = " + H,
+                     " # indented",
+                     H + "  a\r\r",
+                     H + "  x\\y"},
                     {13, 1, 5, 6}},
         HandWritten{"reversed",
                     {H + " a", H + " *star", H + "  lead", H + "\tb c", "MD5 (a) = " + H, H + "  missing", H + " x",
@@ -347,9 +371,9 @@ INSTANTIATE_TEST_SUITE_P(
                     {6, 0, 3, 0}},
         HandWritten{"nothingValid", {"garbage", "# comment", "", H, "MD5 (a) " + H}, {0, 0, 0, 3}},
         HandWritten{"sha256",
-                    {S + "  a", S.toUpper() + " *a", "SHA256 (a) = " + S, "SHA256(f(1))=" + S, "\\SHA256 (x\\\\y) = " + S,
-                     "sha256 (a) = " + S, "SHA2560 (a) = " + S, H + "  a", S + "0  a", QByteArray(64, '0') + "  a",
-                     S + "  missing", S + "  dir", "SHA256 (b c) = " + S.left(63)},
+                    {S + "  a", S.toUpper() + " *a", "SHA256 (a) = " + S, "SHA256(f(1))=" + S,
+                     "\\SHA256 (x\\\\y) = " + S, "sha256 (a) = " + S, "SHA2560 (a) = " + S, H + "  a", S + "0  a",
+                     QByteArray(64, '0') + "  a", S + "  missing", S + "  dir", "SHA256 (b c) = " + S.left(63)},
                     {5, 1, 2, 5},
                     "sha256sum",
                     "hand.sha256"},
@@ -362,4 +386,4 @@ INSTANTIATE_TEST_SUITE_P(
                     "B2SUMS"}),
     [](const testing::TestParamInfo<HandWritten>& info) { return std::string(info.param.label); });
 
-} // namespace
+}  // namespace

@@ -21,7 +21,6 @@
 
 namespace {
 
-
 const QByteArray kHex = "900150983cd24fb0d6963f7d28e17f72";
 const QByteArray kUpperHex = "900150983CD24FB0D6963F7D28E17F72";
 // Hex digits of every other digest's length; only their number matters to the parse.
@@ -42,23 +41,24 @@ class FormatMd5SumLineTest : public testing::TestWithParam<FormatCase> {};
 TEST_P(FormatMd5SumLineTest, shouldWriteTheLineThatMd5sumWrites)
 {
     const FormatCase& c = GetParam();
-    EXPECT_EQ(FormatMd5SumLine(QString::fromLatin1(kHex), DecodeFileName(c.pathBytes)).toStdString(), c.line.toStdString());
+    EXPECT_EQ(FormatMd5SumLine(QString::fromLatin1(kHex), DecodeFileName(c.pathBytes)).toStdString(),
+              c.line.toStdString());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Names, FormatMd5SumLineTest,
-    testing::Values(FormatCase{"plain", "/d/a.txt", kHex + "  /d/a.txt\n"},
-                    FormatCase{"blanks", "/d/ two  blanks ", kHex + "  /d/ two  blanks \n"},
-                    FormatCase{"tab", "/d/a\tb", kHex + "  /d/a\tb\n"},
-                    FormatCase{"star", "/d/*a", kHex + "  /d/*a\n"},
-                    FormatCase{"japanese", "/d/\xE6\x97\xA5\xE6\x9C\xAC.txt", kHex + "  /d/\xE6\x97\xA5\xE6\x9C\xAC.txt\n"},
-                    FormatCase{"notUtf8", "/d/\x93\xFA\xFF.bin", kHex + "  /d/\x93\xFA\xFF.bin\n"},
-                    FormatCase{"backslash", "/d/a\\b", "\\" + kHex + "  /d/a\\\\b\n"},
-                    FormatCase{"lineFeed", "/d/a\nb", "\\" + kHex + "  /d/a\\nb\n"},
-                    FormatCase{"carriageReturn", "/d/a\rb", "\\" + kHex + "  /d/a\\rb\n"},
-                    FormatCase{"allThree", "/d/\\\n\r", "\\" + kHex + "  /d/\\\\\\n\\r\n"},
-                    FormatCase{"escapedAndNotUtf8", "/d/\xFF\\", "\\" + kHex + "  /d/\xFF\\\\\n"}),
-    [](const testing::TestParamInfo<FormatCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Names, FormatMd5SumLineTest,
+                         testing::Values(FormatCase{"plain", "/d/a.txt", kHex + "  /d/a.txt\n"},
+                                         FormatCase{"blanks", "/d/ two  blanks ", kHex + "  /d/ two  blanks \n"},
+                                         FormatCase{"tab", "/d/a\tb", kHex + "  /d/a\tb\n"},
+                                         FormatCase{"star", "/d/*a", kHex + "  /d/*a\n"},
+                                         FormatCase{"japanese", "/d/\xE6\x97\xA5\xE6\x9C\xAC.txt",
+                                                    kHex + "  /d/\xE6\x97\xA5\xE6\x9C\xAC.txt\n"},
+                                         FormatCase{"notUtf8", "/d/\x93\xFA\xFF.bin", kHex + "  /d/\x93\xFA\xFF.bin\n"},
+                                         FormatCase{"backslash", "/d/a\\b", "\\" + kHex + "  /d/a\\\\b\n"},
+                                         FormatCase{"lineFeed", "/d/a\nb", "\\" + kHex + "  /d/a\\nb\n"},
+                                         FormatCase{"carriageReturn", "/d/a\rb", "\\" + kHex + "  /d/a\\rb\n"},
+                                         FormatCase{"allThree", "/d/\\\n\r", "\\" + kHex + "  /d/\\\\\\n\\r\n"},
+                                         FormatCase{"escapedAndNotUtf8", "/d/\xFF\\", "\\" + kHex + "  /d/\xFF\\\\\n"}),
+                         [](const testing::TestParamInfo<FormatCase>& info) { return std::string(info.param.name); });
 
 // An expected entry: line number, name bytes, expected digits, binary flag.
 struct Entry {
@@ -74,7 +74,7 @@ struct ParseCase {
     QByteArray content;
     std::vector<Entry> entries;
     std::vector<int> malformed;
-    std::optional<DigestKind> named = std::nullopt; // the digest the checksum file's name gives
+    std::optional<DigestKind> named = std::nullopt;  // the digest the checksum file's name gives
     std::vector<int> ambiguous = {};
 };
 
@@ -136,38 +136,53 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"taggedNoEquals", "MD5 (a) " + kHex + "\n", {}, {1}},
         ParseCase{"digitsTooMany", kHex + "0  a\n", {}, {1}},
         ParseCase{"digitsTooFew", kHex.left(31) + "  a\n", {}, {1}},
-        ParseCase{"notHex", kHex.left(31) + "g  a\n", {}, {1}},
-        ParseCase{"noName", kHex + "\n", {}, {1}},
-        ParseCase{"garbage", "hello world\n", {}, {1}},
-        ParseCase{"nulByte", kHex + QByteArray("  a\0b\n", 6), {}, {1}},
+        ParseCase{"notHex", kHex.left(31) + "g  a\n", {}, {1}}, ParseCase{"noName", kHex + "\n", {}, {1}},
+        ParseCase{"garbage", "hello world\n", {}, {1}}, ParseCase{"nulByte", kHex + QByteArray("  a\0b\n", 6), {}, {1}},
         ParseCase{"commentsAndEmptyLinesPassedOver", "# made by hand\n\n\r\n" + kHex + "  a\n", {{4, "a"}}, {}},
         ParseCase{"indentedHashIsNoComment", " # note\n", {}, {1}},
         ParseCase{"reversed", kHex + " a\n" + kHex + "\tb\n", {{1, "a"}, {2, "b"}}, {}},
         ParseCase{"reversedNameOfOneBlank", kHex + "  \n", {{1, " "}}, {}},
-        ParseCase{"reversedFirstThenModeIsPartOfName", kHex + " a\n" + kHex + " *b\n" + kHex + "  c\n",
-                  {{1, "a"}, {2, "*b"}, {3, " c"}}, {}},
-        ParseCase{"modeFirstThenReversedRefused", kHex + "  a\n" + kHex + " b\n" + kHex + " *c\n",
-                  {{1, "a"}, {3, "c", kHex, true}}, {2}},
-        ParseCase{"taggedLinesDecideNothing", "MD5 (t) = " + kHex + "\n" + kHex + " r\n" + kHex + "  s\n",
-                  {{1, "t"}, {2, "r"}, {3, " s"}}, {}},
+        ParseCase{"reversedFirstThenModeIsPartOfName",
+                  kHex + " a\n" + kHex + " *b\n" + kHex + "  c\n",
+                  {{1, "a"}, {2, "*b"}, {3, " c"}},
+                  {}},
+        ParseCase{"modeFirstThenReversedRefused",
+                  kHex + "  a\n" + kHex + " b\n" + kHex + " *c\n",
+                  {{1, "a"}, {3, "c", kHex, true}},
+                  {2}},
+        ParseCase{"taggedLinesDecideNothing",
+                  "MD5 (t) = " + kHex + "\n" + kHex + " r\n" + kHex + "  s\n",
+                  {{1, "t"}, {2, "r"}, {3, " s"}},
+                  {}},
         ParseCase{"malformedLinesDecideNothing", "xyz\n" + kHex + " r\n", {{2, "r"}}, {1}},
-        ParseCase{"mixed", "junk\n" + kHex + "  a\nMD5 (b) = " + kHex + "\n\nmore junk\n",
-                  {{2, "a"}, {3, "b"}}, {1, 5}},
+        ParseCase{
+            "mixed", "junk\n" + kHex + "  a\nMD5 (b) = " + kHex + "\n\nmore junk\n", {{2, "a"}, {3, "b"}}, {1, 5}},
         ParseCase{"empty", "", {}, {}},
         ParseCase{"sha1ByLength", k40 + "  a\n", {{1, "a", k40, false, DigestKind::Sha1}}, {}},
         ParseCase{"sha224ByLength", k56 + " *a\n", {{1, "a", k56, true, DigestKind::Sha224}}, {}},
         ParseCase{"sha256ByLength", k64 + "  a\n", {{1, "a", k64, false, DigestKind::Sha256}}, {}},
         ParseCase{"sha384ByLength", k96 + "  a\n", {{1, "a", k96, false, DigestKind::Sha384}}, {}},
-        ParseCase{"128DigitsAmbiguous", k128 + "  a\n" + kHex + "  b\n" + k128 + " c\n", {{2, "b"}}, {3}, std::nullopt,
-                  {1}},
-        ParseCase{"128DigitsSha512ByName", k128 + "  a\n", {{1, "a", k128, false, DigestKind::Sha512}}, {},
+        ParseCase{
+            "128DigitsAmbiguous", k128 + "  a\n" + kHex + "  b\n" + k128 + " c\n", {{2, "b"}}, {3}, std::nullopt, {1}},
+        ParseCase{"128DigitsSha512ByName",
+                  k128 + "  a\n",
+                  {{1, "a", k128, false, DigestKind::Sha512}},
+                  {},
                   DigestKind::Sha512},
-        ParseCase{"128DigitsBlake2bByName", k128 + "  a\n", {{1, "a", k128, false, DigestKind::Blake2b512}}, {},
+        ParseCase{"128DigitsBlake2bByName",
+                  k128 + "  a\n",
+                  {{1, "a", k128, false, DigestKind::Blake2b512}},
+                  {},
                   DigestKind::Blake2b512},
-        ParseCase{"otherLengthThanTheNamedRefused", kHex + "  a\n" + k64 + "  b\n", {{2, "b", k64, false, DigestKind::Sha256}},
-                  {1}, DigestKind::Sha256},
-        ParseCase{"mixedLengthsWithoutName", kHex + "  a\n" + k64 + "  b\n",
-                  {{1, "a"}, {2, "b", k64, false, DigestKind::Sha256}}, {}},
+        ParseCase{"otherLengthThanTheNamedRefused",
+                  kHex + "  a\n" + k64 + "  b\n",
+                  {{2, "b", k64, false, DigestKind::Sha256}},
+                  {1},
+                  DigestKind::Sha256},
+        ParseCase{"mixedLengthsWithoutName",
+                  kHex + "  a\n" + k64 + "  b\n",
+                  {{1, "a"}, {2, "b", k64, false, DigestKind::Sha256}},
+                  {}},
         ParseCase{"taggedEveryDigest",
                   "SHA1 (a) = " + k40 + "\nSHA224 (a) = " + k56 + "\nSHA256 (a) = " + k64 + "\nSHA384 (a) = " + k96 +
                       "\nSHA512 (a) = " + k128 + "\nBLAKE2b (a) = " + k128 + "\n",
@@ -178,12 +193,15 @@ INSTANTIATE_TEST_SUITE_P(
                    {5, "a", k128, false, DigestKind::Sha512},
                    {6, "a", k128, false, DigestKind::Blake2b512}},
                   {}},
-        ParseCase{"tagDecidesOverTheName", "SHA1 (a) = " + k40 + "\n" + k40 + "  b\n",
-                  {{1, "a", k40, false, DigestKind::Sha1}}, {2}, DigestKind::Sha256},
+        ParseCase{"tagDecidesOverTheName",
+                  "SHA1 (a) = " + k40 + "\n" + k40 + "  b\n",
+                  {{1, "a", k40, false, DigestKind::Sha1}},
+                  {2},
+                  DigestKind::Sha256},
         ParseCase{"taggedLengthMustBeTheTags", "SHA256 (a) = " + k40 + "\nSHA512 (a) = " + k64 + "\n", {}, {1, 2}},
         ParseCase{"blake2bForms",
-                  "BLAKE2b(a)=" + k128 + "\nBLAKE2b-512 (b) = " + k128 + "\nBLAKE2b-512(c)=" + k128 + "\nBLAKE2b  (d) = " +
-                      k128 + "\n\\BLAKE2b (e\\nf) = " + k128 + "\n",
+                  "BLAKE2b(a)=" + k128 + "\nBLAKE2b-512 (b) = " + k128 + "\nBLAKE2b-512(c)=" + k128 +
+                      "\nBLAKE2b  (d) = " + k128 + "\n\\BLAKE2b (e\\nf) = " + k128 + "\n",
                   {{1, "a", k128, false, DigestKind::Blake2b512},
                    {2, "b", k128, false, DigestKind::Blake2b512},
                    {3, "c", k128, false, DigestKind::Blake2b512},
@@ -191,10 +209,13 @@ INSTANTIATE_TEST_SUITE_P(
                    {5, "e\nf", k128, false, DigestKind::Blake2b512}},
                   {}},
         ParseCase{"blake2bOtherLengthsRefused",
-                  "BLAKE2b-256 (a) = " + k64 + "\nBLAKE2b-5120 (a) = " + k128 + "\nBLAKE2b (a) = " + k64 + "\n", {},
+                  "BLAKE2b-256 (a) = " + k64 + "\nBLAKE2b-5120 (a) = " + k128 + "\nBLAKE2b (a) = " + k64 + "\n",
+                  {},
                   {1, 2, 3}},
-        ParseCase{"sha2TagsNotConfused", "SHA2560 (a) = " + k64 + "\nSHA2 (a) = " + k64 + "\nSHA-256 (a) = " + k64 + "\n",
-                  {}, {1, 2, 3}}),
+        ParseCase{"sha2TagsNotConfused",
+                  "SHA2560 (a) = " + k64 + "\nSHA2 (a) = " + k64 + "\nSHA-256 (a) = " + k64 + "\n",
+                  {},
+                  {1, 2, 3}}),
     [](const testing::TestParamInfo<ParseCase>& info) { return std::string(info.param.name); });
 
 TEST(Md5SumMalformedLineTest, shouldKeepTheLineAsTextToShow)
@@ -238,7 +259,7 @@ TEST(ReadMd5SumFileTest, shouldReadTheWholeFileAndRefuseWhatIsNoFile)
     }
 }
 
-} // namespace
+}  // namespace
 
 namespace {
 
@@ -350,4 +371,4 @@ TEST(ReadChecksumFileTest, shouldStopAtACancel)
                  CFileException);
 }
 
-} // namespace
+}  // namespace

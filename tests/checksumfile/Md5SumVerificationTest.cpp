@@ -25,7 +25,6 @@
 
 namespace {
 
-
 TEST(Md5SumPathsTest, shouldResolveRelativeNamesInTheChecksumFilesFolder)
 {
     const struct {
@@ -54,7 +53,8 @@ TEST(Md5SumPathsTest, shouldResolveRelativeNamesInTheChecksumFilesFolder)
         {"", "/srv", ""},
     };
     for (const auto& c : names) {
-        EXPECT_EQ(ResolveChecksumFilePath(QString::fromUtf8(c.name), QString::fromUtf8(c.base)).toStdString(), c.resolved)
+        EXPECT_EQ(ResolveChecksumFilePath(QString::fromUtf8(c.name), QString::fromUtf8(c.base)).toStdString(),
+                  c.resolved)
             << c.name;
     }
 }
@@ -89,7 +89,7 @@ struct VerdictCase {
     QString entryName;
     QString expected;
     ChecksumVerdict verdict;
-    long osError; // of the error carried, 0 for none
+    long osError;  // of the error carried, 0 for none
 };
 
 TEST_F(Md5SumVerificationTest, shouldTellMatchMismatchMissingAndUnreadableApart)
@@ -150,7 +150,8 @@ TEST_F(Md5SumVerificationTest, shouldTellAFileThatItsUserMayNotReadAsUnreadable)
     const QString path = Make(QStringLiteral("secret.txt"), "abc");
     ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::WriteOwner));
 
-    const ChecksumFileResult result = VerifyChecksumEntry(EntryFor(QStringLiteral("secret.txt"), kMd5OfAbc), m_dir.path());
+    const ChecksumFileResult result =
+        VerifyChecksumEntry(EntryFor(QStringLiteral("secret.txt"), kMd5OfAbc), m_dir.path());
 
     EXPECT_EQ(result.verdict, ChecksumVerdict::Unreadable);
     ASSERT_TRUE(result.error.has_value());
@@ -227,4 +228,4 @@ TEST_F(Md5SumVerificationTest, shouldReportEveryProblemInTheFilesOrderWithTheMal
     EXPECT_EQ(report.malformed[1].Text(), QStringLiteral("more junk"));
 }
 
-} // namespace
+}  // namespace

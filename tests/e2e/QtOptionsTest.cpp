@@ -126,9 +126,10 @@ QMap<QString, QString> RunProbe(const QString& platform, const QStringList& argu
     process.setProcessEnvironment(ChildEnvironment(platform));
     process.start(QStringLiteral(QUILLET_QT_ARGUMENTS_PROBE), arguments);
     QMap<QString, QString> report;
-    if (!process.waitForFinished(kTimeoutMs) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
-        ADD_FAILURE() << "probe " << arguments.join(u' ').toStdString() << " failed: "
-                      << process.readAllStandardError().toStdString();
+    if (!process.waitForFinished(kTimeoutMs) || process.exitStatus() != QProcess::NormalExit ||
+        process.exitCode() != 0) {
+        ADD_FAILURE() << "probe " << arguments.join(u' ').toStdString()
+                      << " failed: " << process.readAllStandardError().toStdString();
         return report;
     }
     const QStringList lines = QString::fromUtf8(process.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);

@@ -7,9 +7,9 @@
 #include <QMap>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QStandardPaths>
 #include <QString>
 #include <QStringList>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -76,9 +76,9 @@ IniSections ReadIni(const QString& path)
 
 struct ProgramCase {
     const char* name;
-    QStringList existingFiles;        // made in the program's folder
-    QByteArray settings;              // the settings file before the run; empty: there is none
-    QStringList expectedPaths;        // ITEM0, ITEM1, ... after the run, as stored
+    QStringList existingFiles;          // made in the program's folder
+    QByteArray settings;                // the settings file before the run; empty: there is none
+    QStringList expectedPaths;          // ITEM0, ITEM1, ... after the run, as stored
     QMap<QString, QString> staleItems;  // sections beyond the count, left as they were
 };
 
@@ -175,7 +175,8 @@ INSTANTIATE_TEST_SUITE_P(
         if (!file.open(QIODevice::ReadOnly))
             return ::testing::AssertionFailure() << "the program is gone";
         for (const QByteArray& line : file.readAll().split('\n')) {
-            if (line.startsWith("SigCgt:") && (line.mid(7).trimmed().toULongLong(nullptr, 16) & (1ULL << (SIGTERM - 1))))
+            if (line.startsWith("SigCgt:") &&
+                (line.mid(7).trimmed().toULongLong(nullptr, 16) & (1ULL << (SIGTERM - 1))))
                 return ::testing::AssertionSuccess();
         }
         ::usleep(10000);
@@ -206,7 +207,10 @@ public:
 
     // Waits until the program handles SIGTERM itself: before that, the signal's default action
     // would end it, which tells nothing about the program.
-    ::testing::AssertionResult WaitUntilSigtermIsHandled() { return WaitUntilSigtermIsHandledBy(m_process.processId()); }
+    ::testing::AssertionResult WaitUntilSigtermIsHandled()
+    {
+        return WaitUntilSigtermIsHandledBy(m_process.processId());
+    }
 
     ::testing::AssertionResult TerminateAndWait()
     {
@@ -215,8 +219,8 @@ public:
         if (!m_process.waitForFinished(kTimeoutMs))
             return ::testing::AssertionFailure() << "still running";
         if (m_process.exitStatus() != QProcess::NormalExit || m_process.exitCode() != 0)
-            return ::testing::AssertionFailure() << "exit " << m_process.exitCode() << ": "
-                                                 << m_process.readAllStandardError().toStdString();
+            return ::testing::AssertionFailure()
+                   << "exit " << m_process.exitCode() << ": " << m_process.readAllStandardError().toStdString();
         return ::testing::AssertionSuccess();
     }
 
@@ -276,11 +280,13 @@ TEST(QuilletProgramSignalTest, shouldKeepItsSettingsInAFolderWhoseNameIsNotUtf8)
     ASSERT_EQ(::mkdir(folder.constData(), 0700), 0);
     // Qt would name the folder with U+FFFD; the program is copied in with the raw bytes.
     ProgramRun run(dir.path());
-    ASSERT_EQ(::rename(QFile::encodeName(dir.filePath(QStringLiteral("quillet"))).constData(), (folder + "/quillet").constData()), 0);
+    ASSERT_EQ(::rename(QFile::encodeName(dir.filePath(QStringLiteral("quillet"))).constData(),
+                       (folder + "/quillet").constData()),
+              0);
     // QProcess cannot name such a program; a shell takes the bytes.
     run.m_process.start(QStringLiteral("/bin/sh"),
-                        {QStringLiteral("-c"), QStringLiteral("exec \"$(printf '%s/\\223\\372\\226{/quillet' \"$0\")\" -Q406"),
-                         dir.path()});
+                        {QStringLiteral("-c"),
+                         QStringLiteral("exec \"$(printf '%s/\\223\\372\\226{/quillet' \"$0\")\" -Q406"), dir.path()});
     ASSERT_TRUE(run.m_process.waitForStarted(kTimeoutMs));
     QByteArray output;
     while (!output.contains("CurrentDir=") || !output.endsWith('\n')) {
@@ -335,9 +341,9 @@ TEST(QuilletProgramDisplayTest, shouldSaveTheListWhenTheDisplayConnectionBreaks)
 
     // The server writes its display number to the pipe once it takes connections.
     QProcess server;
-    server.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
-                                          QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
-                                          QStringLiteral("800x600x24")});
+    server.start(QStringLiteral("Xvfb"),
+                 {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"), QStringLiteral("tcp"),
+                  QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("800x600x24")});
     ASSERT_TRUE(server.waitForStarted(kTimeoutMs));
     QByteArray display;
     while (!display.endsWith('\n')) {
@@ -360,7 +366,8 @@ TEST(QuilletProgramDisplayTest, shouldSaveTheListWhenTheDisplayConnectionBreaks)
     const IniSections saved = ReadIni(settings);
     EXPECT_EQ(saved.value(QStringLiteral("SYSTEM")).value(QStringLiteral("ITEMCOUNT")), QStringLiteral("1"))
         << run.m_process.readAllStandardError().toStdString();
-    EXPECT_EQ(saved.value(QStringLiteral("ITEM0")).value(QStringLiteral("FILEPATH")), dir.filePath(QStringLiteral("a.txt")));
+    EXPECT_EQ(saved.value(QStringLiteral("ITEM0")).value(QStringLiteral("FILEPATH")),
+              dir.filePath(QStringLiteral("a.txt")));
 }
 
 }  // namespace

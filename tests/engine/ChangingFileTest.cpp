@@ -120,4 +120,4 @@ INSTANTIATE_TEST_SUITE_P(Changes, ChangingFileTest,
                              return "unknown";
                          });
 
-} // namespace
+}  // namespace

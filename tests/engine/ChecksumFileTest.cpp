@@ -58,7 +58,15 @@ protected:
 
 TEST_F(ChecksumFileTest, shouldDigestTheBytesAroundPieceAndBufferSizes)
 {
-    const qsizetype sizes[] = {0, 1, 63, 64, 65, 1023, 1024, 1025, 2048,
+    const qsizetype sizes[] = {0,
+                               1,
+                               63,
+                               64,
+                               65,
+                               1023,
+                               1024,
+                               1025,
+                               2048,
                                static_cast<qsizetype>(CFile::kReadAheadSize) - 1,
                                static_cast<qsizetype>(CFile::kReadAheadSize),
                                static_cast<qsizetype>(CFile::kReadAheadSize) + 1,
@@ -142,8 +150,8 @@ TEST_F(ChecksumFileTest, shouldPassOnAReadErrorOfTheSystemAndCloseTheFile)
 {
     // Reading this process's memory image at address 0 fails with EIO, though it opens as a file.
     const std::size_t before = OpenDescriptorCount();
-    ExpectFileError([] { static_cast<void>(ReadFileDigest("/proc/self/mem", DigestKind::Md5)); }, CFileException::hardIO,
-                    "/proc/self/mem", EIO);
+    ExpectFileError([] { static_cast<void>(ReadFileDigest("/proc/self/mem", DigestKind::Md5)); },
+                    CFileException::hardIO, "/proc/self/mem", EIO);
     EXPECT_EQ(OpenDescriptorCount(), before);
 }
 
@@ -171,11 +179,11 @@ TEST_F(ChecksumFileTest, shouldPassOnAReadErrorInTheMiddleAndClose)
     {
         FailingFile file(path, CFile::modeRead | CFile::shareDenyWrite | CFile::typeBinary);
         EXPECT_EQ(OpenDescriptorCount(), before + 1);
-        ExpectFileError([&] { static_cast<void>(DigestUnchangingFile(file, path, DigestKind::Md5)); }, CFileException::hardIO,
-                        QDir(m_dir.path()).absoluteFilePath("middle"), EIO);
+        ExpectFileError([&] { static_cast<void>(DigestUnchangingFile(file, path, DigestKind::Md5)); },
+                        CFileException::hardIO, QDir(m_dir.path()).absoluteFilePath("middle"), EIO);
         EXPECT_EQ(file.reads, 2);
     }
     EXPECT_EQ(OpenDescriptorCount(), before);
 }
 
-} // namespace
+}  // namespace

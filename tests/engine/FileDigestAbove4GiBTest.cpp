@@ -35,4 +35,4 @@ TEST(FileDigestAbove4GiBTest, shouldGiveB2sumsDigestOfASparseFileAbove4GiB)
     EXPECT_EQ(ReadFileDigest(path, DigestKind::Blake2b512), b2sum.out.first(128).toStdString());
 }
 
-} // namespace
+}  // namespace

@@ -40,7 +40,8 @@ const std::uint8_t* Bytes(const QByteArray& bytes)
 QString ToolOf(DigestKind kind)
 {
     // In the order of DigestKind.
-    static const char* const kTools[] = {"md5sum", "sha1sum", "sha224sum", "sha256sum", "sha384sum", "sha512sum", "b2sum"};
+    static const char* const kTools[] = {"md5sum",    "sha1sum",   "sha224sum", "sha256sum",
+                                         "sha384sum", "sha512sum", "b2sum"};
     static_assert(std::size(kTools) == std::size(kAllDigestKinds));
     return QString::fromLatin1(kTools[static_cast<std::size_t>(kind)]);
 }
@@ -152,11 +153,28 @@ TEST_F(FileDigestTest, shouldEqualTheToolsDigestsAroundBlockSizes)
     // Block sizes of 64 (MD5, SHA-1, SHA-256) and 128 bytes (SHA-384, SHA-512, BLAKE2b), with the
     // lengths at which the padding needs one more block; the 1024-byte pieces of MD5 and the
     // read-ahead of 256 KiB in which the others are read.
-    const qsizetype sizes[] = {0,    1,    55,   56,    63,    64,    65,    111,   112,
-                               127,  128,  129,  1023,  1024,  1025,  65535, 65536, 65537,
+    const qsizetype sizes[] = {0,
+                               1,
+                               55,
+                               56,
+                               63,
+                               64,
+                               65,
+                               111,
+                               112,
+                               127,
+                               128,
+                               129,
+                               1023,
+                               1024,
+                               1025,
+                               65535,
+                               65536,
+                               65537,
                                static_cast<qsizetype>(CFile::kReadAheadSize) - 1,
                                static_cast<qsizetype>(CFile::kReadAheadSize),
-                               static_cast<qsizetype>(CFile::kReadAheadSize) + 1, (1 << 20) + 3};
+                               static_cast<qsizetype>(CFile::kReadAheadSize) + 1,
+                               (1 << 20) + 3};
     QStringList names;
     for (const qsizetype size : sizes) {
         names << QStringLiteral("f%1").arg(size);
@@ -166,7 +184,8 @@ TEST_F(FileDigestTest, shouldEqualTheToolsDigestsAroundBlockSizes)
         const std::map<QString, std::string> expected = DigestsByTool(kind, names);
         ASSERT_EQ(expected.size(), static_cast<std::size_t>(names.size())) << Label(kind);
         for (const QString& name : names)
-            EXPECT_EQ(ReadFileDigest(m_dir.filePath(name), kind), expected.at(name)) << Label(kind) << " " << name.toStdString();
+            EXPECT_EQ(ReadFileDigest(m_dir.filePath(name), kind), expected.at(name))
+                << Label(kind) << " " << name.toStdString();
     }
 }
 
@@ -222,4 +241,4 @@ TEST_F(FileDigestTest, shouldCountTheBytesReadAndStopAtACancel)
     }
 }
 
-} // namespace
+}  // namespace

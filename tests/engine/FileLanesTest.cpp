@@ -77,15 +77,15 @@ TEST_P(FileLanesTest, shouldReadAChangingFileOnceMoreAndRefuseItWhenItChangesAga
     }
     FileLanes lanes(16, StatusFailure::IsAnError, nullptr,
                     [](const HeldFolder::Place& place, const QString& path, const CFileStatus& status) {
-                        const int passes = path.endsWith(QStringLiteral("file%1").arg(kChanging))
-                                               ? GetParam().passesChanged
-                                               : 0;
+                        const int passes =
+                            path.endsWith(QStringLiteral("file%1").arg(kChanging)) ? GetParam().passesChanged : 0;
                         return std::unique_ptr<CFile>(std::make_unique<RewrittenFile>(place, path, status, passes));
                     });
     std::size_t next = 0;
     std::vector<std::optional<FileChecksum>> results(kFiles);
     lanes.ReadAll([&]() -> std::optional<std::size_t> { return next < kFiles ? std::optional(next++) : std::nullopt; },
-                  paths, statuses, kinds, [&](std::size_t index, FileChecksum result) {
+                  paths, statuses, kinds,
+                  [&](std::size_t index, FileChecksum result) {
                       EXPECT_FALSE(results[index].has_value()) << index;
                       results[index] = std::move(result);
                   });
@@ -117,4 +117,4 @@ INSTANTIATE_TEST_SUITE_P(Changes, FileLanesTest,
                                          ChangeCase{"changedTwice", 2, false, 2001}),
                          [](const testing::TestParamInfo<ChangeCase>& info) { return info.param.name; });
 
-} // namespace
+}  // namespace

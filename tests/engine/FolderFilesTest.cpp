@@ -63,8 +63,8 @@ TEST_F(FolderFilesTest, shouldWalkSubfoldersInNameOrderWhereTheirNamesStand)
 
     const FolderFiles found = ListFolderFiles(m_dir.path(), m_progress);
 
-    EXPECT_EQ(Names(found.m_files), (QStringList{PathOf("a.txt"), PathOf("b/a.txt"), PathOf("b/c/x"),
-                                                 PathOf("b/z.txt"), PathOf("m.txt"), PathOf("z/1")}));
+    EXPECT_EQ(Names(found.m_files), (QStringList{PathOf("a.txt"), PathOf("b/a.txt"), PathOf("b/c/x"), PathOf("b/z.txt"),
+                                                 PathOf("m.txt"), PathOf("z/1")}));
     EXPECT_TRUE(found.m_failures.empty());
 }
 

@@ -81,8 +81,7 @@ static_assert(kHalfGibibytePiece + kLine.size() <= RepeatedLine::kSpan);
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, MD5BitCountTest,
-    testing::Values(BitCountCase{"empty", 0, kMebibytePiece},
-                    BitCountCase{"onePadBlock", 55, kMebibytePiece},
+    testing::Values(BitCountCase{"empty", 0, kMebibytePiece}, BitCountCase{"onePadBlock", 55, kMebibytePiece},
                     BitCountCase{"twoPadBlocks", 56, kMebibytePiece},
                     BitCountCase{"past2To29", (std::uint64_t{1} << 29) + 4099, kHalfGibibytePiece},
                     BitCountCase{"justBelow2To32", k2To32 - 1, kMebibytePiece},
@@ -93,4 +92,4 @@ INSTANTIATE_TEST_SUITE_P(
                     BitCountCase{"past2To35InLargeCalls", (std::uint64_t{1} << 35) + 21, kHalfGibibytePiece}),
     [](const testing::TestParamInfo<BitCountCase>& info) { return std::string(info.param.name); });
 
-} // namespace
+}  // namespace

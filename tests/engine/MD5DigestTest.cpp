@@ -37,8 +37,7 @@ constexpr Vector kRfc1321Suite[] = {
     {"abc", "900150983cd24fb0d6963f7d28e17f72"},
     {"message digest", "f96b697d7cb7938d525a2f31aaf161d0"},
     {"abcdefghijklmnopqrstuvwxyz", "c3fcd3d76192e4007dfb496cca67e13b"},
-    {"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789",
-     "d174ab98d277d9f5a5611c2c9f419d9f"},
+    {"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789", "d174ab98d277d9f5a5611c2c9f419d9f"},
     {"12345678901234567890123456789012345678901234567890123456789012345678901234567890",
      "57edf4a22be3c955ac49da2e2107b67a"},
 };
@@ -75,14 +74,11 @@ TEST(MD5Digest, shouldPadCorrectlyAtTheBlockBoundaries)
 {
     const struct {
         std::size_t length;
-        const char* digest; // MD5 of that many 'a' bytes
+        const char* digest;  // MD5 of that many 'a' bytes
     } cases[] = {
-        {55, "ef1772b6dff9a122358552954ad0df65"},
-        {56, "3b0c8ac703f828b04c6c197006d17218"},
-        {63, "b06521f39153d618550606be297466d5"},
-        {64, "014842d480b571495a4a0363793f7367"},
-        {119, "8a7bd0732ed6a28ce75f6dabc90e1613"},
-        {120, "5f61c0ccad4cac44c75ff505e1f1e537"},
+        {55, "ef1772b6dff9a122358552954ad0df65"},  {56, "3b0c8ac703f828b04c6c197006d17218"},
+        {63, "b06521f39153d618550606be297466d5"},  {64, "014842d480b571495a4a0363793f7367"},
+        {119, "8a7bd0732ed6a28ce75f6dabc90e1613"}, {120, "5f61c0ccad4cac44c75ff505e1f1e537"},
     };
     for (const auto& c : cases) {
         const std::string message(c.length, 'a');
@@ -160,7 +156,7 @@ constexpr const char* kPrefixDigests[] = {
     "00d2240d4076f12d616e7e74c26f84cd", "0d9aa1048d1d49cbe89998800740fa0d", "6437cd1f14a79127b09ea990850a0ed6",  // 183
     "b19a938e83eeea2f622ec9dcd724f8c3", "18dca0977f4726e275daf0eeb8f9b86a", "6187cac669a6926383acd3e68b379a04",  // 186
     "53db4e1f23268e1dedb7844dcf44e7f2", "f07bbfc274c0cd2a81989d0814fbd76f", "d45b8f6bdccc54889bff3e672b9c0fd5",  // 189
-    "5b0fe2b09edfd68ad926e227f8ca3b2f",  // 192
+    "5b0fe2b09edfd68ad926e227f8ca3b2f",                                                                          // 192
 };
 
 TEST(MD5Digest, shouldMatchMd5sumOnEveryLengthUpToThreeBlocks)
@@ -180,4 +176,4 @@ TEST(MD5Digest, shouldRenderEveryByteAsTwoLowerCaseDigits)
     EXPECT_EQ(md5::RenderHex(digest), "00050a10ff019fa00ff07e80c33c55aa");
 }
 
-} // namespace
+}  // namespace

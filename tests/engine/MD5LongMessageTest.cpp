@@ -156,4 +156,4 @@ TEST(MD5LongMessage, shouldCarryTheLengthPast2To29BytesInOneLaneWhileTheOthersTu
     }
 }
 
-} // namespace
+}  // namespace

@@ -65,27 +65,36 @@ std::vector<std::size_t> Repeat(std::vector<std::size_t> pattern, std::size_t ti
 
 const LaneMix kLaneMixes[] = {
     {"allLanesEqualLength", [] { return std::vector<std::size_t>(16, 1000); }},
-    {"everyLengthTo200", [] {
+    {"everyLengthTo200",
+     [] {
          std::vector<std::size_t> lengths;
          for (std::size_t n = 0; n <= 200; ++n)
              lengths.push_back(n);
          return lengths;
      }},
     // Where the padding and the length fit into the last block, or spill into one more.
-    {"paddingBoundaries", [] { return Repeat({55, 56, 63, 64, 119, 120}, 5); }},
-    {"oneLongAmongShort", [] {
+    {"paddingBoundaries",
+     [] {
+         return Repeat({55, 56, 63, 64, 119, 120}, 5);
+     }},
+    {"oneLongAmongShort",
+     [] {
          std::vector<std::size_t> lengths(40, 100);
          lengths[3] = 1 << 20;
          return lengths;
      }},
-    {"refilledManyTimes", [] {
+    {"refilledManyTimes",
+     [] {
          std::vector<std::size_t> lengths;
          for (std::size_t i = 0; i < 400; ++i)
              lengths.push_back(i * 7919 % 3001);
          return lengths;
      }},
     {"allEmpty", [] { return std::vector<std::size_t>(20, 0); }},
-    {"fewerMessagesThanLanes", [] { return std::vector<std::size_t>{129, 0, 5000}; }},
+    {"fewerMessagesThanLanes",
+     [] {
+         return std::vector<std::size_t>{129, 0, 5000};
+     }},
     {"singleMessage", [] { return std::vector<std::size_t>{4 * 64 * 1024 + 17}; }},
     {"none", [] { return std::vector<std::size_t>{}; }},
 };
@@ -143,8 +152,8 @@ TEST_P(MultiMd5Test, shouldGiveTheScalarDigestOfEveryMessageWhateverThePieceSize
         const std::vector<std::string> digests = Md5OfMessages(m_messages, m_kernel, piece);
         ASSERT_EQ(digests.size(), expected.size());
         for (std::size_t i = 0; i < digests.size(); ++i)
-            EXPECT_EQ(digests[i], expected[i]) << "message " << i << " of " << m_messages[i].size()
-                                               << " bytes, pieces of " << piece;
+            EXPECT_EQ(digests[i], expected[i])
+                << "message " << i << " of " << m_messages[i].size() << " bytes, pieces of " << piece;
     }
 }
 
@@ -157,8 +166,8 @@ TEST_P(MultiMd5Test, shouldMatchMd5sum)
         EXPECT_EQ(digests[i], expected[i]) << "message " << i << " of " << m_messages[i].size() << " bytes";
 }
 
-INSTANTIATE_TEST_SUITE_P(LaneMixes, MultiMd5Test, testing::Combine(testing::ValuesIn(kKernelNames),
-                                                                   testing::ValuesIn(kLaneMixes)),
+INSTANTIATE_TEST_SUITE_P(LaneMixes, MultiMd5Test,
+                         testing::Combine(testing::ValuesIn(kKernelNames), testing::ValuesIn(kLaneMixes)),
                          [](const testing::TestParamInfo<MultiMd5Test::ParamType>& info) {
                              return std::string(std::get<0>(info.param)) + "_" + std::get<1>(info.param).name;
                          });
@@ -219,4 +228,4 @@ TEST(MultiMd5Lanes, shouldPickTheNarrowestKernelThatHoldsTheMessages)
     EXPECT_EQ(md5::LaneKernelFor(1).width, 1u);
 }
 
-} // namespace
+}  // namespace

@@ -32,4 +32,3 @@ private:
     std::size_t m_length = 0;
     std::string m_error;
 };
-

@@ -45,7 +45,7 @@ bool Replay(const std::filesystem::path& input)
     return true;
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {

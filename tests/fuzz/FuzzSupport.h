@@ -120,8 +120,8 @@ inline std::string Describe(const std::exception& error)
     const auto* fileError = dynamic_cast<const CFileException*>(&error);
     if (fileError == nullptr)
         return std::string("not a file error: ") + error.what();
-    return "CFileException cause " + std::to_string(fileError->m_cause) + ", errno "
-           + std::to_string(fileError->m_lOsError) + ": " + error.what();
+    return "CFileException cause " + std::to_string(fileError->m_cause) + ", errno " +
+           std::to_string(fileError->m_lOsError) + ": " + error.what();
 }
 
 // A save into our own folder has no reason to fail. (Any list with SaveSettings will do, so this
@@ -162,11 +162,11 @@ inline std::vector<QByteArrayView> SplitAt(QByteArrayView bytes, char separator)
     return parts;
 }
 
-} // namespace fuzz
+}  // namespace fuzz
 
 // Checks a property of the code under test; detail is evaluated only when it fails.
-#define FUZZ_CHECK(condition, detail)                                                                   \
-    do {                                                                                                \
-        if (!(condition))                                                                               \
-            ::fuzz::Fail(__FILE__, __LINE__, #condition, (detail));                                     \
+#define FUZZ_CHECK(condition, detail)                                                                                  \
+    do {                                                                                                               \
+        if (!(condition))                                                                                              \
+            ::fuzz::Fail(__FILE__, __LINE__, #condition, (detail));                                                    \
     } while (false)

@@ -23,7 +23,8 @@
 
 namespace {
 
-constexpr QByteArrayView kChangesMarker("\xFF\xFF" "SET");
+constexpr QByteArrayView kChangesMarker("\xFF\xFF"
+                                        "SET");
 constexpr char kRecordSeparator = '\x1E';
 constexpr char kFieldSeparator = '\x1F';
 constexpr char kUnitsPrefix = '\x01';
@@ -44,8 +45,8 @@ QString DecodeField(QByteArrayView bytes)
     bytes = bytes.sliced(1);
     QString units(bytes.size() / 2, Qt::Uninitialized);
     for (qsizetype i = 0; i < units.size(); ++i) {
-        units[i] = QChar(static_cast<char16_t>(static_cast<unsigned char>(bytes[2 * i])
-                                               | static_cast<unsigned char>(bytes[2 * i + 1]) << 8));
+        units[i] = QChar(static_cast<char16_t>(static_cast<unsigned char>(bytes[2 * i]) |
+                                               static_cast<unsigned char>(bytes[2 * i + 1]) << 8));
     }
     return units;
 }
@@ -67,7 +68,7 @@ std::vector<Change> ParseChanges(QByteArrayView bytes)
 // mark, UTF-8 otherwise; further marks at the start skipped; lines ending in LF, CR LF or a lone CR.
 struct ReferenceLines {
     bool utf16 = false;
-    std::vector<QByteArray> lines;   // each in the file's encoding, without its line end
+    std::vector<QByteArray> lines;  // each in the file's encoding, without its line end
 };
 
 ReferenceLines LinesOf(QByteArrayView bytes)
@@ -80,7 +81,8 @@ ReferenceLines LinesOf(QByteArrayView bytes)
     const auto unitAt = [&](qsizetype i) -> char16_t {
         if (!file.utf16)
             return static_cast<unsigned char>(bytes[i]);
-        return static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) | static_cast<unsigned char>(bytes[i + 1]) << 8);
+        return static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) | static_cast<unsigned char>(bytes[i + 1])
+                                                                                << 8);
     };
     if (file.utf16) {
         position = 2;
@@ -128,8 +130,8 @@ QString TextOf(const QByteArray& line, bool utf16)
         return DecodeFileName(line);
     QString text(line.size() / 2, Qt::Uninitialized);
     for (qsizetype i = 0; i < text.size(); ++i) {
-        text[i] = QChar(static_cast<char16_t>(static_cast<unsigned char>(line[2 * i])
-                                              | static_cast<unsigned char>(line[2 * i + 1]) << 8));
+        text[i] = QChar(static_cast<char16_t>(static_cast<unsigned char>(line[2 * i]) |
+                                              static_cast<unsigned char>(line[2 * i + 1]) << 8));
     }
     return text;
 }
@@ -189,12 +191,11 @@ bool HasLineBreak(QStringView text)
 // Text that SetValue's description says a line cannot hold.
 bool IsDocumentedUnwritable(const IniFile& ini, const Change& change)
 {
-    return change.section.isEmpty() || change.key.isEmpty() || HasLineBreak(change.section)
-           || HasLineBreak(change.key) || HasLineBreak(change.value) || change.section.contains(u']')
-           || change.key.contains(u'=') || (!ini.CanHoldRawBytes() && HoldsRawBytes(change.value))
-           || (ini.CanHoldRawBytes()
-               && (change.section.contains(QChar(u'\0')) || change.key.contains(QChar(u'\0'))
-                   || change.value.contains(QChar(u'\0'))));
+    return change.section.isEmpty() || change.key.isEmpty() || HasLineBreak(change.section) ||
+           HasLineBreak(change.key) || HasLineBreak(change.value) || change.section.contains(u']') ||
+           change.key.contains(u'=') || (!ini.CanHoldRawBytes() && HoldsRawBytes(change.value)) ||
+           (ini.CanHoldRawBytes() && (change.section.contains(QChar(u'\0')) || change.key.contains(QChar(u'\0')) ||
+                                      change.value.contains(QChar(u'\0'))));
 }
 
 // Whether text written into a file of this kind can read back as the same units: a UTF-8 file
@@ -276,8 +277,8 @@ std::vector<std::optional<QString>> QueryAll(const IniFile& ini, const Names& na
             FUZZ_CHECK(withValues[i].first == section,
                        fuzz::Show(withValues[i].first) + " in place of " + fuzz::Show(section));
             FUZZ_CHECK(withValues[i].second == ini.GetValue(section, key),
-                       "[" + fuzz::Show(section) + "] " + fuzz::Show(key) + ": " + fuzz::Show(withValues[i].second)
-                           + " against " + fuzz::Show(ini.GetValue(section, key)));
+                       "[" + fuzz::Show(section) + "] " + fuzz::Show(key) + ": " + fuzz::Show(withValues[i].second) +
+                           " against " + fuzz::Show(ini.GetValue(section, key)));
         }
     }
 
@@ -297,7 +298,8 @@ std::vector<std::optional<QString>> QueryAll(const IniFile& ini, const Names& na
 
 // Every line of the file that no change can have touched is written back byte for byte, in its
 // order; lines that hold one of the changed keys may have been replaced.
-void CheckUntouchedLinesKept(const ReferenceLines& before, const ReferenceLines& after, const QSet<QString>& changedKeys)
+void CheckUntouchedLinesKept(const ReferenceLines& before, const ReferenceLines& after,
+                             const QSet<QString>& changedKeys)
 {
     std::size_t next = 0;
     for (const QByteArray& line : before.lines) {
@@ -320,8 +322,8 @@ void CheckChanges(IniFile& ini, const std::vector<Change>& changes, const Refere
     };
     std::vector<Applied> applied;
     for (const Change& change : changes) {
-        const std::string what = "SetValue(" + fuzz::Show(change.section) + ", " + fuzz::Show(change.key) + ", "
-                                 + fuzz::Show(change.value) + ")";
+        const std::string what = "SetValue(" + fuzz::Show(change.section) + ", " + fuzz::Show(change.key) + ", " +
+                                 fuzz::Show(change.value) + ")";
         const QByteArray before = ini.Serialize();
         const std::optional<QString> previous = ini.GetValue(change.section, change.key);
         try {
@@ -338,9 +340,8 @@ void CheckChanges(IniFile& ini, const std::vector<Change>& changes, const Refere
                    what + " reads back " + fuzz::Show(ini.GetValue(change.section, change.key)));
         // A line that already reads as the value stays as its author wrote it.
         FUZZ_CHECK(previous != change.value || ini.Serialize() == before, what + " rewrote an equal value");
-        applied.push_back({change,
-                           IsKeptExactly(ini, change.section) && IsKeptExactly(ini, change.key)
-                               && IsKeptExactly(ini, change.value)});
+        applied.push_back({change, IsKeptExactly(ini, change.section) && IsKeptExactly(ini, change.key) &&
+                                       IsKeptExactly(ini, change.value)});
     }
 
     // The last change of each name counts, whatever the case it was written in.
@@ -352,8 +353,8 @@ void CheckChanges(IniFile& ini, const std::vector<Change>& changes, const Refere
         if (!checked.contains({Folded(change.section), Folded(change.key)})) {
             checked.insert({Folded(change.section), Folded(change.key)});
             FUZZ_CHECK(ini.GetValue(change.section, change.key) == change.value,
-                       "later changes lost [" + fuzz::Show(change.section) + "] " + fuzz::Show(change.key) + " = "
-                           + fuzz::Show(change.value));
+                       "later changes lost [" + fuzz::Show(change.section) + "] " + fuzz::Show(change.key) + " = " +
+                           fuzz::Show(change.value));
         }
     }
 
@@ -364,7 +365,8 @@ void CheckChanges(IniFile& ini, const std::vector<Change>& changes, const Refere
     const auto values = QueryAll(ini, names);
     const IniFile reread = ParseWritten(written);
     FUZZ_CHECK(reread.Serialize() == written, "writing what was read changes it: " + fuzz::ShowBytes(written));
-    const bool keptExactly = std::all_of(applied.begin(), applied.end(), [](const Applied& a) { return a.keptExactly; });
+    const bool keptExactly =
+        std::all_of(applied.begin(), applied.end(), [](const Applied& a) { return a.keptExactly; });
     if (!keptExactly)
         return;
     FUZZ_CHECK(SectionNamesOf(reread) == SectionNamesOf(ini),
@@ -372,14 +374,14 @@ void CheckChanges(IniFile& ini, const std::vector<Change>& changes, const Refere
     const auto rereadValues = QueryAll(reread, names);
     for (std::size_t i = 0; i < values.size(); ++i) {
         const qsizetype keys = names.keys.size();
-        FUZZ_CHECK(rereadValues[i] == values[i],
-                   "[" + fuzz::Show(names.sections[static_cast<qsizetype>(i) / keys]) + "] "
-                       + fuzz::Show(names.keys[static_cast<qsizetype>(i) % keys]) + " = " + fuzz::Show(values[i])
-                       + " reads back as " + fuzz::Show(rereadValues[i]));
+        FUZZ_CHECK(rereadValues[i] == values[i], "[" + fuzz::Show(names.sections[static_cast<qsizetype>(i) / keys]) +
+                                                     "] " + fuzz::Show(names.keys[static_cast<qsizetype>(i) % keys]) +
+                                                     " = " + fuzz::Show(values[i]) + " reads back as " +
+                                                     fuzz::Show(rereadValues[i]));
     }
 }
 
-} // namespace
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
@@ -389,9 +391,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::vector<Change> changes =
         marker < 0 ? std::vector<Change>() : ParseChanges(input.sliced(marker + kChangesMarker.size()));
 
-    const bool unreadable = bytes.startsWith("\xFE\xFF") || bytes.startsWith(QByteArrayView("\0\0\xFE\xFF", 4))
-                            || bytes.startsWith(QByteArrayView("\xFF\xFE\0\0", 4))
-                            || (!bytes.startsWith("\xFF\xFE") && bytes.contains('\0'));
+    const bool unreadable = bytes.startsWith("\xFE\xFF") || bytes.startsWith(QByteArrayView("\0\0\xFE\xFF", 4)) ||
+                            bytes.startsWith(QByteArrayView("\xFF\xFE\0\0", 4)) ||
+                            (!bytes.startsWith("\xFF\xFE") && bytes.contains('\0'));
     IniFile ini;
     try {
         ini = IniFile::Parse(bytes);
@@ -404,8 +406,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const ReferenceLines file = LinesOf(bytes);
     FUZZ_CHECK(ini.CanHoldRawBytes() == !file.utf16, "CanHoldRawBytes");
     const QByteArray written = ini.Serialize();
-    FUZZ_CHECK(written == Joined(file), "untouched lines not written back as read: " + fuzz::ShowBytes(written)
-                                            + " against " + fuzz::ShowBytes(Joined(file)));
+    FUZZ_CHECK(written == Joined(file), "untouched lines not written back as read: " + fuzz::ShowBytes(written) +
+                                            " against " + fuzz::ShowBytes(Joined(file)));
 
     const Names names = NamesToQuery(ini, file, changes);
     const auto values = QueryAll(ini, names);

@@ -40,7 +40,7 @@ std::string ScalarDigest(const std::vector<std::uint8_t>& message)
     return md5.Final();
 }
 
-} // namespace
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
@@ -55,10 +55,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::vector<std::string> digests = Md5OfMessages(messages, kernel, piece);
         FUZZ_CHECK(digests.size() == messages.size(), std::string(kernel.name));
         for (std::size_t i = 0; i < messages.size(); ++i) {
-            FUZZ_CHECK(digests[i] == expected[i],
-                       std::string(kernel.name) + ": message " + std::to_string(i) + " of "
-                           + std::to_string(messages[i].size()) + " bytes, pieces of " + std::to_string(piece)
-                           + ": " + digests[i] + " instead of " + expected[i]);
+            FUZZ_CHECK(digests[i] == expected[i], std::string(kernel.name) + ": message " + std::to_string(i) + " of " +
+                                                      std::to_string(messages[i].size()) + " bytes, pieces of " +
+                                                      std::to_string(piece) + ": " + digests[i] + " instead of " +
+                                                      expected[i]);
         }
     }
     return 0;

@@ -96,7 +96,7 @@ void CheckOwnListingRewrite(const QByteArray& input, const ChecksumList& loaded)
     }
 }
 
-} // namespace
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
@@ -122,12 +122,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (count <= kWalkedCount)
         FUZZ_CHECK(paths == walked, fuzz::Show(paths) + " loaded, " + fuzz::Show(walked) + " stored");
     else
-        FUZZ_CHECK(paths.mid(0, walked.size()) == walked, fuzz::Show(paths) + " loaded, " + fuzz::Show(walked) + " first");
+        FUZZ_CHECK(paths.mid(0, walked.size()) == walked,
+                   fuzz::Show(paths) + " loaded, " + fuzz::Show(walked) + " first");
 
     // A UTF-16 file can hold a lone surrogate that stands for a byte which is not UTF-8, but
     // cannot be given it back: the save is refused as AddPath refuses such a path.
-    const bool holdsUnwritablePath = input.startsWith("\xFF\xFE")
-                                     && std::any_of(paths.begin(), paths.end(), [](const QString& path) { return HoldsRawBytes(path); });
+    const bool holdsUnwritablePath =
+        input.startsWith("\xFF\xFE") &&
+        std::any_of(paths.begin(), paths.end(), [](const QString& path) { return HoldsRawBytes(path); });
     if (holdsUnwritablePath) {
         try {
             loaded.SaveSettings();
@@ -145,8 +147,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ChecksumList reloaded(folder.IniPath());
     const QStringList pathsAgain = fuzz::LoadOrFail(reloaded, saved);
     FUZZ_CHECK(pathsAgain == paths, fuzz::Show(paths) + " saved, " + fuzz::Show(pathsAgain) + " loaded");
-    FUZZ_CHECK(IniFile::Parse(saved).GetUnsigned(QStringLiteral("SYSTEM"), QStringLiteral("ITEMCOUNT"), 0)
-                   == static_cast<std::uint64_t>(paths.size()),
+    FUZZ_CHECK(IniFile::Parse(saved).GetUnsigned(QStringLiteral("SYSTEM"), QStringLiteral("ITEMCOUNT"), 0) ==
+                   static_cast<std::uint64_t>(paths.size()),
                "count written: " + fuzz::ShowBytes(saved));
 
     // Saving the list that was just loaded changes nothing.

@@ -51,7 +51,7 @@ QByteArray HandWritten(const QStringList& paths, bool utf16)
     return bytes;
 }
 
-} // namespace
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

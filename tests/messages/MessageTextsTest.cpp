@@ -83,7 +83,8 @@ TEST(StartupMessageText, shouldCountTheUnreadableFilesAndNameThemInTheDetails)
     const QString text = StartupMessageText(std::nullopt, false, errors);
     const QString details = FileErrorLines(errors);
 
-    EXPECT_EQ(text, QStringLiteral("2 件のファイルを読み込めませんでした。チェックサムは空のまま、一覧に残してあります。"));
+    EXPECT_EQ(text,
+              QStringLiteral("2 件のファイルを読み込めませんでした。チェックサムは空のまま、一覧に残してあります。"));
     EXPECT_EQ(details, QStringLiteral("ファイル /a/locked.txt は他のプログラムが使用中のため、開けません。\n"
                                       "/a/dir はフォルダーのため、チェックサムを計算できません。"));
 }
@@ -95,28 +96,34 @@ TEST(StartupMessageText, shouldSayWhyTheSettingsFileCannotBeUsedAndNothingIsSave
     const std::vector<CFileException> unreadable = {
         CFileException(CFileException::accessDenied, EISDIR, QStringLiteral("/a/dir"))};
 
-    EXPECT_EQ(StartupMessageText(folder, false, unreadable),
-              QStringLiteral("設定ファイルを読み込めないため、一覧は空で始まります。この実行での変更は保存されません。\n"
-                             "設定ファイル /a/Quillet.ini はフォルダーのため、読み込めません。\n\n"
-                             "1 件のファイルを読み込めませんでした。チェックサムは空のまま、一覧に残してあります。"));
-    EXPECT_TRUE(StartupMessageText(encoding, false, {}).endsWith(
-        QStringLiteral("設定ファイル /a/Quillet.ini は読み取れない文字コードで書かれています (読めるのは UTF-8 と、BOM 付きの "
-                       "UTF-16LE です)。")));
+    EXPECT_EQ(
+        StartupMessageText(folder, false, unreadable),
+        QStringLiteral("設定ファイルを読み込めないため、一覧は空で始まります。この実行での変更は保存されません。\n"
+                       "設定ファイル /a/Quillet.ini はフォルダーのため、読み込めません。\n\n"
+                       "1 件のファイルを読み込めませんでした。チェックサムは空のまま、一覧に残してあります。"));
+    EXPECT_TRUE(
+        StartupMessageText(encoding, false, {})
+            .endsWith(QStringLiteral(
+                "設定ファイル /a/Quillet.ini は読み取れない文字コードで書かれています (読めるのは UTF-8 と、BOM 付きの "
+                "UTF-16LE です)。")));
     EXPECT_EQ(StartupMessageText(std::nullopt, true, {}),
               QStringLiteral("この一覧は別の Quillet で開かれています。このウィンドウでの変更は保存されません。"));
     EXPECT_EQ(StartupMessageText(std::nullopt, false, {}), QString());
 
     EXPECT_EQ(SaveFailureText(folder),
-              QStringLiteral("一覧を保存できませんでした。\n設定ファイル /a/Quillet.ini はフォルダーのため、書き込めません。"));
+              QStringLiteral(
+                  "一覧を保存できませんでした。\n設定ファイル /a/Quillet.ini はフォルダーのため、書き込めません。"));
     EXPECT_EQ(SaveRefusedText(encoding).section(u'\n', 0, 0),
-              QStringLiteral("起動時に設定ファイルを読み込めなかったため、上書きせずに終了します。この実行での一覧の変更は保存されていません。"));
+              QStringLiteral("起動時に設定ファイルを読み込めなかったため、上書きせずに終了します。この実行での一覧の変"
+                             "更は保存されていません。"));
 }
 
 TEST(FileErrorTextEscapes, shouldShowBytesThatAreNotUtf8AsEscapesAndNameAChangedFile)
 {
     const QString raw = DecodeFileName("/a/\xFF.bin");
     EXPECT_EQ(FileErrorText(CFileException(CFileException::badPath, EILSEQ, raw)),
-              QStringLiteral("パス「/a/\\xFF.bin」は UTF-8 でないバイトを含むため、UTF-16 の設定ファイルには保存できません。"));
+              QStringLiteral(
+                  "パス「/a/\\xFF.bin」は UTF-8 でないバイトを含むため、UTF-16 の設定ファイルには保存できません。"));
     EXPECT_EQ(FileErrorText(CFileException(CFileException::changedWhileRead, -1, QStringLiteral("/a/b.log"))),
               QStringLiteral("読み取り中にファイル /a/b.log が変更されました。チェックサムは更新していません。"));
 }
@@ -125,7 +132,10 @@ TEST(SaveFailureText, shouldNameTheSettingsFileThatCouldNotBeSaved)
 {
     const QString text =
         SaveFailureText(CFileException(CFileException::diskFull, ENOSPC, QStringLiteral("/a/Quillet.ini")));
-    EXPECT_EQ(text, QStringLiteral("一覧を保存できませんでした。\nディスクに空きがないため、ファイル /a/Quillet.ini を書き込めません。"));
+    EXPECT_EQ(
+        text,
+        QStringLiteral(
+            "一覧を保存できませんでした。\nディスクに空きがないため、ファイル /a/Quillet.ini を書き込めません。"));
 }
 
 }  // namespace

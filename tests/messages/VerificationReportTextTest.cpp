@@ -28,7 +28,8 @@ TEST(ProblemLines, shouldMergeProblemsAndMalformedLinesByLineNumber)
     ChecksumFileProblem mismatch = Problem(4, "b.txt", ChecksumVerdict::Mismatch);
     mismatch.result.actual = QStringLiteral("0cc175b9c0f1b6a831c399e269772661");
     ChecksumFileProblem locked = Problem(7, "locked.txt", ChecksumVerdict::Unreadable);
-    locked.result.error = CFileException(CFileException::sharingViolation, EWOULDBLOCK, QStringLiteral("/d/locked.txt"));
+    locked.result.error =
+        CFileException(CFileException::sharingViolation, EWOULDBLOCK, QStringLiteral("/d/locked.txt"));
     report.problems = {Problem(1, "gone.txt", ChecksumVerdict::Missing), mismatch, locked};
     report.malformed = {{2, LineFault::Malformed, "not a line", false},
                         {9, LineFault::AmbiguousDigest, QByteArray(128, 'a') + "  x", false}};
@@ -40,8 +41,8 @@ TEST(ProblemLines, shouldMergeProblemsAndMalformedLinesByLineNumber)
                                           "900150983cd24fb0d6963f7d28e17f72, 実際: 0cc175b9c0f1b6a831c399e269772661)"),
                            QStringLiteral("7 行目  読み取れない  locked.txt  (ファイル /d/locked.txt は他のプログラムが"
                                           "使用中のため、開けません。)"),
-                           QStringLiteral("9 行目  SHA-512 か BLAKE2b-512 か決められない行  ") +
-                               QString(120, u'a') + QStringLiteral("…")}));
+                           QStringLiteral("9 行目  SHA-512 か BLAKE2b-512 か決められない行  ") + QString(120, u'a') +
+                               QStringLiteral("…")}));
 }
 
 TEST(ProblemLines, shouldCutLongNamesAndShowLineBreaksAndOddBytes)

@@ -63,8 +63,10 @@ TEST_P(InstalledFileTest, shouldBeWhereTheDesktopLooksForIt)
 INSTANTIATE_TEST_SUITE_P(
     Files, InstalledFileTest,
     ::testing::Values(
-        InstalledFileCase{"desktopEntry", QStringLiteral("share/applications/") + kAppId + QStringLiteral(".desktop"), 0},
-        InstalledFileCase{"appStreamMetadata", QStringLiteral("share/metainfo/") + kAppId + QStringLiteral(".metainfo.xml"), 0},
+        InstalledFileCase{"desktopEntry", QStringLiteral("share/applications/") + kAppId + QStringLiteral(".desktop"),
+                          0},
+        InstalledFileCase{"appStreamMetadata",
+                          QStringLiteral("share/metainfo/") + kAppId + QStringLiteral(".metainfo.xml"), 0},
         InstalledFileCase{"icon16", QStringLiteral("share/icons/hicolor/16x16/apps/quillet.png"), 16},
         InstalledFileCase{"icon24", QStringLiteral("share/icons/hicolor/24x24/apps/quillet.png"), 24},
         InstalledFileCase{"icon32", QStringLiteral("share/icons/hicolor/32x32/apps/quillet.png"), 32},

@@ -12,10 +12,10 @@ TEST(CFileException, shouldDeriveTheCauseFromErrno)
         int osError;
         int cause;
     } cases[] = {
-        {ENOENT, CFileException::fileNotFound},     {ENOTDIR, CFileException::badPath},
-        {ENAMETOOLONG, CFileException::badPath},    {EACCES, CFileException::accessDenied},
-        {EPERM, CFileException::accessDenied},      {EISDIR, CFileException::accessDenied},
-        {EMFILE, CFileException::tooManyOpenFiles}, {EIO, CFileException::hardIO},
+        {ENOENT, CFileException::fileNotFound},          {ENOTDIR, CFileException::badPath},
+        {ENAMETOOLONG, CFileException::badPath},         {EACCES, CFileException::accessDenied},
+        {EPERM, CFileException::accessDenied},           {EISDIR, CFileException::accessDenied},
+        {EMFILE, CFileException::tooManyOpenFiles},      {EIO, CFileException::hardIO},
         {EWOULDBLOCK, CFileException::sharingViolation}, {ENOSPC, CFileException::diskFull},
         {EXDEV, CFileException::genericException},
     };
@@ -23,4 +23,4 @@ TEST(CFileException, shouldDeriveTheCauseFromErrno)
         EXPECT_EQ(CFileException::OsErrorToCause(c.osError), c.cause) << c.osError;
 }
 
-} // namespace
+}  // namespace

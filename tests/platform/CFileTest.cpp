@@ -125,4 +125,4 @@ TEST_F(CFileTest, shouldLeaveTheStatusUntouchedWhenThereIsNone)
     }
 }
 
-} // namespace
+}  // namespace

@@ -18,10 +18,10 @@ TEST(CTime, shouldGiveLocalCalendarFieldsOrTheirFallbacks)
     } cases[] = {
         {"UTC0", 0, 1, 1, 0, 0, 0},
         {"JST-9", 0, 1, 1, 9, 0, 0},
-        {"UTC0", 1678179901, 3, 7, 9, 5, 1},             // 2023-03-07 09:05:01 UTC
+        {"UTC0", 1678179901, 3, 7, 9, 5, 1},  // 2023-03-07 09:05:01 UTC
         {"JST-9", 1678179901, 3, 7, 18, 5, 1},
-        {"EST5", 0, 12, 31, 19, 0, 0},                     // the day before, west of Greenwich
-        {"UTC0", CTime::kMaxConvertible, 1, 1, 7, 59, 59}, // 3001-01-01, the last convertible second
+        {"EST5", 0, 12, 31, 19, 0, 0},                      // the day before, west of Greenwich
+        {"UTC0", CTime::kMaxConvertible, 1, 1, 7, 59, 59},  // 3001-01-01, the last convertible second
         {"UTC0", CTime::kMaxConvertible + 1, 0, 0, -1, -1, -1},
         {"JST-9", 32535244800, 0, 0, -1, -1, -1},
         {"UTC0", -1, 0, 0, -1, -1, -1},
@@ -48,4 +48,4 @@ TEST(CTime, shouldTellTheCurrentTime)
     EXPECT_EQ(CTime().GetTime(), 0);
 }
 
-} // namespace
+}  // namespace

@@ -1,5 +1,5 @@
-#include "platform/CFileException.h"
 #include "platform/FileSystemPath.h"
+#include "platform/CFileException.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@ namespace {
 struct NameCase {
     const char* label;
     QByteArray bytes;
-    const char16_t* shown;   // what DisplayFileName gives
+    const char16_t* shown;  // what DisplayFileName gives
     bool rawBytes;
 };
 
@@ -25,21 +25,20 @@ TEST_P(FileNameBytes, shouldComeBackByteForByte)
     EXPECT_EQ(DisplayFileName(name), QString::fromUtf16(c.shown));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Names, FileNameBytes,
-    testing::Values(
-        NameCase{"ascii", "/tmp/a.txt", u"/tmp/a.txt", false},
-        NameCase{"japanese", "/tmp/\xE6\x97\xA5\xE6\x9C\xAC.txt", u"/tmp/日本.txt", false},
-        NameCase{"astral", "\xF0\x9F\x98\x80", u"😀", false},
-        NameCase{"invalid", "\xFF\xFE.bin", u"\\xFF\\xFE.bin", true},
-        NameCase{"shiftJis", "\x93\xFA\x96\x7B.txt", u"\\x93\\xFA\\x96{.txt", true},
-        NameCase{"latin1", "caf\xE9", u"caf\\xE9", true},
-        NameCase{"overlong", "\xC0\xAF", u"\\xC0\\xAF", true},
-        NameCase{"surrogate", "\xED\xA0\x80", u"\\xED\\xA0\\x80", true},
-        NameCase{"aboveMax", "\xF4\x90\x80\x80", u"\\xF4\\x90\\x80\\x80", true},
-        NameCase{"cutShort", "ab\xE6\x97", u"ab\\xE6\\x97", true},
-        NameCase{"escapeLookalike", "\xED\xB3\xBF", u"\\xED\\xB3\\xBF", true}),
-    [](const testing::TestParamInfo<NameCase>& info) { return info.param.label; });
+INSTANTIATE_TEST_SUITE_P(Names, FileNameBytes,
+                         testing::Values(NameCase{"ascii", "/tmp/a.txt", u"/tmp/a.txt", false},
+                                         NameCase{"japanese", "/tmp/\xE6\x97\xA5\xE6\x9C\xAC.txt", u"/tmp/日本.txt",
+                                                  false},
+                                         NameCase{"astral", "\xF0\x9F\x98\x80", u"😀", false},
+                                         NameCase{"invalid", "\xFF\xFE.bin", u"\\xFF\\xFE.bin", true},
+                                         NameCase{"shiftJis", "\x93\xFA\x96\x7B.txt", u"\\x93\\xFA\\x96{.txt", true},
+                                         NameCase{"latin1", "caf\xE9", u"caf\\xE9", true},
+                                         NameCase{"overlong", "\xC0\xAF", u"\\xC0\\xAF", true},
+                                         NameCase{"surrogate", "\xED\xA0\x80", u"\\xED\\xA0\\x80", true},
+                                         NameCase{"aboveMax", "\xF4\x90\x80\x80", u"\\xF4\\x90\\x80\\x80", true},
+                                         NameCase{"cutShort", "ab\xE6\x97", u"ab\\xE6\\x97", true},
+                                         NameCase{"escapeLookalike", "\xED\xB3\xBF", u"\\xED\\xB3\\xBF", true}),
+                         [](const testing::TestParamInfo<NameCase>& info) { return info.param.label; });
 
 struct DisplayedBytesCase {
     const char* label;
@@ -87,4 +86,4 @@ TEST(FileSystemPath, shouldRefuseWhatCannotNameAFile)
     EXPECT_EQ(EncodeFileSystemPath(DecodeFileName("/tmp/\xFF")), QByteArray("/tmp/\xFF"));
 }
 
-} // namespace
+}  // namespace

@@ -22,7 +22,7 @@ namespace {
 
 struct PathCase {
     const char* name;
-    const char* path;    // within the test's folder
+    const char* path;  // within the test's folder
 };
 
 class HeldFolderTest : public testing::TestWithParam<PathCase> {
@@ -103,4 +103,4 @@ TEST_F(HeldFolderTest, shouldOpenTheFileThatTheWholePathNames)
     EXPECT_EQ(file.GetStatusAtOpen().m_size, 6u);
 }
 
-} // namespace
+}  // namespace

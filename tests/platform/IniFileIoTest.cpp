@@ -1,5 +1,5 @@
-#include "platform/CFileException.h"
 #include "platform/IniFileIo.h"
+#include "platform/CFileException.h"
 #include "platform/WholeFileWrite.h"
 
 #include "tests/support/TestFiles.h"
@@ -220,7 +220,7 @@ public:
     FileSizeLimit& operator=(const FileSizeLimit&) = delete;
 
 private:
-    rlimit m_saved {};
+    rlimit m_saved{};
     void (*m_oldHandler)(int) = nullptr;
 };
 
@@ -302,4 +302,4 @@ TEST_F(IniFileIoPermissionTest, shouldReportAReadOnlyFileInAReadOnlyDirectory)
     EXPECT_EQ(ReadFile(path), before);
 }
 
-} // namespace
+}  // namespace

@@ -1,5 +1,5 @@
-#include "platform/FileSystemPath.h"
 #include "platform/IniFile.h"
+#include "platform/FileSystemPath.h"
 
 #include "tests/support/Utf16Text.h"
 
@@ -48,32 +48,31 @@ TEST_P(IniFileLookupTest, shouldFindTheValue)
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, IniFileLookupTest,
-    testing::Values(
-        LookupCase{"plain", "[A]\r\nk=v\r\n", "A", "k", QString("v")},
-        LookupCase{"namesIgnoreCase", "[system]\r\nitemcount=3\r\n", "SYSTEM", "ITEMCOUNT", QString("3")},
-        LookupCase{"blanksAroundNamesAndValue", "[ A ]\r\n \t k \t=  v w \t\r\n", "A", "k", QString("v w")},
-        LookupCase{"onePairOfQuotesRemoved", "[A]\r\nk=\"\"x\"\"\r\n", "A", "k", QString("\"x\"")},
-        LookupCase{"quotesInsideBlanks", "[A]\r\nk =  \" a \"  \r\n", "A", "k", QString(" a ")},
-        LookupCase{"unpairedQuoteKept", "[A]\r\nk=\"x\r\n", "A", "k", QString("\"x")},
-        LookupCase{"emptyValue", "[A]\r\nk=\r\n", "A", "k", QString("")},
-        LookupCase{"equalsInValue", "[A]\r\nk=a=b\r\n", "A", "k", QString("a=b")},
-        LookupCase{"missingKey", "[A]\r\nk=v\r\n", "A", "other", std::nullopt},
-        LookupCase{"missingSection", "[A]\r\nk=v\r\n", "B", "k", std::nullopt},
-        LookupCase{"keyBeforeAnySection", "k=v\r\n[A]\r\n", "A", "k", std::nullopt},
-        LookupCase{"keyOfNextSectionNotSeen", "[A]\r\n[B]\r\nk=1\r\n", "A", "k", std::nullopt},
-        LookupCase{"firstOfTwoEqualSections", "[A]\r\nk=1\r\n[a]\r\nk=2\r\n", "A", "k", QString("1")},
-        LookupCase{"keyInSecondEqualSectionUnseen", "[A]\r\n[a]\r\nk=2\r\n", "A", "k", std::nullopt},
-        LookupCase{"firstOfTwoEqualKeys", "[A]\r\nk=1\r\nK=2\r\n", "A", "k", QString("1")},
-        LookupCase{"commentIsNoKey", "[A]\r\n;k=1\r\n#k=2\r\nk=3\r\n", "A", "k", QString("3")},
-        LookupCase{"headerWithTrailingText", "[A] ; note\r\nk=v\r\n", "A", "k", QString("v")},
-        LookupCase{"lineFeedsOnly", "[A]\nk=v\nj=w\n", "A", "j", QString("w")},
-        LookupCase{"loneCarriageReturns", "[A]\rk=v\rj=w\r", "A", "j", QString("w")},
-        LookupCase{"lastLineWithoutEnd", "[A]\r\nk=v", "A", "k", QString("v")},
-        LookupCase{"utf8ByteOrderMark", "\xEF\xBB\xBF[A]\r\nk=v\r\n", "A", "k", QString("v")},
-        LookupCase{"japaneseUtf8", "[A]\r\nk=/home/ユーザー/データ.txt\r\n", "A", "k",
-                   QString::fromUtf8("/home/ユーザー/データ.txt")},
-        LookupCase{"utf16LittleEndian", Utf16LeWithMark(QString::fromUtf8("[A]\r\nk=日本語\r\n")), "A", "k",
-                   QString::fromUtf8("日本語")}),
+    testing::Values(LookupCase{"plain", "[A]\r\nk=v\r\n", "A", "k", QString("v")},
+                    LookupCase{"namesIgnoreCase", "[system]\r\nitemcount=3\r\n", "SYSTEM", "ITEMCOUNT", QString("3")},
+                    LookupCase{"blanksAroundNamesAndValue", "[ A ]\r\n \t k \t=  v w \t\r\n", "A", "k", QString("v w")},
+                    LookupCase{"onePairOfQuotesRemoved", "[A]\r\nk=\"\"x\"\"\r\n", "A", "k", QString("\"x\"")},
+                    LookupCase{"quotesInsideBlanks", "[A]\r\nk =  \" a \"  \r\n", "A", "k", QString(" a ")},
+                    LookupCase{"unpairedQuoteKept", "[A]\r\nk=\"x\r\n", "A", "k", QString("\"x")},
+                    LookupCase{"emptyValue", "[A]\r\nk=\r\n", "A", "k", QString("")},
+                    LookupCase{"equalsInValue", "[A]\r\nk=a=b\r\n", "A", "k", QString("a=b")},
+                    LookupCase{"missingKey", "[A]\r\nk=v\r\n", "A", "other", std::nullopt},
+                    LookupCase{"missingSection", "[A]\r\nk=v\r\n", "B", "k", std::nullopt},
+                    LookupCase{"keyBeforeAnySection", "k=v\r\n[A]\r\n", "A", "k", std::nullopt},
+                    LookupCase{"keyOfNextSectionNotSeen", "[A]\r\n[B]\r\nk=1\r\n", "A", "k", std::nullopt},
+                    LookupCase{"firstOfTwoEqualSections", "[A]\r\nk=1\r\n[a]\r\nk=2\r\n", "A", "k", QString("1")},
+                    LookupCase{"keyInSecondEqualSectionUnseen", "[A]\r\n[a]\r\nk=2\r\n", "A", "k", std::nullopt},
+                    LookupCase{"firstOfTwoEqualKeys", "[A]\r\nk=1\r\nK=2\r\n", "A", "k", QString("1")},
+                    LookupCase{"commentIsNoKey", "[A]\r\n;k=1\r\n#k=2\r\nk=3\r\n", "A", "k", QString("3")},
+                    LookupCase{"headerWithTrailingText", "[A] ; note\r\nk=v\r\n", "A", "k", QString("v")},
+                    LookupCase{"lineFeedsOnly", "[A]\nk=v\nj=w\n", "A", "j", QString("w")},
+                    LookupCase{"loneCarriageReturns", "[A]\rk=v\rj=w\r", "A", "j", QString("w")},
+                    LookupCase{"lastLineWithoutEnd", "[A]\r\nk=v", "A", "k", QString("v")},
+                    LookupCase{"utf8ByteOrderMark", "\xEF\xBB\xBF[A]\r\nk=v\r\n", "A", "k", QString("v")},
+                    LookupCase{"japaneseUtf8", "[A]\r\nk=/home/ユーザー/データ.txt\r\n", "A", "k",
+                               QString::fromUtf8("/home/ユーザー/データ.txt")},
+                    LookupCase{"utf16LittleEndian", Utf16LeWithMark(QString::fromUtf8("[A]\r\nk=日本語\r\n")), "A", "k",
+                               QString::fromUtf8("日本語")}),
     [](const testing::TestParamInfo<LookupCase>& info) { return std::string(info.param.name); });
 
 struct NumberCase {
@@ -93,12 +92,11 @@ TEST_P(IniFileNumberTest, shouldReadTheLeadingDecimalDigits)
 INSTANTIATE_TEST_SUITE_P(
     Rows, IniFileNumberTest,
     testing::Values(NumberCase{"plain", "3", 3}, NumberCase{"leadingZeros", "007", 7},
-                    NumberCase{"digitsThenText", "12abc", 12}, NumberCase{"text", "abc", 0},
-                    NumberCase{"empty", "", 0}, NumberCase{"negative", "-5", 0},
-                    NumberCase{"plusSign", "+5", 0}, NumberCase{"blanks", "  42  ", 42},
-                    NumberCase{"quoted", "\"42\"", 42}, NumberCase{"aboveInt", "4000000000", 4000000000ULL},
-                    NumberCase{"saturates", "99999999999999999999999",
-                               std::numeric_limits<std::uint64_t>::max()}),
+                    NumberCase{"digitsThenText", "12abc", 12}, NumberCase{"text", "abc", 0}, NumberCase{"empty", "", 0},
+                    NumberCase{"negative", "-5", 0}, NumberCase{"plusSign", "+5", 0},
+                    NumberCase{"blanks", "  42  ", 42}, NumberCase{"quoted", "\"42\"", 42},
+                    NumberCase{"aboveInt", "4000000000", 4000000000ULL},
+                    NumberCase{"saturates", "99999999999999999999999", std::numeric_limits<std::uint64_t>::max()}),
     [](const testing::TestParamInfo<NumberCase>& info) { return std::string(info.param.name); });
 
 TEST(IniFileNumber, shouldGiveTheDefaultWhenTheKeyOrSectionIsMissing)
@@ -147,38 +145,22 @@ INSTANTIATE_TEST_SUITE_P(
                  "[A]\r\nx=1\r\n\r\n[B]\r\ny=2\r\n",
                  {{"A", "k", "v"}},
                  "[A]\r\nx=1\r\nk=v\r\n\r\n[B]\r\ny=2\r\n"},
-        EditCase{"newKeyRightAfterHeader",
-                 "[A]\r\n; note\r\n[B]\r\n",
-                 {{"A", "k", "v"}},
-                 "[A]\r\nk=v\r\n; note\r\n[B]\r\n"},
+        EditCase{
+            "newKeyRightAfterHeader", "[A]\r\n; note\r\n[B]\r\n", {{"A", "k", "v"}}, "[A]\r\nk=v\r\n; note\r\n[B]\r\n"},
         EditCase{"newSectionAtTheEnd",
                  "; top\r\n[A]\r\nx=1\r\n; tail\r\n",
                  {{"C", "k", "v"}},
                  "; top\r\n[A]\r\nx=1\r\n; tail\r\n[C]\r\nk=v\r\n"},
-        EditCase{"sameValueKeepsTheLine",
-                 "[A]\r\n  k =  \"v\"  \r\n",
-                 {{"a", "K", "v"}},
-                 "[A]\r\n  k =  \"v\"  \r\n"},
+        EditCase{"sameValueKeepsTheLine", "[A]\r\n  k =  \"v\"  \r\n", {{"a", "K", "v"}}, "[A]\r\n  k =  \"v\"  \r\n"},
         EditCase{"onlyFirstOfEqualSections",
                  "[A]\r\nk=1\r\n[A]\r\nk=2\r\n",
                  {{"A", "k", "3"}},
                  "[A]\r\nk=3\r\n[A]\r\nk=2\r\n"},
-        EditCase{"lineFeedsBecomeCrLf",
-                 "[A]\nx=1\n\n; c\n",
-                 {{"A", "x", "2"}},
-                 "[A]\r\nx=2\r\n\r\n; c\r\n"},
-        EditCase{"untouchedLineKept",
-                 "[A]\r\nx=caf\xE9\r\n",
-                 {{"A", "k", "v"}},
-                 "[A]\r\nx=caf\xE9\r\nk=v\r\n"},
-        EditCase{"utf8MarkDropped",
-                 "\xEF\xBB\xBF[A]\r\nx=1\r\n",
-                 {{"A", "x", "1"}},
-                 "[A]\r\nx=1\r\n"},
-        EditCase{"newSectionAfterPreamble",
-                 "; only a comment\r\n",
-                 {{"A", "k", "v"}},
-                 "; only a comment\r\n[A]\r\nk=v\r\n"},
+        EditCase{"lineFeedsBecomeCrLf", "[A]\nx=1\n\n; c\n", {{"A", "x", "2"}}, "[A]\r\nx=2\r\n\r\n; c\r\n"},
+        EditCase{"untouchedLineKept", "[A]\r\nx=caf\xE9\r\n", {{"A", "k", "v"}}, "[A]\r\nx=caf\xE9\r\nk=v\r\n"},
+        EditCase{"utf8MarkDropped", "\xEF\xBB\xBF[A]\r\nx=1\r\n", {{"A", "x", "1"}}, "[A]\r\nx=1\r\n"},
+        EditCase{
+            "newSectionAfterPreamble", "; only a comment\r\n", {{"A", "k", "v"}}, "; only a comment\r\n[A]\r\nk=v\r\n"},
         EditCase{"keysAddedInOrder",
                  "",
                  {{"A", "k", "1"}, {"B", "k", "2"}, {"A", "j", "3"}, {"A", "i", "4"}, {"a", "J", "5"}},
@@ -189,7 +171,10 @@ INSTANTIATE_TEST_SUITE_P(
                  "[A]\r\nx=1\r\nk=v\r\nj=w\r\n\r\n; end\r\n[B]\r\nk=u\r\n"},
         EditCase{"blanksAndQuotesQuoted",
                  "",
-                 {{"A", "a", " lead"}, {"A", "b", "trail "}, {"A", "c", "\"q\""}, {"A", "d", "mid dle"},
+                 {{"A", "a", " lead"},
+                  {"A", "b", "trail "},
+                  {"A", "c", "\"q\""},
+                  {"A", "d", "mid dle"},
                   {"A", "e", "\"open"}},
                  "[A]\r\na=\" lead\"\r\nb=\"trail \"\r\nc=\"\"q\"\"\r\nd=mid dle\r\ne=\"open\r\n"}),
     [](const testing::TestParamInfo<EditCase>& info) { return std::string(info.param.name); });
@@ -267,13 +252,14 @@ TEST(IniFileEncoding, shouldWriteUtf8WithoutMark)
 TEST(IniFileEncoding, shouldRefuseEncodingsItDoesNotRead)
 {
     const QByteArray refused[] = {
-        QByteArray("\xFE\xFF\0[\0A\0]", 8),              // UTF-16 big-endian
-        QByteArray("\xFF\xFE\0\0[\0\0\0", 8),          // UTF-32 little-endian
-        QByteArray("\0\0\xFE\xFF\0\0\0[", 8),          // UTF-32 big-endian
-        QByteArray("[\0A\0]\0\r\0\n\0", 10),            // UTF-16 without its mark
+        QByteArray("\xFE\xFF\0[\0A\0]", 8),    // UTF-16 big-endian
+        QByteArray("\xFF\xFE\0\0[\0\0\0", 8),  // UTF-32 little-endian
+        QByteArray("\0\0\xFE\xFF\0\0\0[", 8),  // UTF-32 big-endian
+        QByteArray("[\0A\0]\0\r\0\n\0", 10),   // UTF-16 without its mark
     };
     for (const QByteArray& bytes : refused)
-        EXPECT_THROW(static_cast<void>(IniFile::Parse(bytes)), IniFile::UnreadableEncoding) << bytes.toHex().constData();
+        EXPECT_THROW(static_cast<void>(IniFile::Parse(bytes)), IniFile::UnreadableEncoding)
+            << bytes.toHex().constData();
 }
 
 TEST(IniFileEncoding, shouldSkipByteOrderMarksRepeatedAfterTheFirst)
@@ -282,16 +268,17 @@ TEST(IniFileEncoding, shouldSkipByteOrderMarksRepeatedAfterTheFirst)
     EXPECT_EQ(utf8.GetValue("SYSTEM", "ITEMCOUNT"), QString("2"));
     EXPECT_EQ(utf8.Serialize(), QByteArray("[SYSTEM]\r\nITEMCOUNT=2\r\n"));
 
-    const IniFile utf16 = IniFile::Parse(Utf16LeWithMark(QChar(0xFEFF) + QStringLiteral("[SYSTEM]\r\nITEMCOUNT=2\r\n")));
+    const IniFile utf16 =
+        IniFile::Parse(Utf16LeWithMark(QChar(0xFEFF) + QStringLiteral("[SYSTEM]\r\nITEMCOUNT=2\r\n")));
     EXPECT_EQ(utf16.GetValue("SYSTEM", "ITEMCOUNT"), QString("2"));
 }
 
 TEST(IniFileEncoding, shouldStayReadableWhenTheFirstLineBeginsLikeAnotherEncodingsMark)
 {
     const QByteArray files[] = {
-        QByteArray("\xEF\xBB\xBF\xFE\xFFx\r\n[A]\r\nk=v\r\n"),   // would read as UTF-16 big-endian
-        QByteArray("\xEF\xBB\xBF\xFF\xFEx\r\n[A]\r\nk=v\r\n"),   // would read as UTF-16 little-endian
-        Utf16LeWithMark(QString(QChar(0xFEFF)) + QChar(0) + QStringLiteral("x\r\n[A]\r\nk=v\r\n")),   // as UTF-32
+        QByteArray("\xEF\xBB\xBF\xFE\xFFx\r\n[A]\r\nk=v\r\n"),  // would read as UTF-16 big-endian
+        QByteArray("\xEF\xBB\xBF\xFF\xFEx\r\n[A]\r\nk=v\r\n"),  // would read as UTF-16 little-endian
+        Utf16LeWithMark(QString(QChar(0xFEFF)) + QChar(0) + QStringLiteral("x\r\n[A]\r\nk=v\r\n")),  // as UTF-32
     };
     for (const QByteArray& bytes : files) {
         const IniFile ini = IniFile::Parse(bytes);
@@ -354,4 +341,4 @@ TEST(IniFileSections, shouldKeepEverySectionApartWhenThereAreMany)
     }
 }
 
-} // namespace
+}  // namespace

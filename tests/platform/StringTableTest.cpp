@@ -46,4 +46,4 @@ TEST(StringTable, shouldHoldTheAboutEntryTextInTheProgramsTable)
               QStringLiteral("バージョン情報 Quillet(&A)..."));
 }
 
-} // namespace
+}  // namespace

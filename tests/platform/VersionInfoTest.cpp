@@ -67,21 +67,18 @@ TEST_F(VersionInfoTest, shouldReadTheTranslationsOrNoneIfAnEntryIsBroken)
         {"no Translation", R"("VarFileInfo": {})", {}},
         {"Translation not a list", R"("VarFileInfo": {"Translation": 68158640})", {}},
         {"empty list", R"("VarFileInfo": {"Translation": []})", {}},
-        {"one entry", R"("VarFileInfo": {"Translation": [{"Language": 1041, "CodePage": 1200}]})",
-         {T{0x0411, 0x04B0}}},
+        {"one entry", R"("VarFileInfo": {"Translation": [{"Language": 1041, "CodePage": 1200}]})", {T{0x0411, 0x04B0}}},
         {"two entries in order",
          R"("VarFileInfo": {"Translation": [{"Language": 1033, "CodePage": 1252},
                                              {"Language": 1041, "CodePage": 1200}]})",
          {T{0x0409, 0x04E4}, T{0x0411, 0x04B0}}},
-        {"largest words", R"("VarFileInfo": {"Translation": [{"Language": 65535, "CodePage": 0}]})",
-         {T{0xFFFF, 0}}},
+        {"largest words", R"("VarFileInfo": {"Translation": [{"Language": 65535, "CodePage": 0}]})", {T{0xFFFF, 0}}},
         {"language above 16 bits", R"("VarFileInfo": {"Translation": [{"Language": 65536, "CodePage": 1200}]})", {}},
         {"negative code page", R"("VarFileInfo": {"Translation": [{"Language": 1041, "CodePage": -1}]})", {}},
         {"fraction", R"("VarFileInfo": {"Translation": [{"Language": 1041.5, "CodePage": 1200}]})", {}},
         {"number as text", R"("VarFileInfo": {"Translation": [{"Language": "1041", "CodePage": 1200}]})", {}},
         {"code page missing", R"("VarFileInfo": {"Translation": [{"Language": 1041}]})", {}},
-        {"second entry broken",
-         R"("VarFileInfo": {"Translation": [{"Language": 1041, "CodePage": 1200}, 7]})", {}},
+        {"second entry broken", R"("VarFileInfo": {"Translation": [{"Language": 1041, "CodePage": 1200}, 7]})", {}},
     };
     for (const auto& c : cases) {
         const std::optional<VersionInfo> info = VersionInfo::Load(Table("{" + c.varFileInfo + "}"));
@@ -141,14 +138,9 @@ TEST(VersionInfoResource, shouldCarryTheProjectVersionUnderItsFirstTranslation)
         const char* name;
         const char* value;  // nullptr: present and not empty, value ours to choose
     } expected[] = {
-        {"FileDescription", "Quillet"},
-        {"FileVersion", "1.0.1.100"},
-        {"ProductVersion", "1.0.1.100"},
-        {"InternalName", "quillet"},
-        {"OriginalFilename", "quillet"},
-        {"CompanyName", nullptr},
-        {"LegalCopyright", nullptr},
-        {"ProductName", nullptr},
+        {"FileDescription", "Quillet"}, {"FileVersion", "1.0.1.100"},    {"ProductVersion", "1.0.1.100"},
+        {"InternalName", "quillet"},    {"OriginalFilename", "quillet"}, {"CompanyName", nullptr},
+        {"LegalCopyright", nullptr},    {"ProductName", nullptr},
     };
     for (const auto& e : expected) {
         const std::optional<QString> value =
@@ -162,4 +154,4 @@ TEST(VersionInfoResource, shouldCarryTheProjectVersionUnderItsFirstTranslation)
     }
 }
 
-} // namespace
+}  // namespace

@@ -41,8 +41,8 @@ protected:
     // Nothing but the named entries is left in the folder: no temporary file stays behind.
     void ExpectFolderHoldsOnly(const QStringList& names) const
     {
-        EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                                               QDir::Name),
+        EXPECT_EQ(QDir(m_dir.path())
+                      .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name),
                   names);
     }
 
@@ -205,4 +205,4 @@ TEST_F(WholeFileWriteTest, shouldWriteInPlaceWhereTheFolderTakesNoNewFile)
     EXPECT_EQ(Read(path), QByteArray("new"));
 }
 
-} // namespace
+}  // namespace

@@ -3,8 +3,8 @@
 #include "engine/FileChecksum.h"
 #include "platform/CFileException.h"
 #include "store/ChecksumList.h"
-#include "tests/support/ListFolderTest.h"
 #include "tests/support/ExclusiveLock.h"
+#include "tests/support/ListFolderTest.h"
 #include "tests/support/Md5Vectors.h"
 #include "tests/support/TestFiles.h"
 
@@ -20,7 +20,6 @@
 #include <vector>
 
 namespace {
-
 
 using ChecksumItemTest = ListFolderTest;
 
@@ -116,14 +115,14 @@ TEST_F(ChecksumItemTest, shouldKeepChecksumAndTimeWhenTheFileCannotBeRead)
     EXPECT_EQ(item.GetCalculatedTime(), before.GetCalculatedTime());
 }
 
-} // namespace
+}  // namespace
 
 namespace {
 
 struct PreviousCase {
     const char* name;
-    std::vector<QString> computed; // the checksums taken one after the other
-    QString previous;              // what the record then keeps as the previous checksum
+    std::vector<QString> computed;  // the checksums taken one after the other
+    QString previous;               // what the record then keeps as the previous checksum
 };
 
 class ChecksumItemPreviousTest : public testing::TestWithParam<PreviousCase> {};
@@ -152,4 +151,4 @@ INSTANTIATE_TEST_SUITE_P(
                     PreviousCase{"changedBack", {kMd5OfAbc, kMd5OfA, kMd5OfAbc}, kMd5OfA}),
     [](const testing::TestParamInfo<PreviousCase>& info) { return std::string(info.param.name); });
 
-} // namespace
+}  // namespace

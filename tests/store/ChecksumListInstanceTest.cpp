@@ -2,8 +2,8 @@
 
 #include "platform/AppEnvironment.h"
 #include "platform/CFileException.h"
-#include "tests/support/ListFolderTest.h"
 #include "tests/support/ExclusiveLock.h"
+#include "tests/support/ListFolderTest.h"
 #include "tests/support/ListPaths.h"
 #include "tests/support/Md5Vectors.h"
 #include "tests/support/SettingsDirectory.h"
@@ -20,7 +20,6 @@
 #include <optional>
 
 namespace {
-
 
 class ChecksumListInstanceTest : public ListFolderTest {
 protected:
@@ -59,9 +58,9 @@ TEST_F(ChecksumListInstanceTest, shouldKeepUnreadableFilesListedAndReportThem)
     ASSERT_TRUE(QDir(m_dir.path()).mkdir("folder"));
     WriteFile(locked, "abc");
     WriteFile(e, "a");
-    WriteFile(IniPath(), Crlf({"[SYSTEM]", "ITEMCOUNT=5", "[ITEM0]", "FILEPATH=" + a, "[ITEM1]", "FILEPATH=" + gone,
-                                "[ITEM2]", "FILEPATH=" + folder, "[ITEM3]", "FILEPATH=" + locked, "[ITEM4]",
-                                "FILEPATH=" + e}));
+    WriteFile(IniPath(),
+              Crlf({"[SYSTEM]", "ITEMCOUNT=5", "[ITEM0]", "FILEPATH=" + a, "[ITEM1]", "FILEPATH=" + gone, "[ITEM2]",
+                    "FILEPATH=" + folder, "[ITEM3]", "FILEPATH=" + locked, "[ITEM4]", "FILEPATH=" + e}));
     ChecksumList* list = nullptr;
     {
         const ExclusiveLock lock(locked);
@@ -99,7 +98,8 @@ TEST_F(ChecksumListInstanceTest, shouldLetALaterRefreshStopAtAnUnreadableFile)
     const QString folder = PathOf("folder");
     WriteFile(a, "abc");
     ASSERT_TRUE(QDir(m_dir.path()).mkdir("folder"));
-    WriteFile(IniPath(), Crlf({"[SYSTEM]", "ITEMCOUNT=2", "[ITEM0]", "FILEPATH=" + a, "[ITEM1]", "FILEPATH=" + folder}));
+    WriteFile(IniPath(),
+              Crlf({"[SYSTEM]", "ITEMCOUNT=2", "[ITEM0]", "FILEPATH=" + a, "[ITEM1]", "FILEPATH=" + folder}));
     ChecksumList* list = ChecksumList::GetInstance();
     ASSERT_EQ(list->GetCount(), 2);
     WriteFile(a, "a");
@@ -173,4 +173,4 @@ TEST_F(ChecksumListInstanceTest, shouldReportAnUnreadableFileAndNeverWriteOverIt
     EXPECT_TRUE(QFileInfo(IniPath()).isDir());
 }
 
-} // namespace
+}  // namespace

@@ -3,8 +3,8 @@
 #include "platform/AppEnvironment.h"
 #include "platform/CFileException.h"
 #include "platform/FileSystemPath.h"
-#include "tests/support/ListFolderTest.h"
 #include "tests/support/CurrentDirectory.h"
+#include "tests/support/ListFolderTest.h"
 #include "tests/support/ListPaths.h"
 #include "tests/support/Md5Vectors.h"
 #include "tests/support/Utf16Text.h"
@@ -24,7 +24,6 @@
 #include <string>
 
 namespace {
-
 
 // The listed files lie in files/, beside the settings file.
 class ChecksumListSettingsTest : public ListFolderTest {
@@ -73,7 +72,7 @@ TEST_F(ChecksumListSettingsTest, shouldWriteThreeRecordsAsCountAndOneSectionEach
     list.SaveSettings();
 
     EXPECT_EQ(ReadFile(IniPath()), Crlf({"[SYSTEM]", "ITEMCOUNT=3", "[ITEM0]", "FILEPATH=" + setup, "[ITEM1]",
-                                          "FILEPATH=" + photos, "[ITEM2]", "FILEPATH=" + report}));
+                                         "FILEPATH=" + photos, "[ITEM2]", "FILEPATH=" + report}));
 }
 
 TEST_F(ChecksumListSettingsTest, shouldLeaveSectionsBeyondTheCountAfterARemoval)
@@ -83,7 +82,7 @@ TEST_F(ChecksumListSettingsTest, shouldLeaveSectionsBeyondTheCountAfterARemoval)
     const QString& photos = files[1];
     const QString& report = files[2];
     WriteFile(IniPath(), Crlf({"[SYSTEM]", "ITEMCOUNT=3", "[ITEM0]", "FILEPATH=" + setup, "[ITEM1]",
-                                "FILEPATH=" + photos, "[ITEM2]", "FILEPATH=" + report}));
+                               "FILEPATH=" + photos, "[ITEM2]", "FILEPATH=" + report}));
     ChecksumList list(IniPath());
     list.LoadSettings();
     list.Refresh();
@@ -92,7 +91,7 @@ TEST_F(ChecksumListSettingsTest, shouldLeaveSectionsBeyondTheCountAfterARemoval)
     list.SaveSettings();
 
     EXPECT_EQ(ReadFile(IniPath()), Crlf({"[SYSTEM]", "ITEMCOUNT=2", "[ITEM0]", "FILEPATH=" + setup, "[ITEM1]",
-                                          "FILEPATH=" + report, "[ITEM2]", "FILEPATH=" + report}));
+                                         "FILEPATH=" + report, "[ITEM2]", "FILEPATH=" + report}));
     EXPECT_EQ(LoadAndRefresh(), QStringList({setup, report}));
 }
 
@@ -113,9 +112,9 @@ TEST_F(ChecksumListSettingsTest, shouldWriteAnUnchangedListBackByteForByte)
 {
     const QString a = MakeFile("a", "a");
     const QString b = MakeFile("b", "b");
-    const QByteArray original = Crlf({"; written by hand", "", "[SYSTEM]", "ITEMCOUNT=3", "Theme=dark", "",
-                                      "[ITEM0]", "FILEPATH=" + a, "[Window]", "Left=10", "[ITEM1]",
-                                      "FILEPATH=" + b, "Note=keep", "[ITEM2]", "FILEPATH=" + a});
+    const QByteArray original =
+        Crlf({"; written by hand", "", "[SYSTEM]", "ITEMCOUNT=3", "Theme=dark", "", "[ITEM0]", "FILEPATH=" + a,
+              "[Window]", "Left=10", "[ITEM1]", "FILEPATH=" + b, "Note=keep", "[ITEM2]", "FILEPATH=" + a});
     WriteFile(IniPath(), original);
     ChecksumList list(IniPath());
     list.LoadSettings();
@@ -133,7 +132,7 @@ TEST_F(ChecksumListSettingsTest, shouldKeepForeignLinesAndAddNewSectionsAtTheEnd
     const QString b = MakeFile("b", "b");
     const QString c = MakeFile("c", "c");
     WriteFile(IniPath(), Crlf({"; comment", "[Window]", "Left=10", "", "[system]", "Theme=dark", "", "[ITEM0]",
-                                "Note=first", "", "[ITEM7]", "FILEPATH=/stale", "; tail"}));
+                               "Note=first", "", "[ITEM7]", "FILEPATH=/stale", "; tail"}));
     ChecksumList list(IniPath());
     list.AddPath(a);
     list.AddPath(b);
@@ -178,57 +177,57 @@ TEST_P(ChecksumListLoadTest, shouldListCountedPaths)
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, ChecksumListLoadTest,
-    testing::Values(
-        LoadCase{"lowerCaseCountKey",
-                 {"[SYSTEM]", "itemcount=2", "[ITEM0]", "FILEPATH={a}", "[ITEM1]", "FILEPATH={b}"},
-                 {"{a}", "{b}"}},
-        LoadCase{"namesInAnyCase",
-                 {"[system]", "ItemCount=2", "[item0]", "filepath={a}", "[Item1]", "FilePath={b}"},
-                 {"{a}", "{b}"}},
-        LoadCase{"countAboveTheSections",
-                 {"[SYSTEM]", "ITEMCOUNT=5", "[ITEM0]", "FILEPATH={a}", "[ITEM1]", "FILEPATH={b}"},
-                 {"{a}", "{b}"}},
-        LoadCase{"gapInTheSections",
-                 {"[SYSTEM]", "ITEMCOUNT=3", "[ITEM0]", "FILEPATH={a}", "[ITEM2]", "FILEPATH={c}"},
-                 {"{a}", "{c}"}},
-        LoadCase{"beyondTheCountUnread",
-                 {"[SYSTEM]", "ITEMCOUNT=1", "[ITEM0]", "FILEPATH={a}", "[ITEM1]", "FILEPATH={b}"},
-                 {"{a}"}},
-        LoadCase{"sectionsInAnyOrder",
-                 {"[ITEM2]", "FILEPATH={c}", "[SYSTEM]", "ITEMCOUNT=3", "[ITEM0]", "FILEPATH={a}", "[ITEM1]",
-                  "FILEPATH={b}"},
-                 {"{a}", "{b}", "{c}"}},
-        LoadCase{"countNotANumber", {"[SYSTEM]", "ITEMCOUNT=many", "[ITEM0]", "FILEPATH={a}"}, {}},
-        LoadCase{"countEmpty", {"[SYSTEM]", "ITEMCOUNT=", "[ITEM0]", "FILEPATH={a}"}, {}},
-        LoadCase{"countNegative", {"[SYSTEM]", "ITEMCOUNT=-2", "[ITEM0]", "FILEPATH={a}"}, {}},
-        LoadCase{"countWithTrailingText",
-                 {"[SYSTEM]", "ITEMCOUNT=2 items", "[ITEM0]", "FILEPATH={a}", "[ITEM1]", "FILEPATH={b}"},
-                 {"{a}", "{b}"}},
-        LoadCase{"countQuotedAndPadded",
-                 {"[SYSTEM]", "ITEMCOUNT = \"2\" ", "[ITEM0]", "FILEPATH={a}", "[ITEM1]", "FILEPATH={b}"},
-                 {"{a}", "{b}"}},
-        LoadCase{"noCountKey", {"[SYSTEM]", "[ITEM0]", "FILEPATH={a}"}, {}},
-        LoadCase{"noSystemSection", {"[ITEM0]", "FILEPATH={a}"}, {}},
-        LoadCase{"zeroPaddedNumber",
-                 {"[SYSTEM]", "ITEMCOUNT=2", "[ITEM0]", "FILEPATH={a}", "[ITEM01]", "FILEPATH={b}"},
-                 {"{a}"}},
-        LoadCase{"firstOfEqualSections",
-                 {"[SYSTEM]", "ITEMCOUNT=1", "[ITEM0]", "FILEPATH={a}", "[item0]", "FILEPATH={b}"},
-                 {"{a}"}},
-        LoadCase{"sectionWithoutPath",
-                 {"[SYSTEM]", "ITEMCOUNT=2", "[ITEM0]", "OTHER={a}", "[ITEM1]", "FILEPATH={b}"},
-                 {"{b}"}},
-        LoadCase{"quotedAndPaddedPath",
-                 {"[SYSTEM]", "ITEMCOUNT=2", "[ITEM0]", "FILEPATH = \"{a}\" ", "[ITEM1]", "  FILEPATH={b}\t"},
-                 {"{a}", "{b}"}},
-        LoadCase{"samePathTwice",
-                 {"[SYSTEM]", "ITEMCOUNT=2", "[ITEM0]", "FILEPATH={a}", "[ITEM1]", "FILEPATH={a}"},
-                 {"{a}", "{a}"}},
-        LoadCase{"lineFeedsAndMark",
-                 {"[SYSTEM]", "ITEMCOUNT=2", "[ITEM0]", "FILEPATH={a}", "[ITEM1]", "FILEPATH={b}"},
-                 {"{a}", "{b}"},
-                 "\n",
-                 "\xEF\xBB\xBF"}),
+    testing::Values(LoadCase{"lowerCaseCountKey",
+                             {"[SYSTEM]", "itemcount=2", "[ITEM0]", "FILEPATH={a}", "[ITEM1]", "FILEPATH={b}"},
+                             {"{a}", "{b}"}},
+                    LoadCase{"namesInAnyCase",
+                             {"[system]", "ItemCount=2", "[item0]", "filepath={a}", "[Item1]", "FilePath={b}"},
+                             {"{a}", "{b}"}},
+                    LoadCase{"countAboveTheSections",
+                             {"[SYSTEM]", "ITEMCOUNT=5", "[ITEM0]", "FILEPATH={a}", "[ITEM1]", "FILEPATH={b}"},
+                             {"{a}", "{b}"}},
+                    LoadCase{"gapInTheSections",
+                             {"[SYSTEM]", "ITEMCOUNT=3", "[ITEM0]", "FILEPATH={a}", "[ITEM2]", "FILEPATH={c}"},
+                             {"{a}", "{c}"}},
+                    LoadCase{"beyondTheCountUnread",
+                             {"[SYSTEM]", "ITEMCOUNT=1", "[ITEM0]", "FILEPATH={a}", "[ITEM1]", "FILEPATH={b}"},
+                             {"{a}"}},
+                    LoadCase{"sectionsInAnyOrder",
+                             {"[ITEM2]", "FILEPATH={c}", "[SYSTEM]", "ITEMCOUNT=3", "[ITEM0]", "FILEPATH={a}",
+                              "[ITEM1]", "FILEPATH={b}"},
+                             {"{a}", "{b}", "{c}"}},
+                    LoadCase{"countNotANumber", {"[SYSTEM]", "ITEMCOUNT=many", "[ITEM0]", "FILEPATH={a}"}, {}},
+                    LoadCase{"countEmpty", {"[SYSTEM]", "ITEMCOUNT=", "[ITEM0]", "FILEPATH={a}"}, {}},
+                    LoadCase{"countNegative", {"[SYSTEM]", "ITEMCOUNT=-2", "[ITEM0]", "FILEPATH={a}"}, {}},
+                    LoadCase{"countWithTrailingText",
+                             {"[SYSTEM]", "ITEMCOUNT=2 items", "[ITEM0]", "FILEPATH={a}", "[ITEM1]", "FILEPATH={b}"},
+                             {"{a}", "{b}"}},
+                    LoadCase{"countQuotedAndPadded",
+                             {"[SYSTEM]", "ITEMCOUNT = \"2\" ", "[ITEM0]", "FILEPATH={a}", "[ITEM1]", "FILEPATH={b}"},
+                             {"{a}", "{b}"}},
+                    LoadCase{"noCountKey", {"[SYSTEM]", "[ITEM0]", "FILEPATH={a}"}, {}},
+                    LoadCase{"noSystemSection", {"[ITEM0]", "FILEPATH={a}"}, {}},
+                    LoadCase{"zeroPaddedNumber",
+                             {"[SYSTEM]", "ITEMCOUNT=2", "[ITEM0]", "FILEPATH={a}", "[ITEM01]", "FILEPATH={b}"},
+                             {"{a}"}},
+                    LoadCase{"firstOfEqualSections",
+                             {"[SYSTEM]", "ITEMCOUNT=1", "[ITEM0]", "FILEPATH={a}", "[item0]", "FILEPATH={b}"},
+                             {"{a}"}},
+                    LoadCase{"sectionWithoutPath",
+                             {"[SYSTEM]", "ITEMCOUNT=2", "[ITEM0]", "OTHER={a}", "[ITEM1]", "FILEPATH={b}"},
+                             {"{b}"}},
+                    LoadCase{
+                        "quotedAndPaddedPath",
+                        {"[SYSTEM]", "ITEMCOUNT=2", "[ITEM0]", "FILEPATH = \"{a}\" ", "[ITEM1]", "  FILEPATH={b}\t"},
+                        {"{a}", "{b}"}},
+                    LoadCase{"samePathTwice",
+                             {"[SYSTEM]", "ITEMCOUNT=2", "[ITEM0]", "FILEPATH={a}", "[ITEM1]", "FILEPATH={a}"},
+                             {"{a}", "{a}"}},
+                    LoadCase{"lineFeedsAndMark",
+                             {"[SYSTEM]", "ITEMCOUNT=2", "[ITEM0]", "FILEPATH={a}", "[ITEM1]", "FILEPATH={b}"},
+                             {"{a}", "{b}"},
+                             "\n",
+                             "\xEF\xBB\xBF"}),
     [](const testing::TestParamInfo<LoadCase>& info) { return std::string(info.param.name); });
 
 TEST_F(ChecksumListSettingsTest, shouldReadAHugeCountOnlyAsFarAsSectionsExist)
@@ -238,7 +237,7 @@ TEST_F(ChecksumListSettingsTest, shouldReadAHugeCountOnlyAsFarAsSectionsExist)
     const QString c = MakeFile("c", "c");
     const QString d = MakeFile("d", "d");
     WriteFile(IniPath(), Crlf({"[SYSTEM]", "ITEMCOUNT=4000000000", "[ITEM0]", "FILEPATH=" + a, "[ITEM3999999999]",
-                                "FILEPATH=" + c, "[ITEM4000000000]", "FILEPATH=" + d, "[ITEM1]", "FILEPATH=" + b}));
+                               "FILEPATH=" + c, "[ITEM4000000000]", "FILEPATH=" + d, "[ITEM1]", "FILEPATH=" + b}));
 
     EXPECT_EQ(LoadAndRefresh(), QStringList({a, b, c}));
 }
@@ -289,8 +288,8 @@ TEST_F(ChecksumListSettingsTest, shouldKeepAUtf16FileInUtf16)
 
     list.SaveSettings();
 
-    EXPECT_EQ(ReadFile(IniPath()), Utf16LeWithMark(comment + "[SYSTEM]\r\nITEMCOUNT=2\r\n[ITEM0]\r\nFILEPATH=" + photo
-                                          + "\r\n[ITEM1]\r\nFILEPATH=" + memo + "\r\n"));
+    EXPECT_EQ(ReadFile(IniPath()), Utf16LeWithMark(comment + "[SYSTEM]\r\nITEMCOUNT=2\r\n[ITEM0]\r\nFILEPATH=" + photo +
+                                                   "\r\n[ITEM1]\r\nFILEPATH=" + memo + "\r\n"));
     EXPECT_EQ(LoadAndRefresh(), QStringList({photo, memo}));
 }
 
@@ -334,8 +333,8 @@ TEST_F(ChecksumListSettingsTest, shouldReadBackPathsWithBlanksAndQuotesAtEnds)
     list.SaveSettings();
 
     EXPECT_EQ(ReadFile(IniPath()), Crlf({"[SYSTEM]", "ITEMCOUNT=5", "[ITEM0]", "FILEPATH=\" lead.txt\"", "[ITEM1]",
-                           "FILEPATH=\"trail.txt \"", "[ITEM2]", "FILEPATH=\"\"quoted.txt\"\"", "[ITEM3]",
-                           "FILEPATH=\" \"both\" \"", "[ITEM4]", "FILEPATH=mid\"dle.txt"}));
+                                         "FILEPATH=\"trail.txt \"", "[ITEM2]", "FILEPATH=\"\"quoted.txt\"\"", "[ITEM3]",
+                                         "FILEPATH=\" \"both\" \"", "[ITEM4]", "FILEPATH=mid\"dle.txt"}));
     EXPECT_EQ(LoadAndRefresh(), names);
 }
 
@@ -365,15 +364,16 @@ TEST_F(ChecksumListSettingsTest, shouldKeepTheSettingsFileItWasCreatedWith)
     GetAppEnvironment()->m_settingsDir = m_dir.filePath("elsewhere");
     ReleaseAppEnvironment();
     EXPECT_FALSE(ChecksumList::ReleaseInstance().has_value());
-    EXPECT_EQ(ReadFile(IniPath()), Crlf({"[SYSTEM]", "ITEMCOUNT=1", "[ITEM0]", "FILEPATH=" + m_dir.filePath("files/a")}));
+    EXPECT_EQ(ReadFile(IniPath()),
+              Crlf({"[SYSTEM]", "ITEMCOUNT=1", "[ITEM0]", "FILEPATH=" + m_dir.filePath("files/a")}));
 }
 
 TEST_F(ChecksumListSettingsTest, shouldReportASaveIntoAMissingDirectory)
 {
     ChecksumList list(m_dir.filePath("absent/Quillet.ini"));
     list.AddPath(MakeFile("a", "a"));
-    ExpectFileError([&] { list.SaveSettings(); }, CFileException::fileNotFound,
-                    m_dir.filePath("absent/Quillet.ini"), ENOENT);
+    ExpectFileError([&] { list.SaveSettings(); }, CFileException::fileNotFound, m_dir.filePath("absent/Quillet.ini"),
+                    ENOENT);
     EXPECT_FALSE(QFile::exists(m_dir.filePath("absent")));
 }
 
@@ -389,4 +389,4 @@ TEST_F(ChecksumListSettingsTest, shouldReportAFolderInPlaceOfTheFile)
     EXPECT_TRUE(QFileInfo(IniPath()).isDir());
 }
 
-} // namespace
+}  // namespace

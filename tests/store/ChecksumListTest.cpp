@@ -3,8 +3,8 @@
 #include "engine/ComputeChecksums.h"
 #include "engine/WorkProgress.h"
 #include "platform/CFileException.h"
-#include "tests/support/ListFolderTest.h"
 #include "tests/support/ExclusiveLock.h"
+#include "tests/support/ListFolderTest.h"
 #include "tests/support/ListPaths.h"
 #include "tests/support/Md5Vectors.h"
 #include "tests/support/TestFiles.h"
@@ -102,41 +102,35 @@ TEST_P(ChecksumListRefusedAddTest, shouldThrowAndKeepTheList)
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, ChecksumListRefusedAddTest,
-    testing::Values(
-        RefusedAddCase{"missingFile", [](const QDir& dir) { return dir.filePath("missing.txt"); }, false,
-                       CFileException::fileNotFound, ENOENT},
-        RefusedAddCase{"directory",
-                       [](const QDir& dir) {
-                           dir.mkdir("folder");
-                           return dir.filePath("folder");
-                       },
-                       false,
-                       CFileException::accessDenied, EISDIR},
-        RefusedAddCase{"lockedFile",
-                       [](const QDir& dir) {
-                           WriteFile(dir.filePath("locked.txt"), "abc");
-                           return dir.filePath("locked.txt");
-                       },
-                       true,
-                       CFileException::sharingViolation, EWOULDBLOCK},
-        RefusedAddCase{"pathTooLong",
-                       [](const QDir& dir) { return dir.filePath(QString(PATH_MAX, 'x')); }, false,
-                       CFileException::badPath, -1},
-        // The files exist: the refusal comes from the line break alone.
-        RefusedAddCase{"lineFeed",
-                       [](const QDir& dir) {
-                           WriteFile(dir.filePath("two\nlines.txt"), "abc");
-                           return dir.filePath("two\nlines.txt");
-                       },
-                       false,
-                       CFileException::badPath, -1},
-        RefusedAddCase{"carriageReturn",
-                       [](const QDir& dir) {
-                           WriteFile(dir.filePath("two\rlines.txt"), "abc");
-                           return dir.filePath("two\rlines.txt");
-                       },
-                       false,
-                       CFileException::badPath, -1}),
+    testing::Values(RefusedAddCase{"missingFile", [](const QDir& dir) { return dir.filePath("missing.txt"); }, false,
+                                   CFileException::fileNotFound, ENOENT},
+                    RefusedAddCase{"directory",
+                                   [](const QDir& dir) {
+                                       dir.mkdir("folder");
+                                       return dir.filePath("folder");
+                                   },
+                                   false, CFileException::accessDenied, EISDIR},
+                    RefusedAddCase{"lockedFile",
+                                   [](const QDir& dir) {
+                                       WriteFile(dir.filePath("locked.txt"), "abc");
+                                       return dir.filePath("locked.txt");
+                                   },
+                                   true, CFileException::sharingViolation, EWOULDBLOCK},
+                    RefusedAddCase{"pathTooLong", [](const QDir& dir) { return dir.filePath(QString(PATH_MAX, 'x')); },
+                                   false, CFileException::badPath, -1},
+                    // The files exist: the refusal comes from the line break alone.
+                    RefusedAddCase{"lineFeed",
+                                   [](const QDir& dir) {
+                                       WriteFile(dir.filePath("two\nlines.txt"), "abc");
+                                       return dir.filePath("two\nlines.txt");
+                                   },
+                                   false, CFileException::badPath, -1},
+                    RefusedAddCase{"carriageReturn",
+                                   [](const QDir& dir) {
+                                       WriteFile(dir.filePath("two\rlines.txt"), "abc");
+                                       return dir.filePath("two\rlines.txt");
+                                   },
+                                   false, CFileException::badPath, -1}),
     [](const testing::TestParamInfo<RefusedAddCase>& info) { return std::string(info.param.name); });
 
 class ChecksumListRemoveOutsideTest : public ChecksumListTest, public testing::WithParamInterface<int> {};
@@ -254,9 +248,9 @@ TEST_F(ChecksumListTest, shouldDropEmptyAndOverlongStoredPathsOnRefresh)
     const QString a = MakeFile("a.txt", "a");
     const QString b = MakeFile("b.txt", "abc");
     const QString overlong = PathOf(QString(PATH_MAX, 'x'));
-    WriteFile(PathOf("Quillet.ini"), Crlf({"[SYSTEM]", "ITEMCOUNT=5", "[ITEM0]", "FILEPATH=", "[ITEM1]",
-                                           "FILEPATH=" + a, "[ITEM2]", "FILEPATH=" + overlong, "[ITEM3]",
-                                           "[ITEM4]", "FILEPATH=" + b}));
+    WriteFile(PathOf("Quillet.ini"),
+              Crlf({"[SYSTEM]", "ITEMCOUNT=5", "[ITEM0]", "FILEPATH=", "[ITEM1]", "FILEPATH=" + a, "[ITEM2]",
+                    "FILEPATH=" + overlong, "[ITEM3]", "[ITEM4]", "FILEPATH=" + b}));
     ChecksumList list(PathOf("Quillet.ini"));
     list.LoadSettings();
 

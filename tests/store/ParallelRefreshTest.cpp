@@ -28,7 +28,6 @@
 
 namespace {
 
-
 // g: a good file, x: gone, d: a folder (exists, unreadable), l: held under an exclusive lock.
 struct ListCase {
     const char* name;
@@ -69,7 +68,8 @@ QStringList Describe(const ChecksumList& list)
     QStringList lines;
     for (int i = 0; i < list.GetCount(); ++i) {
         const ChecksumItem& item = list.GetAt(i);
-        lines << item.GetPath() + u' ' + item.GetChecksumText() + u' ' + QString::number(item.GetModifiedTime().GetTime());
+        lines << item.GetPath() + u' ' + item.GetChecksumText() + u' ' +
+                     QString::number(item.GetModifiedTime().GetTime());
     }
     return lines;
 }
@@ -125,19 +125,17 @@ TEST_P(ParallelRefreshTest, shouldRefreshExactlyAsOneFileAfterTheOther)
     }
     QStringList want;
     for (const ChecksumItem& item : reference)
-        want << item.GetPath() + u' ' + item.GetChecksumText() + u' ' + QString::number(item.GetModifiedTime().GetTime());
+        want << item.GetPath() + u' ' + item.GetChecksumText() + u' ' +
+                    QString::number(item.GetModifiedTime().GetTime());
     EXPECT_EQ(Describe(list), want);
 }
 
-INSTANTIATE_TEST_SUITE_P(Lists, ParallelRefreshTest,
-                         testing::Values(ListCase{"allGood", "gggggggggggggggggggg"},
-                                         ListCase{"goneAmongGood", "xgxgggxxgx"},
-                                         ListCase{"folderStopsThePass", "gxggdgggxg"},
-                                         ListCase{"lockStopsThePass", "ggggggglgggdg"},
-                                         ListCase{"firstIsUnreadable", "dggg"},
-                                         ListCase{"allGone", "xxxx"},
-                                         ListCase{"empty", ""}),
-                         [](const testing::TestParamInfo<ListCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    Lists, ParallelRefreshTest,
+    testing::Values(ListCase{"allGood", "gggggggggggggggggggg"}, ListCase{"goneAmongGood", "xgxgggxxgx"},
+                    ListCase{"folderStopsThePass", "gxggdgggxg"}, ListCase{"lockStopsThePass", "ggggggglgggdg"},
+                    ListCase{"firstIsUnreadable", "dggg"}, ListCase{"allGone", "xxxx"}, ListCase{"empty", ""}),
+    [](const testing::TestParamInfo<ListCase>& info) { return info.param.name; });
 
 // Every result of a batch in list order: outcome, checksum text and error cause.
 QStringList OutcomesWith(const std::vector<QString>& list, int threads)
@@ -147,8 +145,8 @@ QStringList OutcomesWith(const std::vector<QString>& list, int threads)
     QStringList seen;
     for (std::size_t i = 0; i < list.size(); ++i) {
         const FileChecksum& result = checksums.Wait(i);
-        seen << QString::number(static_cast<int>(result.m_outcome)) + u' ' + result.m_text + u' '
-                    + QString::number(result.m_error ? result.m_error->m_cause : -1);
+        seen << QString::number(static_cast<int>(result.m_outcome)) + u' ' + result.m_text + u' ' +
+                    QString::number(result.m_error ? result.m_error->m_cause : -1);
     }
     EXPECT_EQ(progress.m_bytesTotal.load(), progress.m_reads.bytesRead.load()) << threads;
     return seen;
@@ -172,15 +170,15 @@ TEST_F(ParallelRefreshTest, shouldHandOverLongListsInListOrder)
     for (int i = 0; i < 300; ++i) {
         list.push_back(m_dir.filePath(QStringLiteral("long%1").arg(i)));
         if (i % 37 == 5)
-            continue; // gone
+            continue;  // gone
         const int size = i % 50 == 7 ? 400 * 1024 + i : i * 13;
         WriteFile(list.back(), QByteArray(size, static_cast<char>('a' + i % 26)));
     }
     const QStringList one = OutcomesWith(list, 1);
     ASSERT_EQ(one.size(), 300);
     for (int i = 0; i < 300; ++i) {
-        const QString expected = i % 37 == 5 ? QStringLiteral("1  -1")
-                                             : QStringLiteral("0 %1 -1").arg(Md5OfFile(list[i]));
+        const QString expected =
+            i % 37 == 5 ? QStringLiteral("1  -1") : QStringLiteral("0 %1 -1").arg(Md5OfFile(list[i]));
         EXPECT_EQ(one[i], expected) << i;
     }
     EXPECT_EQ(OutcomesWith(list, 2), one);
@@ -201,7 +199,8 @@ TEST_F(CancelTest, shouldActLikeAnErrorAtTheFirstFile)
     ChecksumList added;
     try {
         const ChecksumList::PendingAdd pending = added.PrepareAdd({paths[0], paths[2]});
-        added.ApplyAdd(pending, ComputeChecksums(pending.m_toRead, StatusFailure::IsAnError, FailedFile::EndsTheWork, work));
+        added.ApplyAdd(pending,
+                       ComputeChecksums(pending.m_toRead, StatusFailure::IsAnError, FailedFile::EndsTheWork, work));
         FAIL() << "a cancelled add went on";
     } catch (const CFileException& error) {
         EXPECT_EQ(error.m_cause, CFileException::cancelled);
@@ -211,13 +210,14 @@ TEST_F(CancelTest, shouldActLikeAnErrorAtTheFirstFile)
 
     WriteFile(m_dir.filePath("Quillet.ini"), SettingsFileListing(paths));
     ChecksumList* loaded = ChecksumList::CreateInstance(m_dir.filePath("Quillet.ini"));
-    loaded->ApplyLoadRefresh(ComputeChecksums(loaded->GetPaths(), StatusFailure::GoneIsDropped, FailedFile::IsKept, work));
+    loaded->ApplyLoadRefresh(
+        ComputeChecksums(loaded->GetPaths(), StatusFailure::GoneIsDropped, FailedFile::IsKept, work));
     EXPECT_EQ(PathsOf(*loaded), paths) << "the gone file is kept too: it was never looked at";
     EXPECT_TRUE(loaded->TakeUnreadableAtLoad().empty()) << "a cancel is no error to report";
     for (int i = 0; i < loaded->GetCount(); ++i)
         EXPECT_TRUE(loaded->GetAt(i).GetChecksumText().isEmpty()) << i;
-    EXPECT_THROW(loaded->ApplyRefresh(ComputeChecksums(loaded->GetPaths(), StatusFailure::GoneIsDropped,
-                                                       FailedFile::EndsTheWork, work)),
+    EXPECT_THROW(loaded->ApplyRefresh(
+                     ComputeChecksums(loaded->GetPaths(), StatusFailure::GoneIsDropped, FailedFile::EndsTheWork, work)),
                  CFileException);
     EXPECT_EQ(PathsOf(*loaded), paths);
     static_cast<void>(ChecksumList::ReleaseInstance());
@@ -263,4 +263,4 @@ TEST_F(CancelTest, shouldStopARefreshAtTheFileBeingRead)
     EXPECT_EQ(list.GetAt(2).GetChecksumText(), kMd5OfAbc) << "a record after the cancelled one was refreshed";
 }
 
-} // namespace
+}  // namespace

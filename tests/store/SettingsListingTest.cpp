@@ -49,13 +49,14 @@ void ExpectLoadLikeTheDocument(const QByteArray& bytes, std::optional<bool> ownL
     }
 }
 
-const QString kRaw = DecodeFileName("/data/\x83" "e\x83X.txt");
+const QString kRaw = DecodeFileName("/data/\x83"
+                                    "e\x83X.txt");
 
 struct ListingCase {
     const char* name;
     QByteArray old;
     QStringList paths;
-    bool ownListing;   // whether the one-pass rewrite takes it
+    bool ownListing;  // whether the one-pass rewrite takes it
 };
 
 TEST(SettingsListingTest, shouldGiveTheDocumentsBytesForAFileAsTheProgramWritesItAndLeaveOthersToIt)
@@ -70,17 +71,25 @@ TEST(SettingsListingTest, shouldGiveTheDocumentsBytesForAFileAsTheProgramWritesI
         // Sections beyond a shorter list stay, as the document keeps them.
         {"shorter", ab, {QStringLiteral("/z")}, true},
         {"emptied", ab, {}, true},
-        {"countWithLeadingZeros", "[SYSTEM]\r\nITEMCOUNT=002\r\n[ITEM0]\r\nFILEPATH=/a\r\n[ITEM1]\r\nFILEPATH=/b\r\n",
-         {QStringLiteral("/a"), QStringLiteral("/b")}, true},
-        {"countBelowSections", "[SYSTEM]\r\nITEMCOUNT=1\r\n[ITEM0]\r\nFILEPATH=/a\r\n[ITEM1]\r\nFILEPATH=/b\r\n",
-         {QStringLiteral("/a")}, true},
+        {"countWithLeadingZeros",
+         "[SYSTEM]\r\nITEMCOUNT=002\r\n[ITEM0]\r\nFILEPATH=/a\r\n[ITEM1]\r\nFILEPATH=/b\r\n",
+         {QStringLiteral("/a"), QStringLiteral("/b")},
+         true},
+        {"countBelowSections",
+         "[SYSTEM]\r\nITEMCOUNT=1\r\n[ITEM0]\r\nFILEPATH=/a\r\n[ITEM1]\r\nFILEPATH=/b\r\n",
+         {QStringLiteral("/a")},
+         true},
         {"countAboveSections", "[SYSTEM]\r\nITEMCOUNT=9\r\n[ITEM0]\r\nFILEPATH=/a\r\n", {QStringLiteral("/a")}, true},
-        {"countOverflows", "[SYSTEM]\r\nITEMCOUNT=99999999999999999999999\r\n[ITEM0]\r\nFILEPATH=/a\r\n",
-         {QStringLiteral("/a")}, true},
+        {"countOverflows",
+         "[SYSTEM]\r\nITEMCOUNT=99999999999999999999999\r\n[ITEM0]\r\nFILEPATH=/a\r\n",
+         {QStringLiteral("/a")},
+         true},
         {"countEmpty", "[SYSTEM]\r\nITEMCOUNT=\r\n[ITEM0]\r\nFILEPATH=/a\r\n", {QStringLiteral("/b")}, true},
         {"rawBytesKept", SettingsFileListing({kRaw}), {kRaw, QStringLiteral("/x")}, true},
-        {"pathsThatNeedQuotes", ab,
-         {QStringLiteral(" lead"), QStringLiteral("trail\t"), QStringLiteral("\"quoted\""), QStringLiteral("\"")}, true},
+        {"pathsThatNeedQuotes",
+         ab,
+         {QStringLiteral(" lead"), QStringLiteral("trail\t"), QStringLiteral("\"quoted\""), QStringLiteral("\"")},
+         true},
         {"emptyPath", ab, {QString(), QStringLiteral("/b")}, true},
         {"japaneseName", ab, {QStringLiteral("/写真/猫.jpg")}, true},
         // Anything else goes through the document.
@@ -89,13 +98,24 @@ TEST(SettingsListingTest, shouldGiveTheDocumentsBytesForAFileAsTheProgramWritesI
         {"lowerCaseKey", "[SYSTEM]\r\nITEMCOUNT=1\r\n[ITEM0]\r\nfilepath=/a\r\n", {QStringLiteral("/b")}, false},
         {"lfLineEnds", "[SYSTEM]\nITEMCOUNT=1\n[ITEM0]\nFILEPATH=/a\n", {QStringLiteral("/b")}, false},
         {"noFinalLineEnd", "[SYSTEM]\r\nITEMCOUNT=1\r\n[ITEM0]\r\nFILEPATH=/a", {QStringLiteral("/b")}, false},
-        {"byteOrderMark", "\xEF\xBB\xBF[SYSTEM]\r\nITEMCOUNT=1\r\n[ITEM0]\r\nFILEPATH=/a\r\n", {QStringLiteral("/b")}, false},
+        {"byteOrderMark",
+         "\xEF\xBB\xBF[SYSTEM]\r\nITEMCOUNT=1\r\n[ITEM0]\r\nFILEPATH=/a\r\n",
+         {QStringLiteral("/b")},
+         false},
         {"comment", "; mine\r\n[SYSTEM]\r\nITEMCOUNT=1\r\n[ITEM0]\r\nFILEPATH=/a\r\n", {QStringLiteral("/b")}, false},
-        {"otherKey", "[SYSTEM]\r\nITEMCOUNT=1\r\nCOLOR=red\r\n[ITEM0]\r\nFILEPATH=/a\r\n", {QStringLiteral("/b")}, false},
+        {"otherKey",
+         "[SYSTEM]\r\nITEMCOUNT=1\r\nCOLOR=red\r\n[ITEM0]\r\nFILEPATH=/a\r\n",
+         {QStringLiteral("/b")},
+         false},
         {"otherSection", ab + "[VIEW]\r\nWIDTH=3\r\n", {QStringLiteral("/b")}, false},
-        {"sectionsOutOfOrder", "[SYSTEM]\r\nITEMCOUNT=2\r\n[ITEM1]\r\nFILEPATH=/b\r\n[ITEM0]\r\nFILEPATH=/a\r\n",
-         {QStringLiteral("/c")}, false},
-        {"sectionNumberWithZero", "[SYSTEM]\r\nITEMCOUNT=1\r\n[ITEM00]\r\nFILEPATH=/a\r\n", {QStringLiteral("/c")}, false},
+        {"sectionsOutOfOrder",
+         "[SYSTEM]\r\nITEMCOUNT=2\r\n[ITEM1]\r\nFILEPATH=/b\r\n[ITEM0]\r\nFILEPATH=/a\r\n",
+         {QStringLiteral("/c")},
+         false},
+        {"sectionNumberWithZero",
+         "[SYSTEM]\r\nITEMCOUNT=1\r\n[ITEM00]\r\nFILEPATH=/a\r\n",
+         {QStringLiteral("/c")},
+         false},
         {"countNotANumber", "[SYSTEM]\r\nITEMCOUNT=two\r\n", {QStringLiteral("/c")}, false},
         {"noSystemSection", "[ITEM0]\r\nFILEPATH=/a\r\n", {QStringLiteral("/c")}, false},
         {"blankLine", ab + "\r\n", {QStringLiteral("/c")}, false},
@@ -105,7 +125,8 @@ TEST(SettingsListingTest, shouldGiveTheDocumentsBytesForAFileAsTheProgramWritesI
         const std::vector<ChecksumItem> items = ItemsOf(c.paths);
         QByteArray old = c.old;
         const std::optional<QByteArray> own = RewriteOwnListing(old, items);
-        EXPECT_EQ(old.isEmpty(), own.has_value() || c.old.isEmpty()) << c.name << ": the old bytes are released when taken";
+        EXPECT_EQ(old.isEmpty(), own.has_value() || c.old.isEmpty())
+            << c.name << ": the old bytes are released when taken";
         ASSERT_EQ(own.has_value(), c.ownListing) << c.name;
         if (own) {
             EXPECT_EQ(own->toStdString(), ThroughDocument(c.old, items).toStdString()) << c.name;
@@ -117,7 +138,8 @@ TEST(SettingsListingTest, shouldGiveTheDocumentsBytesForAFileAsTheProgramWritesI
 TEST(SettingsListingTest, shouldLeaveAPathThatALineCannotHoldToTheDocument)
 {
     const QByteArray ab = SettingsFileListing({QStringLiteral("/a"), QStringLiteral("/b")});
-    for (const QString& path : {QStringLiteral("/a\nb"), QStringLiteral("/a\rb"), QStringLiteral("/a") + QChar(u'\0')}) {
+    for (const QString& path :
+         {QStringLiteral("/a\nb"), QStringLiteral("/a\rb"), QStringLiteral("/a") + QChar(u'\0')}) {
         const std::vector<ChecksumItem> items = ItemsOf({QStringLiteral("/ok"), path});
         QByteArray old = ab;
         EXPECT_FALSE(RewriteOwnListing(old, items).has_value());
@@ -131,8 +153,9 @@ TEST(SettingsListingTest, shouldLeaveAPathThatALineCannotHoldToTheDocument)
 TEST(SettingsListingTest, shouldAgreeWithTheDocumentOnRandomListsOfItsOwnFiles)
 {
     std::mt19937 random(20261217);
-    const QString pieces[] = {QStringLiteral("/a"),  QStringLiteral(" "), QStringLiteral("\""), QStringLiteral("\t"),
-                              QStringLiteral("猫"), kRaw,                QStringLiteral("="),  QStringLiteral("[x]")};
+    const QString pieces[] = {QStringLiteral("/a"), QStringLiteral(" "),  QStringLiteral("\""),
+                              QStringLiteral("\t"), QStringLiteral("猫"), kRaw,
+                              QStringLiteral("="),  QStringLiteral("[x]")};
     const auto randomPaths = [&] {
         QStringList paths;
         const int count = static_cast<int>(random() % 12);
@@ -160,4 +183,4 @@ TEST(SettingsListingTest, shouldAgreeWithTheDocumentOnRandomListsOfItsOwnFiles)
     }
 }
 
-} // namespace
+}  // namespace

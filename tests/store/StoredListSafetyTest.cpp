@@ -29,7 +29,6 @@
 
 namespace {
 
-
 // QFile would turn the name's stray bytes into U+FFFD; the file must carry the bytes themselves.
 void WriteFileNamedInBytes(const QString& path, const QByteArray& bytes)
 {
@@ -51,7 +50,7 @@ protected:
 
 struct StatusFailureCase {
     const char* name;
-    const char* path;   // below the test's folder
+    const char* path;  // below the test's folder
     long osError;
     bool needsOrdinaryUser;
 };
@@ -241,4 +240,4 @@ TEST_F(StoredListSafetyTest, shouldKnowThatAnotherProgramHoldsTheListBeforeReadi
     EXPECT_EQ(ChecksumList::ReleaseInstance(), std::nullopt);
 }
 
-} // namespace
+}  // namespace

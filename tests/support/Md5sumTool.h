@@ -117,7 +117,8 @@ inline Check CheckWithTool(const QString& tool, const QString& workingDirectory,
                 break;
             }
         }
-        EXPECT_FALSE(parsed.verdict.isEmpty()) << "unexpected " << tool.toStdString() << " output: " << line.toStdString();
+        EXPECT_FALSE(parsed.verdict.isEmpty())
+            << "unexpected " << tool.toStdString() << " output: " << line.toStdString();
         check.lines.push_back(parsed);
     }
     const QString err = QString::fromLocal8Bit(check.run.err);

@@ -23,7 +23,7 @@ namespace {
     throw std::runtime_error(std::string(what) + ' ' + path.toStdString() + ": " + std::strerror(errno));
 }
 
-} // namespace
+}  // namespace
 
 void WriteFile(const QString& path, const QByteArray& bytes)
 {
@@ -59,8 +59,7 @@ void SetModifiedTime(const QString& path, std::int64_t seconds)
 
 QStringList EntryNames(const QString& directory)
 {
-    return QDir(directory).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                                     QDir::Name);
+    return QDir(directory).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
 
 QByteArray PatternBytes(qsizetype size)

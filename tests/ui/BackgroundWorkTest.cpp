@@ -221,4 +221,4 @@ TEST_F(BackgroundWorkTest, shouldEndTheRunOnASignalWhileTheContextMenuIsOpen)
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
 }
 
-} // namespace
+}  // namespace

@@ -80,11 +80,8 @@ TEST_F(CAboutDlgTest, shouldPlaceTheControlsAtTheTemplateRectanglesInDialogUnits
         const char* name;
         QRect dialogUnits;
     } controls[] = {
-        {"iconLabel", {14, 14, 20, 20}},
-        {"versionLabel", {42, 14, 156, 8}},
-        {"noticeLabel", {42, 26, 114, 8}},
-        {"okButton", {150, 42, 50, 14}},
-        {"homePageLink", {42, 42, 78, 12}},
+        {"iconLabel", {14, 14, 20, 20}}, {"versionLabel", {42, 14, 156, 8}}, {"noticeLabel", {42, 26, 114, 8}},
+        {"okButton", {150, 42, 50, 14}}, {"homePageLink", {42, 42, 78, 12}},
     };
     for (const auto& c : controls) {
         const auto* widget = about.findChild<QWidget*>(QString::fromLatin1(c.name));

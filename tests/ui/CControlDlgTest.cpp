@@ -94,8 +94,7 @@ TEST_F(CControlDlgTest, shouldShowTheFourColumnsWithFixedWidths)
     const QHeaderView& header = *ListControl().horizontalHeader();
     ASSERT_EQ(header.count(), static_cast<int>(std::size(kExpectedColumns)));
     for (int column = 0; column < header.count(); ++column) {
-        EXPECT_EQ(ListControl().model()->headerData(column, Qt::Horizontal).toString(),
-                  kExpectedColumns[column].title);
+        EXPECT_EQ(ListControl().model()->headerData(column, Qt::Horizontal).toString(), kExpectedColumns[column].title);
         EXPECT_EQ(header.sectionSize(column), kExpectedColumns[column].width) << column;
     }
 }
@@ -135,7 +134,7 @@ TEST_F(CControlDlgTest, shouldChangeNothingWhenTheFileDialogIsCancelled)
 // first row with that path; a path listed once and cleared leaves no selection.
 struct ReselectCase {
     const char* name;
-    QStringList files;         // listed in this order; each name is a file in the temporary folder
+    QStringList files;  // listed in this order; each name is a file in the temporary folder
     int clickedRow;
     const char* button;
     QStringList expectedRows;  // file names
@@ -179,15 +178,11 @@ INSTANTIATE_TEST_SUITE_P(
     Rows, CControlDlgReselect,
     ::testing::Values(
         ReselectCase{"recalculateKeepsRow", {"a", "b", "c"}, 2, "recalculateButton", {"a", "b", "c"}, {2}},
-        ReselectCase{"recalculateTwiceListed", {"a", "b", "a"}, 2, "recalculateButton",
-                     {"a", "b", "a"}, {0}},
-        ReselectCase{"clearTwiceListed", {"a", "b", "a"}, 2, "clearLineButton", {"a", "b"},
-                     {0}},
+        ReselectCase{"recalculateTwiceListed", {"a", "b", "a"}, 2, "recalculateButton", {"a", "b", "a"}, {0}},
+        ReselectCase{"clearTwiceListed", {"a", "b", "a"}, 2, "clearLineButton", {"a", "b"}, {0}},
         ReselectCase{"clearFirstOfTwo", {"a", "b", "a"}, 0, "clearLineButton", {"b", "a"}, {1}},
-        ReselectCase{"clearOnceListed", {"a", "b", "c"}, 1, "clearLineButton", {"a", "c"},
-                     {}},
-        ReselectCase{"recalculateOtherCase", {"a", "A", "b"}, 1, "recalculateButton", {"a", "A", "b"},
-                     {1}},
+        ReselectCase{"clearOnceListed", {"a", "b", "c"}, 1, "clearLineButton", {"a", "c"}, {}},
+        ReselectCase{"recalculateOtherCase", {"a", "A", "b"}, 1, "recalculateButton", {"a", "A", "b"}, {1}},
         ReselectCase{"clearOtherCase", {"a", "A"}, 1, "clearLineButton", {"a"}, {}}),
     [](const ::testing::TestParamInfo<ReselectCase>& info) { return std::string(info.param.name); });
 
@@ -217,9 +212,8 @@ TEST_F(CControlDlgTest, shouldActOnTheCurrentRowAloneWhenSeveralAreSelected)
     ASSERT_EQ(ListControl().GetSelectionMark(), 1);
 
     ClickButton("copyLineButton");
-    EXPECT_EQ(QGuiApplication::clipboard()->text(),
-              QStringLiteral("FILE:") + m_b + QStringLiteral("\r\nMD5:") + List().GetAt(1).GetChecksumText() +
-                  QStringLiteral("\r\n"));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("FILE:") + m_b + QStringLiteral("\r\nMD5:") +
+                                                        List().GetAt(1).GetChecksumText() + QStringLiteral("\r\n"));
 
     ClickButton("clearLineButton");
     EXPECT_EQ(RecordPaths(), QStringList({m_a, m_c, d}));
@@ -306,7 +300,8 @@ TEST_F(CControlDlgTest, shouldReportALockedFileAndLeaveTheListAlone)
     ClickButton("addFileButton");
 
     ASSERT_EQ(m_messages.size(), 1U);
-    EXPECT_EQ(m_messages[0].text, QStringLiteral("ファイル %1 は他のプログラムが使用中のため、開けません。").arg(locked));
+    EXPECT_EQ(m_messages[0].text,
+              QStringLiteral("ファイル %1 は他のプログラムが使用中のため、開けません。").arg(locked));
     EXPECT_EQ(RecordPaths(), QStringList({m_a, m_b, m_c}));
     EXPECT_EQ(RowPaths(), RecordPaths());
 }
@@ -355,7 +350,8 @@ TEST_F(CControlDlgTest, shouldOnlyMoveTheSortMarkWhenAHeaderIsClicked)
     QHeaderView& header = *ListControl().horizontalHeader();
     ASSERT_EQ(header.sortIndicatorSection(), -1);
     const auto clickHeader = [&header](int column) {
-        const QPoint centre(header.sectionViewportPosition(column) + header.sectionSize(column) / 2, header.height() / 2);
+        const QPoint centre(header.sectionViewportPosition(column) + header.sectionSize(column) / 2,
+                            header.height() / 2);
         QTest::mouseClick(header.viewport(), Qt::LeftButton, Qt::NoModifier, centre);
     };
     struct Step {
@@ -363,7 +359,7 @@ TEST_F(CControlDlgTest, shouldOnlyMoveTheSortMarkWhenAHeaderIsClicked)
         Qt::SortOrder expected;
     };
     const Step steps[] = {{2, Qt::AscendingOrder}, {2, Qt::DescendingOrder}, {2, Qt::AscendingOrder},
-                          {0, Qt::AscendingOrder}, {3, Qt::AscendingOrder}, {3, Qt::DescendingOrder}};
+                          {0, Qt::AscendingOrder}, {3, Qt::AscendingOrder},  {3, Qt::DescendingOrder}};
     for (const Step& step : steps) {
         clickHeader(step.column);
         EXPECT_EQ(header.sortIndicatorSection(), step.column);

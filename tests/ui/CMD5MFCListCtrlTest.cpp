@@ -114,8 +114,8 @@ TEST_F(CMD5MFCListCtrlTest, shouldAnswerAMoveWithACopySoTheSourceKeepsItsFiles)
 
     EXPECT_TRUE(DragAndDrop(*list.viewport(), list.viewport()->rect().center(), {QUrl::fromLocalFile(m_a)},
                             Qt::MoveAction | Qt::CopyAction));
-    EXPECT_FALSE(DragAndDrop(*list.viewport(), list.viewport()->rect().center(), {QUrl::fromLocalFile(m_b)},
-                             Qt::MoveAction));
+    EXPECT_FALSE(
+        DragAndDrop(*list.viewport(), list.viewport()->rect().center(), {QUrl::fromLocalFile(m_b)}, Qt::MoveAction));
     EXPECT_EQ(RecordPaths(), QStringList({m_a}));
     EXPECT_TRUE(QFile::exists(m_a));
 }
@@ -123,7 +123,8 @@ TEST_F(CMD5MFCListCtrlTest, shouldAnswerAMoveWithACopySoTheSourceKeepsItsFiles)
 TEST_F(CMD5MFCListCtrlTest, shouldTakeOnlyTheLocalFilesOfADropInTheirOrder)
 {
     QMimeData mimeData;
-    mimeData.setUrls({QUrl::fromLocalFile(m_c), QUrl(QStringLiteral("https://example.org/x")), QUrl::fromLocalFile(m_a)});
+    mimeData.setUrls(
+        {QUrl::fromLocalFile(m_c), QUrl(QStringLiteral("https://example.org/x")), QUrl::fromLocalFile(m_a)});
 
     EXPECT_EQ(CMD5MFCListCtrl::DroppedFilePaths(mimeData), QStringList({m_c, m_a}));
 }

@@ -2,12 +2,12 @@
 
 #include "messages/MessageTexts.h"
 
-#include "ui/CQuilletApp.h"
 #include "platform/CFileException.h"
 #include "platform/FileSystemPath.h"
 #include "store/ChecksumList.h"
-#include "ui/OpenFileDialog.h"
 #include "tests/ui/WhenOpen.h"
+#include "ui/CQuilletApp.h"
+#include "ui/OpenFileDialog.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -89,8 +89,7 @@ TEST(CQuilletAppMessageBox, shouldShowALongListOfFilesInAScrollingAreaThatFitsTh
         EXPECT_LE(box->frameGeometry().height(), box->screen()->availableGeometry().height());
         box->accept();
     });
-    CQuilletApp::ShowMessageBox(QMessageBox::Critical, StartupMessageText(std::nullopt, false, errors),
-                                details);
+    CQuilletApp::ShowMessageBox(QMessageBox::Critical, StartupMessageText(std::nullopt, false, errors), details);
 
     EXPECT_TRUE(shown);
 }

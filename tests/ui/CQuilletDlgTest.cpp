@@ -149,7 +149,8 @@ TEST_F(CQuilletDlgTest, shouldEndTheModalRunOnTheShutDownSignalsRequest)
 {
     SetCloseRequestHandler([this] { Window().RequestClose(); });
     // The request comes while the window runs modally, as the signal's notifier would deliver it.
-    QMetaObject::invokeMethod(&Window(), [] { ConsoleCtrlHandler(SIGTERM); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        &Window(), [] { ConsoleCtrlHandler(SIGTERM); }, Qt::QueuedConnection);
 
     EXPECT_EQ(Window().exec(), QDialog::Rejected);
     SetCloseRequestHandler({});

@@ -11,12 +11,14 @@
 #include "ui/LastFolder.h"
 #include "ui/VerificationResultDlg.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QAction>
 #include <QClipboard>
 #include <QDir>
-#include <QFileInfo>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QListView>
@@ -27,8 +29,6 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextTable>
-#include <QAbstractTextDocumentLayout>
-#include <QFontMetricsF>
 
 #include <algorithm>
 #include <functional>
@@ -85,9 +85,8 @@ protected:
                 result.malformed = count("malformedCount");
                 result.file = dialog->findChild<QLabel*>(QStringLiteral("checksumFileLabel"))->text();
                 result.digests = dialog->findChild<QLabel*>(QStringLiteral("digestLabel"))->text();
-                result.problems = dialog->findChild<QPlainTextEdit*>(QStringLiteral("problemList"))
-                                      ->toPlainText()
-                                      .split(u'\n');
+                result.problems =
+                    dialog->findChild<QPlainTextEdit*>(QStringLiteral("problemList"))->toPlainText().split(u'\n');
                 EXPECT_EQ(dialog->parentWidget(), &Window());
                 shown = result;
                 QTest::keyClick(dialog, Qt::Key_Return);
@@ -110,7 +109,8 @@ protected:
     // The digest that a coreutils tool (sha256sum, b2sum, ...) gives the file.
     static QString DigestByTool(const QString& tool, const QString& path)
     {
-        const md5sumtool::Run run = md5sumtool::Shell(QStringLiteral("/"), QStringLiteral("%1 -- '%2'").arg(tool, path));
+        const md5sumtool::Run run =
+            md5sumtool::Shell(QStringLiteral("/"), QStringLiteral("%1 -- '%2'").arg(tool, path));
         EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
         return QString::fromLatin1(run.out.left(run.out.indexOf(' ')));
     }
@@ -119,11 +119,12 @@ protected:
 TEST_F(ChecksumFileCommandsTest, shouldOfferTheThreeEntriesBeforeTheAboutEntry)
 {
     ShowWindow();
-    EXPECT_EQ(ChooseFromContextMenu(),
-              (QStringList{QStringLiteral("フォルダーを追加(&D)..."), QStringLiteral("MD5 チェックサムファイルに保存(&S)..."),
-                           QStringLiteral("チェックサムファイルで検証(&V)..."), QStringLiteral("クリップボードのチェックサムと比較(&C)"),
-                           QStringLiteral("---"),
-                           QStringLiteral("バージョン情報 Quillet(&A)...")}));
+    EXPECT_EQ(
+        ChooseFromContextMenu(),
+        (QStringList{QStringLiteral("フォルダーを追加(&D)..."), QStringLiteral("MD5 チェックサムファイルに保存(&S)..."),
+                     QStringLiteral("チェックサムファイルで検証(&V)..."),
+                     QStringLiteral("クリップボードのチェックサムと比較(&C)"), QStringLiteral("---"),
+                     QStringLiteral("バージョン情報 Quillet(&A)...")}));
 }
 
 TEST_F(ChecksumFileCommandsTest, shouldSaveTheListAsAChecksumFileThatMd5sumAccepts)
@@ -140,10 +141,11 @@ TEST_F(ChecksumFileCommandsTest, shouldSaveTheListAsAChecksumFileThatMd5sumAccep
 
     QFile written(target);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
-    EXPECT_EQ(written.readAll(), (kHexOfAbc + QStringLiteral("  ") + a + u'\n' + kHexOfA + QStringLiteral("  ") + b + u'\n' +
-                                  u'\\' + kHexOfAbc + QStringLiteral("  ") + QString(c).replace(u'\\', QStringLiteral("\\\\")) +
-                                  u'\n' + kHexOfAbc + QStringLiteral("  ") + a + u'\n')
-                                     .toUtf8());
+    EXPECT_EQ(written.readAll(),
+              (kHexOfAbc + QStringLiteral("  ") + a + u'\n' + kHexOfA + QStringLiteral("  ") + b + u'\n' + u'\\' +
+               kHexOfAbc + QStringLiteral("  ") + QString(c).replace(u'\\', QStringLiteral("\\\\")) + u'\n' +
+               kHexOfAbc + QStringLiteral("  ") + a + u'\n')
+                  .toUtf8());
     EXPECT_TRUE(m_messages.empty());
     const md5sumtool::Check check = md5sumtool::CheckWithMd5sum(QStringLiteral("/"), target);
     EXPECT_EQ(check.run.exitCode, 0) << check.run.err.toStdString();
@@ -180,8 +182,10 @@ TEST_F(ChecksumFileCommandsTest, shouldLeaveOutRecordsWithoutAChecksumAndSaySoHo
     EXPECT_EQ(written.readAll(), (kHexOfAbc + QStringLiteral("  ") + readable + u'\n').toUtf8());
     ASSERT_EQ(m_messages.size(), 1u);
     EXPECT_EQ(m_messages[0].icon, QMessageBox::Warning);
-    EXPECT_TRUE(m_messages[0].text.contains(QStringLiteral("1 件のチェックサムを"))) << m_messages[0].text.toStdString();
-    EXPECT_TRUE(m_messages[0].text.contains(QStringLiteral("チェックサムのない 2 件"))) << m_messages[0].text.toStdString();
+    EXPECT_TRUE(m_messages[0].text.contains(QStringLiteral("1 件のチェックサムを")))
+        << m_messages[0].text.toStdString();
+    EXPECT_TRUE(m_messages[0].text.contains(QStringLiteral("チェックサムのない 2 件")))
+        << m_messages[0].text.toStdString();
 }
 
 TEST_F(ChecksumFileCommandsTest, shouldOpenNoDialogWhenThereIsNothingToSave)
@@ -241,10 +245,10 @@ TEST_F(ChecksumFileCommandsTest, shouldShowWhatMatchedAndWhyTheRestDidNot)
     AddToList({a, changed});
     const QStringList checksumsBefore = RecordChecksums();
     const QString sums = MakeFile(QStringLiteral("sums.md5"),
-                                  (kHexOfAbc + QStringLiteral("  a.txt\n") + kHexOfAbc + QStringLiteral("  changed.txt\n") +
-                                   QStringLiteral("this is no checksum line\n") + kHexOfAbc.toUpper() +
-                                   QStringLiteral(" *gone.txt\nMD5 (folder) = ") + kHexOfAbc + u'\n' +
-                                   QStringLiteral("MD5 (") + a + QStringLiteral(") = ") + kHexOfAbc + u'\n')
+                                  (kHexOfAbc + QStringLiteral("  a.txt\n") + kHexOfAbc +
+                                   QStringLiteral("  changed.txt\n") + QStringLiteral("this is no checksum line\n") +
+                                   kHexOfAbc.toUpper() + QStringLiteral(" *gone.txt\nMD5 (folder) = ") + kHexOfAbc +
+                                   u'\n' + QStringLiteral("MD5 (") + a + QStringLiteral(") = ") + kHexOfAbc + u'\n')
                                       .toUtf8());
     QFile::remove(PathIn(QStringLiteral("gone.txt")));
     QFile changing(changed);
@@ -281,9 +285,9 @@ TEST_F(ChecksumFileCommandsTest, shouldShowNamesWithLineBreaksAndRawBytesOnOneLi
 {
     const QByteArray root = QFile::encodeName(m_dir.path());
     md5sumtool::WriteRawNamedFile(root + "/line\nfeed", "abc");
-    const QString sums = MakeFile(QStringLiteral("sums.md5"),
-                                  ("\\" + kHexOfA + QStringLiteral("  line\\nfeed\n")).toUtf8() + kHexOfA.toLatin1() +
-                                      "  missing-\xFF.txt\n");
+    const QString sums =
+        MakeFile(QStringLiteral("sums.md5"), ("\\" + kHexOfA + QStringLiteral("  line\\nfeed\n")).toUtf8() +
+                                                 kHexOfA.toLatin1() + "  missing-\xFF.txt\n");
     ShowWindow();
 
     const std::optional<ShownResult> shown = VerifyThroughTheMenu(sums);
@@ -333,9 +337,9 @@ TEST_F(ChecksumFileCommandsTest, shouldCheckSha256AndBlake2bLinesAndNameBoth)
     const QString sha256 = DigestByTool(QStringLiteral("sha256sum"), a);
     const QString blake2b = DigestByTool(QStringLiteral("b2sum"), b);
     MakeFile(QStringLiteral("b.txt"), "abd");
-    const QString sums = MakeFile(QStringLiteral("SHA256SUMS"), (sha256 + QStringLiteral("  a.txt\nBLAKE2b (b.txt) = ") +
-                                                                 blake2b + QStringLiteral("\n"))
-                                                                    .toUtf8());
+    const QString sums =
+        MakeFile(QStringLiteral("SHA256SUMS"),
+                 (sha256 + QStringLiteral("  a.txt\nBLAKE2b (b.txt) = ") + blake2b + QStringLiteral("\n")).toUtf8());
     ShowWindow();
 
     const std::optional<ShownResult> shown = VerifyThroughTheMenu(sums);
@@ -345,8 +349,9 @@ TEST_F(ChecksumFileCommandsTest, shouldCheckSha256AndBlake2bLinesAndNameBoth)
     EXPECT_EQ(shown->matched, 1);
     EXPECT_EQ(shown->mismatched, 1);
     ASSERT_EQ(shown->problems.size(), 1);
-    EXPECT_EQ(shown->problems[0], QStringLiteral("2 行目  不一致  b.txt  (BLAKE2b-512, チェックサムファイル: %1, 実際: %2)")
-                                      .arg(blake2b, DigestByTool(QStringLiteral("b2sum"), b)));
+    EXPECT_EQ(shown->problems[0],
+              QStringLiteral("2 行目  不一致  b.txt  (BLAKE2b-512, チェックサムファイル: %1, 実際: %2)")
+                  .arg(blake2b, DigestByTool(QStringLiteral("b2sum"), b)));
 }
 
 TEST_F(ChecksumFileCommandsTest, shouldCutEveryNameShownToOneLine)
@@ -354,8 +359,8 @@ TEST_F(ChecksumFileCommandsTest, shouldCutEveryNameShownToOneLine)
     // A name of ten million characters, once in a line naming a file and once in a malformed line.
     const QString longName(10'000'000, u'x');
     const QString sums = MakeFile(QStringLiteral("long.md5"),
-                                  (kHexOfA + QStringLiteral("  ") + longName + QStringLiteral("\nno checksum ") + longName +
-                                   QStringLiteral("\n") + kHexOfA + QStringLiteral("  short.txt\n"))
+                                  (kHexOfA + QStringLiteral("  ") + longName + QStringLiteral("\nno checksum ") +
+                                   longName + QStringLiteral("\n") + kHexOfA + QStringLiteral("  short.txt\n"))
                                       .toUtf8());
     ShowWindow();
 
@@ -372,8 +377,8 @@ TEST_F(ChecksumFileCommandsTest, shouldCutEveryNameShownToOneLine)
     EXPECT_TRUE(shown->problems[0].startsWith(QStringLiteral("1 行目  読み取れない  ") + cut + QStringLiteral("  (")))
         << shown->problems[0].left(300).toStdString();
     EXPECT_EQ(shown->problems[0].count(QStringLiteral("…")), 2) << shown->problems[0].left(300).toStdString();
-    EXPECT_EQ(shown->problems[1], QStringLiteral("2 行目  形式が正しくない行  no checksum ") + QString(108, u'x') +
-                                      QStringLiteral("…"));
+    EXPECT_EQ(shown->problems[1],
+              QStringLiteral("2 行目  形式が正しくない行  no checksum ") + QString(108, u'x') + QStringLiteral("…"));
     EXPECT_EQ(shown->problems[2], QStringLiteral("3 行目  見つからない  short.txt"));
     for (const QString& line : shown->problems) {
         EXPECT_FALSE(line.contains(QString(121, u'x'))) << line.left(300).toStdString();
@@ -409,11 +414,13 @@ TEST_F(ChecksumFileCommandsTest, shouldExplainLinesOf128DigitsWithoutADigestName
     ChooseFromContextMenu("verifyChecksumFileAction");
 
     ASSERT_EQ(m_messages.size(), 1u);
-    EXPECT_EQ(m_messages[0].text,
-              QStringLiteral("%1 にはチェックサムの行がないため、検証できません。\n形式が正しくない行が 1 行あります (最初は 1 行目)。\n"
-                             "128 桁のチェックサムが SHA-512 か BLAKE2b-512 かを決められない行が 1 行あります (最初は 2 行目)。"
-                             "ファイル名を SHA512SUMS や *.sha512、または B2SUMS や *.b2 にすると読み取れます。")
-                  .arg(sums));
+    EXPECT_EQ(
+        m_messages[0].text,
+        QStringLiteral(
+            "%1 にはチェックサムの行がないため、検証できません。\n形式が正しくない行が 1 行あります (最初は 1 行目)。\n"
+            "128 桁のチェックサムが SHA-512 か BLAKE2b-512 かを決められない行が 1 行あります (最初は 2 行目)。"
+            "ファイル名を SHA512SUMS や *.sha512、または B2SUMS や *.b2 にすると読み取れます。")
+            .arg(sums));
 
     // Named as sha512sum names its files, the same lines are checked.
     const QString named = PathIn(QStringLiteral("SHA512SUMS"));
@@ -428,10 +435,10 @@ TEST_F(ChecksumFileCommandsTest, shouldExplainLinesOf128DigitsWithoutADigestName
 
 TEST_F(ChecksumFileCommandsTest, shouldOpenTheVerifyDialogOnChecksumFilesUnderATitleThatSaysSo)
 {
-    const QStringList checksumFiles = {QStringLiteral("a.md5"), QStringLiteral("MD5SUMS"), QStringLiteral("SHA256SUMS"),
-                                       QStringLiteral("SHA256SUMS.txt"), QStringLiteral("sums.txt"),
-                                       QStringLiteral("x.sha1"), QStringLiteral("x.SHA512"), QStringLiteral("x.b2"),
-                                       QStringLiteral("B2SUMS")};
+    const QStringList checksumFiles = {
+        QStringLiteral("a.md5"),          QStringLiteral("MD5SUMS"),  QStringLiteral("SHA256SUMS"),
+        QStringLiteral("SHA256SUMS.txt"), QStringLiteral("sums.txt"), QStringLiteral("x.sha1"),
+        QStringLiteral("x.SHA512"),       QStringLiteral("x.b2"),     QStringLiteral("B2SUMS")};
     const QStringList others = {QStringLiteral("photo.jpg"), QStringLiteral("notes.doc")};
     MakeDirectory(QStringLiteral("offered"));
     for (const QString& name : checksumFiles + others)
@@ -476,8 +483,9 @@ bool HasColumnsOfDigits(const QFont& font)
 {
     const QFontMetricsF metrics(font);
     const QString digits = QStringLiteral("0123456789abcdefABCDEF");
-    return std::all_of(digits.begin(), digits.end(),
-                       [&](QChar digit) { return metrics.horizontalAdvance(digit) == metrics.horizontalAdvance(u'1'); }) &&
+    return std::all_of(
+               digits.begin(), digits.end(),
+               [&](QChar digit) { return metrics.horizontalAdvance(digit) == metrics.horizontalAdvance(u'1'); }) &&
            metrics.horizontalAdvance(u'i') == metrics.horizontalAdvance(u'm');
 }
 
@@ -556,13 +564,17 @@ TEST_F(ChecksumFileCommandsTest, shouldCompareTheCurrentRowWithTheClipboard)
         {"sha1", sha1, QMessageBox::Information,
          QStringLiteral("一致 (SHA-1)\nクリップボード: %1\nSHA-1: %1\nファイル: %2").arg(sha1, b)},
         {"sha256InALine", QStringLiteral("SHA256 (b.txt) = ") + sha256.toUpper(), QMessageBox::Information,
-         QStringLiteral("一致 (SHA-256)\nクリップボード: %1\nSHA-256: %2\nファイル: %3").arg(sha256.toUpper(), sha256, b)},
+         QStringLiteral("一致 (SHA-256)\nクリップボード: %1\nSHA-256: %2\nファイル: %3")
+             .arg(sha256.toUpper(), sha256, b)},
         {"sha256Other", kHexOfAbc + kHexOfAbc, QMessageBox::Warning,
-         QStringLiteral("不一致 (SHA-256)\nクリップボード: %1\nSHA-256: %2\nファイル: %3").arg(kHexOfAbc + kHexOfAbc, sha256, b)},
+         QStringLiteral("不一致 (SHA-256)\nクリップボード: %1\nSHA-256: %2\nファイル: %3")
+             .arg(kHexOfAbc + kHexOfAbc, sha256, b)},
         {"sha512", sha512, QMessageBox::Information,
-         QStringLiteral("一致 (SHA-512)\nクリップボード: %1\nSHA-512: %1\nBLAKE2b-512: %2\nファイル: %3").arg(sha512, blake2b, b)},
+         QStringLiteral("一致 (SHA-512)\nクリップボード: %1\nSHA-512: %1\nBLAKE2b-512: %2\nファイル: %3")
+             .arg(sha512, blake2b, b)},
         {"blake2b", blake2b, QMessageBox::Information,
-         QStringLiteral("一致 (BLAKE2b-512)\nクリップボード: %1\nSHA-512: %2\nBLAKE2b-512: %1\nファイル: %3").arg(blake2b, sha512, b)},
+         QStringLiteral("一致 (BLAKE2b-512)\nクリップボード: %1\nSHA-512: %2\nBLAKE2b-512: %1\nファイル: %3")
+             .arg(blake2b, sha512, b)},
         {"neitherOf128", zeros128, QMessageBox::Warning,
          QStringLiteral("不一致 (SHA-512, BLAKE2b-512)\nクリップボード: %1\nSHA-512: %2\nBLAKE2b-512: %3\nファイル: %4")
              .arg(zeros128, sha512, blake2b, b)},

@@ -63,8 +63,8 @@ TEST_F(ChecksumTableModelTest, shouldLeaveTheTimesOfARecordWithoutChecksumEmpty)
 
     ASSERT_EQ(model.rowCount(), 1);
     EXPECT_EQ(model.index(0, ChecksumTableModel::PathColumn).data().toString(), folder);
-    for (const int column : {ChecksumTableModel::ModifiedColumn, ChecksumTableModel::ChecksumColumn,
-                             ChecksumTableModel::CalculatedColumn})
+    for (const int column :
+         {ChecksumTableModel::ModifiedColumn, ChecksumTableModel::ChecksumColumn, ChecksumTableModel::CalculatedColumn})
         EXPECT_EQ(model.index(0, column).data().toString(), QString()) << column;
 }
 
@@ -103,7 +103,10 @@ namespace {
 
 class ChangedRowsTest : public UiTestFixture {
 protected:
-    [[nodiscard]] QVariant Data(int row, int column, int role) { return ListControl().model()->index(row, column).data(role); }
+    [[nodiscard]] QVariant Data(int row, int column, int role)
+    {
+        return ListControl().model()->index(row, column).data(role);
+    }
 };
 
 TEST_F(ChangedRowsTest, shouldMarkChangedRowsUntilTheNextRecalculation)
@@ -139,4 +142,4 @@ TEST_F(ChangedRowsTest, shouldMarkChangedRowsUntilTheNextRecalculation)
     EXPECT_FALSE(Data(0, ChecksumTableModel::PathColumn, Qt::ToolTipRole).toString().contains(changed));
 }
 
-} // namespace
+}  // namespace

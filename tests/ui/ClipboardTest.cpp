@@ -32,14 +32,14 @@ TEST_P(FormatCopyLineTextTest, shouldGiveTwoCrLfLines)
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, FormatCopyLineTextTest,
-    ::testing::Values(
-        CopyLineCase{"windowsStylePath", QStringLiteral("C:\\a.txt"), QStringLiteral("900150983cd24fb0d6963f7d28e17f72"),
-                     "FILE:C:\\a.txt\r\nMD5:900150983cd24fb0d6963f7d28e17f72\r\n"},
-        CopyLineCase{"percentSigns", QStringLiteral("/tmp/100%1 %2.txt"),
-                     QStringLiteral("d41d8cd98f00b204e9800998ecf8427e"),
-                     "FILE:/tmp/100%1 %2.txt\r\nMD5:d41d8cd98f00b204e9800998ecf8427e\r\n"},
-        CopyLineCase{"japaneseName", QStringLiteral("/home/u/資料.txt"), QString(),
-                     "FILE:/home/u/\xE8\xB3\x87\xE6\x96\x99.txt\r\nMD5:\r\n"}),
+    ::testing::Values(CopyLineCase{"windowsStylePath", QStringLiteral("C:\\a.txt"),
+                                   QStringLiteral("900150983cd24fb0d6963f7d28e17f72"),
+                                   "FILE:C:\\a.txt\r\nMD5:900150983cd24fb0d6963f7d28e17f72\r\n"},
+                      CopyLineCase{"percentSigns", QStringLiteral("/tmp/100%1 %2.txt"),
+                                   QStringLiteral("d41d8cd98f00b204e9800998ecf8427e"),
+                                   "FILE:/tmp/100%1 %2.txt\r\nMD5:d41d8cd98f00b204e9800998ecf8427e\r\n"},
+                      CopyLineCase{"japaneseName", QStringLiteral("/home/u/資料.txt"), QString(),
+                                   "FILE:/home/u/\xE8\xB3\x87\xE6\x96\x99.txt\r\nMD5:\r\n"}),
     [](const ::testing::TestParamInfo<CopyLineCase>& info) { return std::string(info.param.name); });
 
 TEST(CopyToClipboard, shouldPlaceTheTextOnTheClipboard)

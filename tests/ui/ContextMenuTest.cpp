@@ -208,14 +208,15 @@ TEST_P(ContextMenuKey, shouldOpenTheWindowsMenuWhateverHasTheFocus)
     EXPECT_EQ(entries, kWindowEntries);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, ContextMenuKey,
-                         ::testing::Values(KeyCase{"menuKeyOnTheLink", Qt::Key_Menu, Qt::NoModifier, "homePageLink"},
-                                           KeyCase{"menuKeyOnAButton", Qt::Key_Menu, Qt::NoModifier, "addFileButton"},
-                                           KeyCase{"menuKeyOnTheList", Qt::Key_Menu, Qt::NoModifier, "checksumList"},
-                                           KeyCase{"shiftF10OnTheLink", Qt::Key_F10, Qt::ShiftModifier, "homePageLink"},
-                                           KeyCase{"shiftF10OnAButton", Qt::Key_F10, Qt::ShiftModifier, "addFileButton"},
-                                           KeyCase{"shiftF10OnTheList", Qt::Key_F10, Qt::ShiftModifier, "checksumList"}),
-                         [](const ::testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Rows, ContextMenuKey,
+    ::testing::Values(KeyCase{"menuKeyOnTheLink", Qt::Key_Menu, Qt::NoModifier, "homePageLink"},
+                      KeyCase{"menuKeyOnAButton", Qt::Key_Menu, Qt::NoModifier, "addFileButton"},
+                      KeyCase{"menuKeyOnTheList", Qt::Key_Menu, Qt::NoModifier, "checksumList"},
+                      KeyCase{"shiftF10OnTheLink", Qt::Key_F10, Qt::ShiftModifier, "homePageLink"},
+                      KeyCase{"shiftF10OnAButton", Qt::Key_F10, Qt::ShiftModifier, "addFileButton"},
+                      KeyCase{"shiftF10OnTheList", Qt::Key_F10, Qt::ShiftModifier, "checksumList"}),
+    [](const ::testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
 
 TEST_F(ContextMenuTest, shouldOfferTheCurrentRowsEntriesWhenAKeyOpensTheMenuOnTheList)
 {

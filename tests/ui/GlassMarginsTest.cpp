@@ -36,11 +36,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         MarginsCase{"paneInside", QRect(100, 200, 675, 363), QRect(108, 221, 650, 330), {8, 17, 21, 12}},
         MarginsCase{"paneCovering", QRect(0, 0, 300, 200), QRect(0, 0, 300, 200), {0, 0, 0, 0}},
-        MarginsCase{"panePastRightAndBottom", QRect(10, 10, 300, 200), QRect(15, 30, 400, 250),
-                    {5, -105, 20, -70}},
+        MarginsCase{"panePastRightAndBottom", QRect(10, 10, 300, 200), QRect(15, 30, 400, 250), {5, -105, 20, -70}},
         MarginsCase{"panePastLeftAndTop", QRect(50, 50, 100, 100), QRect(40, 45, 60, 60), {-10, 50, -5, 45}},
-        MarginsCase{"negativeCoordinates", QRect(-500, -300, 200, 100), QRect(-490, -280, 150, 60),
-                    {10, 40, 20, 20}}),
+        MarginsCase{"negativeCoordinates", QRect(-500, -300, 200, 100), QRect(-490, -280, 150, 60), {10, 40, 20, 20}}),
     [](const ::testing::TestParamInfo<MarginsCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -85,19 +85,20 @@ TEST_P(EndKeyTest, shouldEndTheRunFromTheList)
     EXPECT_TRUE(m_messages.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Keys, EndKeyTest,
-    ::testing::Values(EndKeyCase{"enter", Qt::Key_Return, Qt::NoModifier, QDialog::Accepted},
-                      EndKeyCase{"keypadEnter", Qt::Key_Enter, Qt::KeypadModifier, QDialog::Accepted},
-                      EndKeyCase{"escape", Qt::Key_Escape, Qt::NoModifier, QDialog::Rejected}),
-    [](const ::testing::TestParamInfo<EndKeyCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Keys, EndKeyTest,
+                         ::testing::Values(EndKeyCase{"enter", Qt::Key_Return, Qt::NoModifier, QDialog::Accepted},
+                                           EndKeyCase{"keypadEnter", Qt::Key_Enter, Qt::KeypadModifier,
+                                                      QDialog::Accepted},
+                                           EndKeyCase{"escape", Qt::Key_Escape, Qt::NoModifier, QDialog::Rejected}),
+                         [](const ::testing::TestParamInfo<EndKeyCase>& info) { return std::string(info.param.name); });
 
 TEST_F(KeyboardTest, shouldEndTheModalRunOnEnter)
 {
     constexpr int kStillRunning = 99;
     ShowActiveWindow();
     ClickRow(0);
-    QMetaObject::invokeMethod(&Window(), [] { PressOnFocus(Qt::Key_Return); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        &Window(), [] { PressOnFocus(Qt::Key_Return); }, Qt::QueuedConnection);
     // Bounds the run should the key not end it.
     QTimer::singleShot(10000, &Window(), [this] { Window().done(kStillRunning); });
 

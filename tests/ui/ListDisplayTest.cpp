@@ -59,7 +59,8 @@ TEST_F(ListDisplayTest, shouldExplainTheEscapesAndGiveTheBytesOfANameThatIsNotUt
 
     const QString tip = ToolTipOfRow(0);
 
-    EXPECT_TRUE(tip.startsWith(QString::fromUtf8(QFile::encodeName(m_dir.path())) + QStringLiteral("/\\x83e\\x83X.txt\n")))
+    EXPECT_TRUE(
+        tip.startsWith(QString::fromUtf8(QFile::encodeName(m_dir.path())) + QStringLiteral("/\\x83e\\x83X.txt\n")))
         << tip.toStdString();
     EXPECT_TRUE(tip.contains(QStringLiteral("\\xNN"))) << tip.toStdString();
     EXPECT_TRUE(tip.endsWith(QStringLiteral("83 65 83 58 2e 74 78 74"))) << tip.toStdString();

@@ -103,7 +103,8 @@ protected:
     void ClickColumn(int column)
     {
         QHeaderView& header = Header();
-        const QPoint centre(header.sectionViewportPosition(column) + header.sectionSize(column) / 2, header.height() / 2);
+        const QPoint centre(header.sectionViewportPosition(column) + header.sectionSize(column) / 2,
+                            header.height() / 2);
         QTest::mouseClick(header.viewport(), Qt::LeftButton, Qt::NoModifier, centre);
     }
 
@@ -134,12 +135,10 @@ TEST_F(ListHeaderViewTest, shouldPaintAscendingAsTheUpwardTriangleFromTheFirstCl
         QStyleOptionHeader::SortIndicator mark;
         Direction arrow;
     };
-    const Step steps[] = {{2, QStyleOptionHeader::SortUp, Direction::Up},
-                          {2, QStyleOptionHeader::SortDown, Direction::Down},
-                          {2, QStyleOptionHeader::SortUp, Direction::Up},
-                          {0, QStyleOptionHeader::SortUp, Direction::Up},
-                          {0, QStyleOptionHeader::SortDown, Direction::Down},
-                          {3, QStyleOptionHeader::SortUp, Direction::Up}};
+    const Step steps[] = {
+        {2, QStyleOptionHeader::SortUp, Direction::Up},     {2, QStyleOptionHeader::SortDown, Direction::Down},
+        {2, QStyleOptionHeader::SortUp, Direction::Up},     {0, QStyleOptionHeader::SortUp, Direction::Up},
+        {0, QStyleOptionHeader::SortDown, Direction::Down}, {3, QStyleOptionHeader::SortUp, Direction::Up}};
     for (const Step& step : steps) {
         ClickColumn(step.column);
         Paint();

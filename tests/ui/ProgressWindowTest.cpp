@@ -57,16 +57,17 @@ TEST_P(ProgressTextEstimate, shouldEstimateFromThePaceSoFar)
     EXPECT_EQ(EstimateSecondsLeft(c.done, c.total, c.elapsedMilliseconds), c.seconds);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rows, ProgressTextEstimate,
-    ::testing::Values(EstimateCase{"halfDoneInTwoSeconds", 50, 100, 2000, 2},
-                      EstimateCase{"aQuarterDoneInThreeSeconds", 25, 100, 3000, 9},
-                      EstimateCase{"restRoundedUp", 3, 4, 1000, 1},
-                      EstimateCase{"nothingReadYet", 0, 100, 5000, std::nullopt},
-                      EstimateCase{"tooSoonToTell", 50, 100, 999, std::nullopt},
-                      EstimateCase{"allDone", 100, 100, 5000, std::nullopt},
-                      EstimateCase{"nothingToRead", 0, 0, 5000, std::nullopt}),
-    [](const ::testing::TestParamInfo<EstimateCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Rows, ProgressTextEstimate,
+                         ::testing::Values(EstimateCase{"halfDoneInTwoSeconds", 50, 100, 2000, 2},
+                                           EstimateCase{"aQuarterDoneInThreeSeconds", 25, 100, 3000, 9},
+                                           EstimateCase{"restRoundedUp", 3, 4, 1000, 1},
+                                           EstimateCase{"nothingReadYet", 0, 100, 5000, std::nullopt},
+                                           EstimateCase{"tooSoonToTell", 50, 100, 999, std::nullopt},
+                                           EstimateCase{"allDone", 100, 100, 5000, std::nullopt},
+                                           EstimateCase{"nothingToRead", 0, 0, 5000, std::nullopt}),
+                         [](const ::testing::TestParamInfo<EstimateCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 struct TimeLeftCase {
     const char* name;
@@ -86,7 +87,9 @@ INSTANTIATE_TEST_SUITE_P(Rows, ProgressTextTimeLeft,
                                            TimeLeftCase{"justBelowAMinute", 59, "残り約 59 秒"},
                                            TimeLeftCase{"minutesAndSeconds", 125, "残り約 2 分 05 秒"},
                                            TimeLeftCase{"hoursAndMinutes", 3720, "残り約 1 時間 02 分"}),
-                         [](const ::testing::TestParamInfo<TimeLeftCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<TimeLeftCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST(ProgressWindowTest, shouldShowTheShareOfBytesTheSizesAndTheProgramsIcon)
 {

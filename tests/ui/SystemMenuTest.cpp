@@ -224,7 +224,8 @@ TEST_F(SystemMenuInMainWindow, shouldOpenTheAboutBoxOverTheWindow)
     const QPoint belowThePane(5, Window().height() - 3);
     QTest::mousePress(Window().windowHandle(), Qt::RightButton, {}, belowThePane);
     QTest::mouseRelease(Window().windowHandle(), Qt::RightButton, {}, belowThePane);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return line.has_value() && Window().findChildren<CAboutDlg*>().isEmpty(); }, 20000));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return line.has_value() && Window().findChildren<CAboutDlg*>().isEmpty(); }, 20000));
 
     ASSERT_TRUE(line.has_value()) << "the About box did not open";
     EXPECT_EQ(line->toStdString(), "Quillet Ver-:1-0-1-100 ");

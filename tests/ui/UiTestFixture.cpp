@@ -5,22 +5,22 @@
 #include "tests/support/ListPaths.h"
 #include "tests/support/TestFiles.h"
 
-#include "ui/CQuilletApp.h"
 #include "store/ChecksumList.h"
 #include "ui/BackgroundWork.h"
 #include "ui/CControlDlg.h"
 #include "ui/CMD5MFCListCtrl.h"
+#include "ui/CQuilletApp.h"
 #include "ui/CQuilletDlg.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QFile>
 #include <QItemSelectionModel>
+#include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
-#include <QAction>
-#include <QMenu>
 #include <QPushButton>
 #include <QTest>
 #include <QWindow>
@@ -31,9 +31,11 @@
 void UiTestFixture::SetUp()
 {
     ASSERT_TRUE(m_dir.isValid());
-    CQuilletApp::SetMessageBoxHandlerForTesting(
-        [this](QMessageBox::Icon icon, const QString& caption, const QString& text, const QString& details,
-               Qt::TextFormat format) { m_messages.push_back({icon, caption, text, details, format}); });
+    CQuilletApp::SetMessageBoxHandlerForTesting([this](QMessageBox::Icon icon, const QString& caption,
+                                                       const QString& text, const QString& details,
+                                                       Qt::TextFormat format) {
+        m_messages.push_back({icon, caption, text, details, format});
+    });
     m_window = std::make_unique<CQuilletDlg>();
 }
 
@@ -144,7 +146,7 @@ void UiTestFixture::KeyThroughWindow(QWidget& widget, Qt::Key key, Qt::KeyboardM
 }
 
 QStringList UiTestFixture::ChooseFromContextMenu(const char* entry, std::function<void()> whileRunning,
-                                                std::optional<QPoint> pos)
+                                                 std::optional<QPoint> pos)
 {
     QStringList texts;
     bool clicked = false;

@@ -86,8 +86,7 @@ protected:
     // A drag of the URLs entering the window over target at pos, as the window system delivers it:
     // the window decides which widget gets it. Returns whether the drag was accepted there; when it
     // was, the drop follows and every queued result of it has run on return.
-    bool DragAndDrop(QWidget& target, QPoint pos, const QList<QUrl>& urls,
-                     Qt::DropActions actions = Qt::CopyAction);
+    bool DragAndDrop(QWidget& target, QPoint pos, const QList<QUrl>& urls, Qt::DropActions actions = Qt::CopyAction);
     bool DragAndDropOnList(const QStringList& paths);
 
     ScratchDir m_dir;

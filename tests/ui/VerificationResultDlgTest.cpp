@@ -64,8 +64,7 @@ ChecksumFileReport Report(int matched, const std::vector<ChecksumFileProblem>& l
 // The dialog shown on the screen, laid out as the user sees it.
 class ShownResult {
 public:
-    explicit ShownResult(const ChecksumFileReport& report)
-        : m_dialog(report, QStringLiteral("/data/sums.md5"))
+    explicit ShownResult(const ChecksumFileReport& report) : m_dialog(report, QStringLiteral("/data/sums.md5"))
     {
         m_dialog.show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&m_dialog));
@@ -94,7 +93,8 @@ TEST(VerificationResultDlg, shouldSayTheVerdictFirstCountingEveryLineThatDidNotM
 {
     const VerdictCase cases[] = {
         {"allMatch", Report(3, {}), QStringLiteral("すべて一致しました")},
-        {"oneMismatch", Report(2, {Checked(3, ChecksumVerdict::Mismatch, "a.txt")}), QStringLiteral("1 件が一致しません")},
+        {"oneMismatch", Report(2, {Checked(3, ChecksumVerdict::Mismatch, "a.txt")}),
+         QStringLiteral("1 件が一致しません")},
         {"everyKind",
          Report(5,
                 {Checked(1, ChecksumVerdict::Mismatch, "a.txt"), Checked(2, ChecksumVerdict::Missing, "b.txt"),
@@ -125,10 +125,11 @@ struct CountCase {
 
 TEST(VerificationResultDlg, shouldGiveScreenReadersEachCountWithItsName)
 {
-    ShownResult shown(Report(12,
-                             {Checked(1, ChecksumVerdict::Mismatch, "a.txt"), Checked(2, ChecksumVerdict::Missing, "b.txt"),
-                              Checked(3, ChecksumVerdict::Missing, "c.txt")},
-                             {Malformed(4, "junk")}));
+    ShownResult shown(
+        Report(12,
+               {Checked(1, ChecksumVerdict::Mismatch, "a.txt"), Checked(2, ChecksumVerdict::Missing, "b.txt"),
+                Checked(3, ChecksumVerdict::Missing, "c.txt")},
+               {Malformed(4, "junk")}));
     const CountCase cases[] = {
         {"matchedCount", QStringLiteral("一致 12")},
         {"mismatchedCount", QStringLiteral("不一致 1")},
@@ -181,7 +182,8 @@ TEST(VerificationResultDlg, shouldFitALineOfNormalLengthWithoutScrollingSideways
         ShownResult shown(c.report);
         QPlainTextEdit& problems = shown.Problems();
         EXPECT_EQ(problems.horizontalScrollBar()->maximum(), 0)
-            << c.name << ": " << problems.toPlainText().toStdString() << " in " << problems.viewport()->width() << " px";
+            << c.name << ": " << problems.toPlainText().toStdString() << " in " << problems.viewport()->width()
+            << " px";
         EXPECT_TRUE(shown.Dialog().screen()->availableGeometry().contains(shown.Dialog().frameGeometry())) << c.name;
     }
 }

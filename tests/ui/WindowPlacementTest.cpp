@@ -34,8 +34,8 @@ TEST(WindowPlacement, shouldCentreTheFramedWindowWhollyInsideTheAvailableArea)
     for (const PlacementCase& c : cases) {
         const WindowPlacement placement = WindowPlacement::Centred(c.client, c.frame, c.available);
         EXPECT_EQ(placement.client, c.expectedClient)
-            << c.name << ": " << placement.client.x() << "," << placement.client.y() << " "
-            << placement.client.width() << "x" << placement.client.height();
+            << c.name << ": " << placement.client.x() << "," << placement.client.y() << " " << placement.client.width()
+            << "x" << placement.client.height();
         EXPECT_EQ(placement.outer, placement.client.marginsAdded(c.frame)) << c.name;
         EXPECT_TRUE(c.available.contains(placement.outer)) << c.name;
     }
@@ -56,9 +56,9 @@ TEST_F(WindowPlacementOnScreen, shouldOpenTheMainWindowWhollyOnThePointersScreen
 
     const QRect available = screen->availableGeometry();
     const QRect frame = Window().frameGeometry();
-    EXPECT_TRUE(available.contains(frame)) << frame.x() << "," << frame.y() << " " << frame.width() << "x"
-                                           << frame.height() << " on " << available.width() << "x"
-                                           << available.height();
+    EXPECT_TRUE(available.contains(frame))
+        << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height() << " on " << available.width()
+        << "x" << available.height();
     EXPECT_EQ(Window().screen(), screen);
     // Centred, but for the title bar assumed before the window system tells the frame.
     const int titleBar = Window().style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &Window()) + 8;

@@ -26,4 +26,4 @@ inline void CompressBlocks(std::uint32_t* /*state*/, const std::uint8_t* blocks,
     std::memcpy(g_compressed.last, blocks + 64 * (count - 1), 64);
 }
 
-} // namespace md5
+}  // namespace md5
