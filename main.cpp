@@ -1,10 +1,7 @@
 #include "ui/CQuilletApp.h"
-#include "ui/CQuilletDlg.h"
-
-#include <memory>
 
 int main(int argc, char** argv)
 {
-    CQuilletApp application(argc, argv, [] { return std::make_unique<CQuilletDlg>(); });
+    CQuilletApp application(argc, argv);
     return application.InitInstance();
 }

@@ -2,7 +2,6 @@
 
 #include "app/ConsoleCtrlHandler.h"
 #include "app/StandardStreams.h"
-#include "platform/AppEnvironment.h"
 #include "platform/FileSystemPath.h"
 
 #include <QByteArray>
@@ -90,20 +89,21 @@ CommandLineResult ParseCommandLine(const QStringList& arguments, const QString& 
     return result;
 }
 
-int ProcessCommandLine(AppEnvironment* environment, const QStringList& arguments)
+AppEnvironment ProcessCommandLine(const QStringList& arguments)
 {
+    AppEnvironment environment;
     const CommandLineResult commandLine = ParseCommandLine(arguments, CurrentDirectory(), RunningExecutableDirectory());
 
     // Written before the streams are bound: only a parent that gave the program a standard output
     // (a redirection, a pipe) ever sees these lines.
     for (int i = 0; i < commandLine.switchCount; ++i) {
-        environment->m_debugMode = 1;
+        environment.m_debugMode = 1;
         PrintLine("DEBUGMODE ON\n");
     }
 
     // Failures to bind are not acted upon: the diagnostic lines then go wherever the streams already
     // led, which harms nothing.
-    if (environment->m_debugMode == 1) {
+    if (environment.m_debugMode == 1) {
         BindStandardStreamsToTerminal();
         InstallConsoleCtrlHandler();
     } else {
@@ -114,8 +114,8 @@ int ProcessCommandLine(AppEnvironment* environment, const QStringList& arguments
     PrintLine("********** Start DEBUG MODE  *******\n");
     PrintLine("PORTABLE VERSION START\n");
 
-    environment->m_exeDir = commandLine.exeDir;
-    const QString currentDir = EnterableDirectory(environment->m_exeDir);
+    environment.m_exeDir = commandLine.exeDir;
+    const QString currentDir = EnterableDirectory(environment.m_exeDir);
     // A directory that cannot be entered leaves the start directory current; the settings file does
     // not depend on it, as its path is formed from the absolute m_settingsDir.
     static_cast<void>(::chdir(EncodeFileName(currentDir).constData()));
@@ -124,16 +124,16 @@ int ProcessCommandLine(AppEnvironment* environment, const QStringList& arguments
 
     const QByteArray exeDir = EncodeFileName(currentDir);
     const bool settingsFileExists = ::access((exeDir + "/Quillet.ini").constData(), F_OK) == 0;
-    const bool exeDirIsSystem = IsFixedSystemFolder(environment->m_exeDir) ||
-                                IsListedByPackageManager(environment->m_exeDir, QStringLiteral("/var/lib/dpkg/info"));
-    environment->m_settingsDir = ChooseSettingsDirectory(
-        environment->m_exeDir, exeDirIsSystem, ::access(exeDir.constData(), W_OK) == 0, settingsFileExists,
+    const bool exeDirIsSystem = IsFixedSystemFolder(environment.m_exeDir) ||
+                                IsListedByPackageManager(environment.m_exeDir, QStringLiteral("/var/lib/dpkg/info"));
+    environment.m_settingsDir = ChooseSettingsDirectory(
+        environment.m_exeDir, exeDirIsSystem, ::access(exeDir.constData(), W_OK) == 0, settingsFileExists,
         DecodeFileName(qgetenv("XDG_CONFIG_HOME")), DecodeFileName(qgetenv("HOME")));
-    if (environment->m_settingsDir != environment->m_exeDir)
-        QDir().mkpath(environment->m_settingsDir);
-    std::printf("%s\n", EncodeFileName(environment->SettingsFilePath()).constData());
+    if (environment.m_settingsDir != environment.m_exeDir)
+        QDir().mkpath(environment.m_settingsDir);
+    std::printf("%s\n", EncodeFileName(environment.SettingsFilePath()).constData());
     std::fflush(stdout);
-    return 1;
+    return environment;
 }
 
 QString ChooseSettingsDirectory(const QString& exeDir, bool exeDirIsSystem, bool exeDirWritable,

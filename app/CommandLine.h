@@ -1,10 +1,9 @@
 #pragma once
 
+#include "app/AppEnvironment.h"
+
 #include <QString>
 #include <QStringList>
-
-struct AppEnvironment;
-class QObject;
 
 // The outcome of reading the command line, without touching the process.
 struct CommandLineResult {
@@ -44,7 +43,7 @@ struct CommandLineResult {
 
 // The start-up pass, once, after the application object exists and before the checksum list is
 // created: it sets the diagnostic mode, the standard streams and the signal handling, makes the
-// executable's folder current and fills the environment record (the executable's folder and the
+// executable's folder current and returns the environment record (the executable's folder and the
 // settings file's folder, created when needed), writing what it decided on standard output.
-// arguments are DecodeArguments(argc, argv). Always returns 1.
-int ProcessCommandLine(AppEnvironment* environment, const QStringList& arguments);
+// arguments are DecodeArguments(argc, argv).
+[[nodiscard]] AppEnvironment ProcessCommandLine(const QStringList& arguments);

@@ -12,8 +12,8 @@
 #include <optional>
 #include <vector>
 
-// The ordered list of checksum records; index i is row i of the pane. The process shares one
-// instance, created from the settings file on first use and written back when released.
+// The ordered list of checksum records; index i is row i of the pane. The application object owns
+// the one list of a run and hands it to the window.
 class ChecksumList {
 public:
     // A list without a settings file, for work that neither loads nor saves one.
@@ -76,31 +76,29 @@ public:
     // exists but cannot be read, throws CFileException and from then on refuses every save of this
     // list, so that a list it never saw is not written over it.
     void LoadSettings();
-    // Writes the count and every path to the settings file (see WriteIniFile). Throws
+    // Writes the count and every path to the settings file, in one piece (WriteWholeFile). Throws
     // CFileException naming the file when it cannot be written, or when the load failed, or when
     // the file cannot hold a path (bytes that are not UTF-8 in a UTF-16 file: badPath, EILSEQ).
     void SaveSettings() const;
 
-    // The shared list. The first call creates it with the settings file the process record names
-    // (CreateInstance), then refreshes. Files that exist but cannot be read stay listed with their
-    // path alone.
-    [[nodiscard]] static ChecksumList* GetInstance();
-    // Creates the shared list of this settings file without reading a listed file: claims the
-    // file's folder and loads the paths. The caller then runs the refresh (GetPaths,
-    // ComputeChecksums, ApplyLoadRefresh). Returns the existing list when there is one.
-    static ChecksumList* CreateInstance(const QString& settingsFile);
-    // Saves and frees the shared list, if it exists. Returns the save's failure, if any; the list
-    // is freed either way. A list whose settings file another running program holds is not saved.
-    [[nodiscard]] static std::optional<CFileException> ReleaseInstance();
+    // The list of one run of the program: claims the settings file's folder, so that a second
+    // program on the same list is known (IsHeldElsewhere), and loads the stored paths without reading
+    // a listed file. A settings file that exists but cannot be read gives an empty list that is never
+    // saved (GetSettingsLoadError). The caller then runs the refresh (GetPaths, ComputeChecksums,
+    // ApplyLoadRefresh).
+    [[nodiscard]] static ChecksumList Open(const QString& settingsFile);
+    // The save at the end of the run: SaveSettings, unless another running program holds the
+    // settings file. Returns the save's failure, if any.
+    [[nodiscard]] std::optional<CFileException> SaveUnlessHeldElsewhere() const;
 
-    // The errors of the listed files that were unreadable when the shared list was created; empty
-    // after the first call.
+    // The errors of the listed files that were unreadable at the refresh after the load; empty after
+    // the first call.
     [[nodiscard]] std::vector<CFileException> TakeUnreadableAtLoad();
     // The settings file's own error, when it existed but could not be read: the list then starts
     // empty and is never saved.
     [[nodiscard]] const std::optional<CFileException>& GetSettingsLoadError() const { return m_settingsLoadError; }
-    // Whether another running program held the settings file when the shared list was created: the
-    // list is then never saved, so that the other's list is not written over.
+    // Whether another running program held the settings file when the list was opened: the list is
+    // then never saved, so that the other's list is not written over.
     [[nodiscard]] bool IsHeldElsewhere() const;
 
 private:

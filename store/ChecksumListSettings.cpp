@@ -1,17 +1,46 @@
 #include "store/ChecksumList.h"
 
+#include "platform/DirectoryLock.h"
 #include "platform/IniFile.h"
 #include "platform/IniFileIo.h"
 #include "platform/WholeFileWrite.h"
 #include "store/SettingsListing.h"
 
 #include <cerrno>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <utility>
 #include <vector>
 
 ChecksumList::ChecksumList(QString settingsFile) : m_settingsFile(std::move(settingsFile)) {}
+
+ChecksumList ChecksumList::Open(const QString& settingsFile)
+{
+    ChecksumList list(settingsFile);
+    list.m_settingsLock = std::make_unique<DirectoryLock>(settingsFile.left(settingsFile.lastIndexOf(u'/')));
+    // A settings file that exists but cannot be read gives an empty list, not a program that
+    // cannot start.
+    try {
+        list.LoadSettings();
+    } catch (const CFileException&) {
+        // Not lost: LoadSettings keeps it in m_settingsLoadError, which start-up reports and every
+        // save refuses on.
+    }
+    return list;
+}
+
+std::optional<CFileException> ChecksumList::SaveUnlessHeldElsewhere() const
+{
+    if (IsHeldElsewhere())
+        return std::nullopt;
+    try {
+        SaveSettings();
+    } catch (const CFileException& error) {
+        return error;
+    }
+    return std::nullopt;
+}
 
 void ChecksumList::LoadSettings()
 {

@@ -1,7 +1,7 @@
 #include "ui/BackgroundWork.h"
 
 #include "engine/WorkProgress.h"
-#include "ui/CQuilletApp.h"
+#include "ui/MessageService.h"
 #include "ui/ProgressWindow.h"
 
 #include <QApplication>
@@ -96,7 +96,7 @@ void BackgroundWork::OnComputed()
 
     const std::function<void()> apply = std::exchange(m_apply, {});
     const std::exception_ptr failure = std::exchange(m_failure, nullptr);
-    CQuilletApp::ReportFileErrorsOf([&] {
+    MessageService::ReportFileErrorsOf([&] {
         if (failure)
             std::rethrow_exception(failure);
         apply();

@@ -1,26 +1,21 @@
 #include "ui/CControlDlg.h"
 
 #include "engine/ComputeChecksums.h"
-#include "engine/FolderFiles.h"
-#include "messages/MessageTexts.h"
-#include "platform/CFileException.h"
-#include "platform/FileSystemPath.h"
 #include "store/ChecksumList.h"
-#include "ui/CQuilletApp.h"
-#include "ui/Clipboard.h"
+#include "ui/Command.h"
 #include "ui/DialogUnits.h"
-#include "ui/OpenFileDialog.h"
+#include "ui/MessageService.h"
 
-#include <QMessageBox>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QShowEvent>
 
 #include <memory>
-#include <optional>
 #include <utility>
 #include <vector>
 
-CControlDlg::CControlDlg(QWidget* parent) : QFrame(parent)
+CControlDlg::CControlDlg(ChecksumList& list, std::span<const Command> commands, QWidget* parent)
+    : QFrame(parent), m_checksums(list)
 {
     setObjectName(QStringLiteral("controlPane"));
     setFont(DialogUnits::TemplateFont(QStringLiteral("MS Shell Dlg"), 8));
@@ -29,25 +24,18 @@ CControlDlg::CControlDlg(QWidget* parent) : QFrame(parent)
 
     // Children join the tab order as they join the pane, so they do so in the template's order: the
     // buttons, then the list. Places are the template's, in the pane's dialog units.
-    QPushButton* addFile =
-        AddButton(QStringLiteral("ファイル追加"), QStringLiteral("addFileButton"), FromTemplate(6, 6, 50, 14));
-    QPushButton* recalculate =
-        AddButton(QStringLiteral("再計算"), QStringLiteral("recalculateButton"), FromTemplate(72, 6, 50, 14));
-    QPushButton* copyLine =
-        AddButton(QStringLiteral("１行COPY"), QStringLiteral("copyLineButton"), FromTemplate(408, 6, 50, 14));
-    QPushButton* clearLine =
-        AddButton(QStringLiteral("１行クリア"), QStringLiteral("clearLineButton"), FromTemplate(462, 6, 50, 14));
+    for (const Command& command : commands) {
+        if (command.place != CommandPlace::Button)
+            continue;
+        QPushButton* button = AddButton(command.text.toString(), QString::fromLatin1(command.objectName),
+                                        FromTemplate(command.buttonRect));
+        // Direct: a command runs within the click, so a second click that arrives while its work
+        // runs meets a disabled pane instead of a command waiting in the queue.
+        connect(button, &QPushButton::clicked, this, [this, &command] { RunCommand(command); });
+    }
     m_list.setParent(this);
     m_list.setObjectName(QStringLiteral("checksumList"));
-    m_list.setGeometry(FromTemplate(6, 24, 504, 156));
-
-    // Direct: a command runs within the click, so a second click that arrives while its work runs
-    // meets a disabled pane instead of a command waiting in the queue. The work's errors are
-    // reported where its result is applied, never through the button's own code.
-    connect(addFile, &QPushButton::clicked, this, &CControlDlg::OnAddFile);
-    connect(recalculate, &QPushButton::clicked, this, &CControlDlg::OnRecalculate);
-    connect(copyLine, &QPushButton::clicked, this, &CControlDlg::OnCopyLine);
-    connect(clearLine, &QPushButton::clicked, this, &CControlDlg::OnClearLine);
+    m_list.setGeometry(FromTemplate(QRect(6, 24, 504, 156)));
     connect(&m_list, &CMD5MFCListCtrl::FilesDropped, this, &CControlDlg::OnDropFiles);
 
     // The client area is the template's size; the edge comes on top of it.
@@ -63,7 +51,7 @@ void CControlDlg::RebuildListView()
 
     // Painted once, when the rows are complete.
     m_list.setUpdatesEnabled(false);
-    m_list.ReloadRows(*ChecksumList::GetInstance());
+    m_list.ReloadRows(m_checksums);
     if (current >= 0) {
         const int count = m_list.GetItemCount();
         for (int row = 0; row < count; ++row) {
@@ -79,70 +67,46 @@ void CControlDlg::RebuildListView()
     m_list.setUpdatesEnabled(true);
 }
 
-void CControlDlg::OnAddFile()
+void CControlDlg::RunCommand(const Command& command, int menuRow)
 {
-    if (m_work.IsRunning())
-        return;
-    const std::optional<QString> path = OpenFileDialog::GetOpenFileName(this);
-    if (!path)
-        return;
-    // One file: when it cannot be added, the list is as it was and the rows stay as they are.
-    AddInBackground({*path}, RowsAfterAnError::StayAsTheyAre);
+    RunGuarded([&] {
+        int row = -1;
+        if (command.needsRow) {
+            row = command.place == CommandPlace::RowEntries ? menuRow : m_list.GetSelectionMark();
+            if (row < 0 && !command.noRowWarning.isEmpty())
+                MessageService::ShowMessageBox(QMessageBox::Warning, command.noRowWarning.toString());
+            if (row < 0 || row >= m_checksums.GetCount())
+                return;
+        }
+        command.handler({command, *this, m_checksums, row});
+    });
 }
 
-void CControlDlg::OnAddFolder()
+void CControlDlg::RunGuarded(const std::function<void()>& action)
 {
+    // A command never waits behind work, nor runs inside it.
     if (m_work.IsRunning())
         return;
-    const std::optional<QString> folder = OpenFileDialog::GetExistingDirectory(this);
-    if (!folder)
-        return;
-    struct FolderAdd {
-        FolderFiles found;
-        std::vector<FileChecksum> results;
-    };
-    auto add = std::make_shared<FolderAdd>();
-    m_work.Start(
-        QStringLiteral("追加中"),
-        [add, folder = *folder](WorkProgress& progress) {
-            add->found = ListFolderFiles(folder, progress);
-            add->results = ComputeChecksums(add->found.m_files, StatusFailure::IsAnError, FailedFile::IsKept, progress);
-        },
-        [this, add] {
-            std::vector<CFileException> failures = std::move(add->found.m_failures);
-            std::vector<CFileException> unread =
-                ChecksumList::GetInstance()->ApplyAddEach(add->found.m_files, std::move(add->results));
-            failures.insert(failures.end(), unread.begin(), unread.end());
-            RebuildListView();
-            if (!failures.empty())
-                CQuilletApp::ShowMessageBox(
-                    QMessageBox::Warning,
-                    QStringLiteral("%1 件のファイルを読み取れなかったため、一覧に追加していません。")
-                        .arg(failures.size()),
-                    FileErrorLines(failures));
-        });
+    MessageService::ReportFileErrorsOf(action);
 }
 
 void CControlDlg::OnDropFiles(const QStringList& paths)
 {
     // Files before the one that failed are added: the rows show them before the error.
-    AddInBackground(paths, RowsAfterAnError::AreRebuilt);
+    RunGuarded([&] { AddInBackground(QStringLiteral("追加中"), paths, RowsAfterAnError::AreRebuilt); });
 }
 
-void CControlDlg::AddInBackground(const QStringList& paths, RowsAfterAnError rowsAfterAnError)
+void CControlDlg::AddInBackground(const QString& title, const QStringList& paths, RowsAfterAnError rowsAfterAnError)
 {
-    if (m_work.IsRunning())
-        return;
-    ChecksumList* list = ChecksumList::GetInstance();
-    auto pending = std::make_shared<const ChecksumList::PendingAdd>(list->PrepareAdd(paths));
+    auto pending = std::make_shared<const ChecksumList::PendingAdd>(m_checksums.PrepareAdd(paths));
     auto results = std::make_shared<std::vector<FileChecksum>>();
     m_work.Start(
-        QStringLiteral("追加中"),
+        title,
         [pending, results](WorkProgress& progress) {
             *results = ComputeChecksums(pending->m_toRead, StatusFailure::IsAnError, FailedFile::EndsTheWork, progress);
         },
-        [this, list, pending, results, rowsAfterAnError] {
-            const auto apply = [&] { list->ApplyAdd(*pending, std::move(*results)); };
+        [this, pending, results, rowsAfterAnError] {
+            const auto apply = [&] { m_checksums.ApplyAdd(*pending, std::move(*results)); };
             if (rowsAfterAnError == RowsAfterAnError::AreRebuilt) {
                 ApplyAndRebuild(apply);
             } else {
@@ -152,62 +116,12 @@ void CControlDlg::AddInBackground(const QStringList& paths, RowsAfterAnError row
         });
 }
 
-void CControlDlg::OnClearLine()
-{
-    if (m_work.IsRunning())
-        return;
-    const int current = m_list.GetSelectionMark();
-    if (current < 0) {
-        CQuilletApp::ShowMessageBox(QMessageBox::Warning, QStringLiteral("クリアする行を選択してください."));
-        return;
-    }
-    ChecksumList::GetInstance()->RemoveAt(current);
-    RebuildListView();
-}
-
-void CControlDlg::OnRecalculate()
-{
-    if (m_work.IsRunning())
-        return;
-    ChecksumList* list = ChecksumList::GetInstance();
-    auto results = std::make_shared<std::vector<FileChecksum>>();
-    m_work.Start(
-        QStringLiteral("再計算中"),
-        [results, paths = list->GetPaths()](WorkProgress& progress) mutable {
-            *results =
-                ComputeChecksums(std::move(paths), StatusFailure::GoneIsDropped, FailedFile::EndsTheWork, progress);
-        },
-        [this, list, results] { ApplyAndRebuild([&] { list->ApplyRefresh(std::move(*results)); }); });
-}
-
 void CControlDlg::ApplyAndRebuild(const std::function<void()>& apply)
 {
-    try {
-        apply();
-    } catch (const CFileException&) {
-        // The operation may have changed records before it stopped; row i must show record i again
-        // before the error is reported.
-        RebuildListView();
-        throw;
-    }
-    RebuildListView();
-}
-
-void CControlDlg::OnCopyLine()
-{
-    if (m_work.IsRunning())
-        return;
-    const int current = m_list.GetSelectionMark();
-    if (current < 0) {
-        CQuilletApp::ShowMessageBox(QMessageBox::Warning, QStringLiteral("COPYする行を選択してください."));
-        return;
-    }
-    const ChecksumList* list = ChecksumList::GetInstance();
-    if (current >= list->GetCount())
-        return;
-    const ChecksumItem& item = list->GetAt(current);
-    if (!CopyToClipboard(FormatCopyLineText(DisplayFileName(item.GetPath()), item.GetChecksumText())))
-        CQuilletApp::ShowMessageBox(QMessageBox::Warning, QStringLiteral("クリップボードへのCOPYに失敗しました。"));
+    // The operation may have changed records before it stopped; row i must show record i again
+    // before its error is reported.
+    const auto rebuild = qScopeGuard([this] { RebuildListView(); });
+    apply();
 }
 
 void CControlDlg::showEvent(QShowEvent* event)
@@ -235,8 +149,10 @@ QPushButton* CControlDlg::AddButton(const QString& text, const QString& objectNa
     return button;
 }
 
-QRect CControlDlg::FromTemplate(int x, int y, int width, int height) const
+QRect CControlDlg::FromTemplate(const QRect& templateRect) const
 {
     const int edge = frameWidth();
-    return DialogUnits(font()).ToPixels(x, y, width, height).translated(edge, edge);
+    return DialogUnits(font())
+        .ToPixels(templateRect.x(), templateRect.y(), templateRect.width(), templateRect.height())
+        .translated(edge, edge);
 }

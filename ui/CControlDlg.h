@@ -4,45 +4,54 @@
 #include "ui/CMD5MFCListCtrl.h"
 
 #include <QFrame>
+#include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <span>
 
+class ChecksumList;
 class QPushButton;
+struct Command;
 
-// The main window's working surface: four command buttons above the list of checksum records.
-// It keeps no data of its own: after every change it rebuilds all rows from the shared list and
+// The main window's working surface: its command buttons above the list of checksum records. It
+// keeps no data of its own: after every change it rebuilds all rows from the checksum list and
 // finds the record behind a row by the row's index alone. The commands act on the list's selection
-// mark (the current row), however many rows are selected. Commands that read files run as
-// background work of the pane, one at a time: a command that comes while work runs is refused.
+// mark (the current row), however many rows are selected. Every command of the window runs through
+// its guard (RunCommand): commands that read files run as background work of the pane, one at a
+// time, and a command that comes while work runs is refused.
 class CControlDlg : public QFrame {
     Q_OBJECT
 public:
-    explicit CControlDlg(QWidget* parent = nullptr);
+    // The list is the one the window shows and the commands change; the commands placed as buttons
+    // become the pane's buttons, in the order given.
+    CControlDlg(ChecksumList& list, std::span<const Command> commands, QWidget* parent = nullptr);
 
-    // Builds every row again from the shared list, then selects again the first row whose path is
+    // Builds every row again from the checksum list, then selects again the first row whose path is
     // exactly (case included) the current row's path before the rebuild. When no row has it, no
     // row is selected and there is no current row.
     void RebuildListView();
 
-    // "ファイル追加": a file chosen in the file dialog is added at the end of the list.
-    void OnAddFile();
-    // "フォルダーを追加...": every regular file below a folder chosen in a folder dialog is added at
-    // the end of the list, in the walk's order. Files that cannot be read are left out and named,
-    // all in one message, once the rest are added.
-    void OnAddFolder();
+    // The guard of every command: refused while the pane's work runs; a command that needs a row is
+    // refused without one that names a record, with its warning when there is no current row at
+    // all; a file error that the command throws is reported. menuRow is the row the context menu
+    // was opened on, which a row entry acts on.
+    void RunCommand(const Command& command, int menuRow = -1);
+
     // Adds the paths in order, as a drop does: a path that cannot be added ends the add there (those
     // before it stay added), and its error is reported once the rows have been rebuilt.
     void OnDropFiles(const QStringList& paths);
-    // "１行クリア": the current row's record leaves the list.
-    void OnClearLine();
-    // "再計算": every checksum again; records of files that are gone leave the list. The rows are
-    // rebuilt even when a file cannot be read, before its error goes on.
-    void OnRecalculate();
-    // "１行COPY": the current row's path and checksum onto the clipboard.
-    void OnCopyLine();
+
+    enum class RowsAfterAnError { StayAsTheyAre, AreRebuilt };
+    // Adds the paths at the end of the list as background work under the title: each file is read,
+    // and the records are appended in order up to the first path that cannot be added, whose error
+    // is then reported.
+    void AddInBackground(const QString& title, const QStringList& paths, RowsAfterAnError rowsAfterAnError);
+    // Applies a list operation's result and rebuilds the rows, also when it throws.
+    void ApplyAndRebuild(const std::function<void()>& apply);
 
     [[nodiscard]] CMD5MFCListCtrl& List() { return m_list; }
+    [[nodiscard]] const ChecksumList& Checksums() const { return m_checksums; }
     [[nodiscard]] BackgroundWork& Work() { return m_work; }
 
 protected:
@@ -51,14 +60,12 @@ protected:
 private:
     // Fills the rows the first time the pane is shown, which is after the list was loaded.
     void OnInitDialog();
+    // Runs the action unless work runs, and reports a file error it throws.
+    void RunGuarded(const std::function<void()>& action);
     [[nodiscard]] QPushButton* AddButton(const QString& text, const QString& objectName, const QRect& templateRect);
-    [[nodiscard]] QRect FromTemplate(int x, int y, int width, int height) const;
+    [[nodiscard]] QRect FromTemplate(const QRect& templateRect) const;
 
-    enum class RowsAfterAnError { StayAsTheyAre, AreRebuilt };
-    void AddInBackground(const QStringList& paths, RowsAfterAnError rowsAfterAnError);
-    // Applies a list operation's result and rebuilds the rows, also when it throws.
-    void ApplyAndRebuild(const std::function<void()>& apply);
-
+    ChecksumList& m_checksums;
     CMD5MFCListCtrl m_list;
     BackgroundWork m_work{this};
     bool m_initialised = false;

@@ -2,18 +2,15 @@
 
 #include "ui/AppIcon.h"
 #include "ui/BackgroundWork.h"
-#include "ui/CQuilletApp.h"
-#include "ui/ChecksumFileCommands.h"
+#include "ui/CommandMenu.h"
 #include "ui/DefaultOkCommand.h"
 #include "ui/DialogUnits.h"
 #include "ui/HomePage.h"
-#include "ui/RowCommands.h"
 #include "ui/SystemMenu.h"
+#include "ui/WindowCommands.h"
 #include "ui/WindowPlacement.h"
 
-#include <QAction>
 #include <QApplication>
-#include <QMenu>
 #include <QShowEvent>
 
 #include <algorithm>
@@ -29,7 +26,8 @@ constexpr Qt::WindowFlags kWindowFlags = Qt::Window | Qt::CustomizeWindowHint | 
 
 }  // namespace
 
-CQuilletDlg::CQuilletDlg(QWidget* parent) : QDialog(parent, kWindowFlags), m_hIcon(LoadAppIcon()), m_link(this)
+CQuilletDlg::CQuilletDlg(ChecksumList& list, QWidget* parent)
+    : QDialog(parent, kWindowFlags), m_pane(list, WindowCommands()), m_hIcon(LoadAppIcon()), m_link(this)
 {
     setObjectName(QStringLiteral("mainWindow"));
     setWindowTitle(QStringLiteral("Quillet"));
@@ -106,26 +104,13 @@ void CQuilletDlg::keyPressEvent(QKeyEvent* event)
 
 void CQuilletDlg::OnInitDialog()
 {
-    if (SystemMenu* menu = SystemMenu::Install(this)) {
-        ChecksumFileCommands::Install(menu->Menu(), &m_pane);
-        InstallAddFolderEntry(*menu->Menu());
-        RowCommands::Install(menu, &m_pane);
-    }
+    CommandMenu::Install(*SystemMenu::Install(this), WindowCommands(), m_pane);
     setWindowIcon(m_hIcon);
 
     // No compositor can be asked to draw the frame into the client area here, so the frame stays
     // as the window system draws it. The margins are kept all the same, from the real geometry.
     m_glassMargins = ComputeGlassMargins(QRect(mapToGlobal(QPoint(0, 0)), size()),
                                          QRect(m_pane.mapToGlobal(QPoint(0, 0)), m_pane.size()));
-}
-
-void CQuilletDlg::InstallAddFolderEntry(QMenu& menu)
-{
-    auto* addFolder = new QAction(QStringLiteral("フォルダーを追加(&D)..."), &menu);
-    addFolder->setObjectName(QStringLiteral("addFolderAction"));
-    menu.insertAction(menu.actions().isEmpty() ? nullptr : menu.actions().first(), addFolder);
-    connect(addFolder, &QAction::triggered, this,
-            [this] { CQuilletApp::ReportFileErrorsOf([this] { m_pane.OnAddFolder(); }); });
 }
 
 void CQuilletDlg::OnLinkClick()

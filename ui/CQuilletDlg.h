@@ -9,15 +9,18 @@
 
 #include <optional>
 
-class QMenu;
+class ChecksumList;
 
 // The program's only top-level window: a fixed-size dialog with the pane and a link to the maker's
 // home page. Start-up runs it modally; the console's shut-down request closes it like its close
-// box, which ends the run and leads to the tear-down where the list is saved.
+// box, which ends the run and leads to the tear-down where the list is saved. Its commands are the
+// table of the window's commands (WindowCommands): the pane's buttons and the context menu's
+// entries.
 class CQuilletDlg : public QDialog {
     Q_OBJECT
 public:
-    explicit CQuilletDlg(QWidget* parent = nullptr);
+    // The list is the one the window shows and its commands change; it outlives the window.
+    explicit CQuilletDlg(ChecksumList& list, QWidget* parent = nullptr);
 
     CQuilletDlg(const CQuilletDlg&) = delete;
     CQuilletDlg& operator=(const CQuilletDlg&) = delete;
@@ -45,8 +48,6 @@ private:
     // rows from it.
     void OnInitDialog();
     void OnLinkClick();
-    // "フォルダーを追加..." at the top of the context menu.
-    void InstallAddFolderEntry(QMenu& menu);
 
     CControlDlg m_pane;
     GlassMargins m_glassMargins;

@@ -10,15 +10,14 @@
 #include "platform/WholeFileWrite.h"
 #include "store/ChecksumList.h"
 #include "ui/CControlDlg.h"
-#include "ui/CQuilletApp.h"
 #include "ui/ChecksumFileDialog.h"
+#include "ui/Command.h"
+#include "ui/MessageService.h"
 #include "ui/VerificationResultDlg.h"
 
-#include <QAction>
 #include <QClipboard>
 #include <QFontDatabase>
 #include <QGuiApplication>
-#include <QMenu>
 
 #include <memory>
 #include <optional>
@@ -85,39 +84,36 @@ QString ComparisonHtml(const DigestComparison& comparison, const QString& copied
         .arg(comparison.verdict.toHtmlEscaped(), rows, DisplayFileName(path).toHtmlEscaped());
 }
 
+void ShowVerification(const ChecksumFileDocument& document, const ChecksumFileReport& report, const QString& path,
+                      QWidget* owner)
+{
+    if (document.tooLarge) {
+        MessageService::ShowMessageBox(
+            QMessageBox::Warning,
+            QStringLiteral("%1 は %2 MiB より大きいため、チェックサムファイルとして読み込めません。")
+                .arg(DisplayFileName(path), QString::number(kChecksumFileSizeLimit >> 20)));
+        return;
+    }
+    if (document.entries.empty()) {
+        MessageService::ShowMessageBox(QMessageBox::Warning, NothingToVerifyText(document, path));
+        return;
+    }
+    VerificationResultDlg result(report, path, owner);
+    result.exec();
+}
+
+void ShowComparison(const QString& copied, const std::vector<FileDigestText>& digests, const QString& path)
+{
+    const DigestComparison comparison = CompareDigests(copied, digests);
+    MessageService::ShowMessageBox(comparison.same ? QMessageBox::Information : QMessageBox::Warning,
+                                   ComparisonHtml(comparison, copied, digests, path), {}, Qt::RichText);
+}
+
 }  // namespace
 
-ChecksumFileCommands* ChecksumFileCommands::Install(QMenu* menu, CControlDlg* pane)
+void ChecksumFileCommands::OnSaveChecksumFile(const CommandContext& context)
 {
-    return new ChecksumFileCommands(menu, pane);
-}
-
-ChecksumFileCommands::ChecksumFileCommands(QMenu* menu, CControlDlg* pane) : QObject(menu), m_pane(pane)
-{
-    setObjectName(QStringLiteral("checksumFileCommands"));
-    QAction* const first = menu->actions().isEmpty() ? nullptr : menu->actions().first();
-    const auto add = [&](const QString& text, const char* objectName, void (ChecksumFileCommands::*command)()) {
-        auto* action = new QAction(text, menu);
-        action->setObjectName(QString::fromLatin1(objectName));
-        menu->insertAction(first, action);
-        // A command that comes while the pane's work runs is refused; a file error it throws is
-        // reported here, never unwound through the menu's own code.
-        connect(action, &QAction::triggered, this, [this, command] {
-            if (!m_pane->Work().IsRunning())
-                CQuilletApp::ReportFileErrorsOf([&] { (this->*command)(); });
-        });
-    };
-    add(QStringLiteral("MD5 チェックサムファイルに保存(&S)..."), "saveChecksumFileAction",
-        &ChecksumFileCommands::OnSaveChecksumFile);
-    add(QStringLiteral("チェックサムファイルで検証(&V)..."), "verifyChecksumFileAction",
-        &ChecksumFileCommands::OnVerifyChecksumFile);
-    add(QStringLiteral("クリップボードのチェックサムと比較(&C)"), "compareClipboardAction",
-        &ChecksumFileCommands::OnCompareWithClipboard);
-}
-
-void ChecksumFileCommands::OnSaveChecksumFile()
-{
-    const ChecksumList& list = *ChecksumList::GetInstance();
+    const ChecksumList& list = context.list;
     std::vector<PathChecksum> files;
     files.reserve(static_cast<std::size_t>(list.GetCount()));
     for (int i = 0; i < list.GetCount(); ++i)
@@ -128,15 +124,15 @@ void ChecksumFileCommands::OnSaveChecksumFile()
         if (exported.skipped > 0)
             text += QStringLiteral("\n一覧の %1 件のファイルは読み取れなかったため、チェックサムがありません。")
                         .arg(exported.skipped);
-        CQuilletApp::ShowMessageBox(QMessageBox::Warning, text);
+        MessageService::ShowMessageBox(QMessageBox::Warning, text);
         return;
     }
-    const std::optional<QString> path = ChecksumFileDialog::GetSaveFileName(m_pane);
+    const std::optional<QString> path = ChecksumFileDialog::GetSaveFileName(&context.pane);
     if (!path)
         return;
     WriteWholeFile(*path, exported.content);
     if (exported.skipped > 0) {
-        CQuilletApp::ShowMessageBox(
+        MessageService::ShowMessageBox(
             QMessageBox::Warning,
             QStringLiteral("%1 件のチェックサムを %2 に保存しました。\n"
                            "チェックサムのない %3 件のファイル (起動時に読み取れなかったもの) は書き出していません。")
@@ -144,9 +140,9 @@ void ChecksumFileCommands::OnSaveChecksumFile()
     }
 }
 
-void ChecksumFileCommands::OnVerifyChecksumFile()
+void ChecksumFileCommands::OnVerifyChecksumFile(const CommandContext& context)
 {
-    const std::optional<QString> path = ChecksumFileDialog::GetOpenFileName(m_pane);
+    const std::optional<QString> path = ChecksumFileDialog::GetOpenFileName(&context.pane);
     if (!path)
         return;
     struct Verification {
@@ -154,51 +150,28 @@ void ChecksumFileCommands::OnVerifyChecksumFile()
         ChecksumFileReport report;
     };
     auto verification = std::make_shared<Verification>();
-    m_pane->Work().Start(
-        QStringLiteral("検証中"),
+    CControlDlg& pane = context.pane;
+    pane.Work().Start(
+        context.command.workTitle.toString(),
         [verification, path = *path](WorkProgress& progress) {
             verification->document = ReadChecksumFile(path, progress);
             if (!verification->document.entries.empty())
                 verification->report =
                     VerifyChecksumDocument(verification->document, ChecksumFileBaseDirectory(path), progress);
         },
-        [this, verification, path = *path] { ShowVerification(verification->document, verification->report, path); });
+        [&pane, verification, path = *path] {
+            ShowVerification(verification->document, verification->report, path, pane.window());
+        });
 }
 
-void ChecksumFileCommands::ShowVerification(const ChecksumFileDocument& document, const ChecksumFileReport& report,
-                                            const QString& path)
+void ChecksumFileCommands::OnCompareWithClipboard(const CommandContext& context)
 {
-    if (document.tooLarge) {
-        CQuilletApp::ShowMessageBox(
-            QMessageBox::Warning,
-            QStringLiteral("%1 は %2 MiB より大きいため、チェックサムファイルとして読み込めません。")
-                .arg(DisplayFileName(path), QString::number(kChecksumFileSizeLimit >> 20)));
-        return;
-    }
-    if (document.entries.empty()) {
-        CQuilletApp::ShowMessageBox(QMessageBox::Warning, NothingToVerifyText(document, path));
-        return;
-    }
-    VerificationResultDlg result(report, path, m_pane->window());
-    result.exec();
-}
-
-void ChecksumFileCommands::OnCompareWithClipboard()
-{
-    const int current = m_pane->List().GetSelectionMark();
-    if (current < 0) {
-        CQuilletApp::ShowMessageBox(QMessageBox::Warning, QStringLiteral("比較する行を選択してください."));
-        return;
-    }
-    const ChecksumList* list = ChecksumList::GetInstance();
-    if (current >= list->GetCount())
-        return;
-    const ChecksumItem& item = list->GetAt(current);
+    const ChecksumItem& item = context.list.GetAt(context.row);
     const QString path = item.GetPath();
     const QClipboard* clipboard = QGuiApplication::clipboard();
     const std::optional<QString> copied = FindDigestHex(clipboard != nullptr ? clipboard->text() : QString());
     if (!copied) {
-        CQuilletApp::ShowMessageBox(
+        MessageService::ShowMessageBox(
             QMessageBox::Warning,
             QStringLiteral(
                 "クリップボードにチェックサム (32, 40, 56, 64, 96 または 128 桁の 16 進数) が見つかりません。"));
@@ -209,7 +182,7 @@ void ChecksumFileCommands::OnCompareWithClipboard()
         // The list's own checksum, as the row shows it.
         const QString listed = item.GetChecksumText();
         if (listed.isEmpty()) {
-            CQuilletApp::ShowMessageBox(
+            MessageService::ShowMessageBox(
                 QMessageBox::Warning,
                 QStringLiteral("%1 は読み取れなかったため、チェックサムがありません。").arg(DisplayFileName(path)));
             return;
@@ -219,8 +192,8 @@ void ChecksumFileCommands::OnCompareWithClipboard()
     }
     // Another digest: the file is read again for it, as background work of the pane.
     auto computed = std::make_shared<std::vector<FileDigestText>>();
-    m_pane->Work().Start(
-        QStringLiteral("計算中"),
+    context.pane.Work().Start(
+        context.command.workTitle.toString(),
         [computed, kinds, path](WorkProgress& progress) {
             progress.m_filesTotal += 1;
             progress.SetCurrentFile(path);
@@ -232,13 +205,5 @@ void ChecksumFileCommands::OnCompareWithClipboard()
             }
             progress.m_filesDone += 1;
         },
-        [this, copied = *copied, computed, path] { ShowComparison(copied, *computed, path); });
-}
-
-void ChecksumFileCommands::ShowComparison(const QString& copied, const std::vector<FileDigestText>& digests,
-                                          const QString& path)
-{
-    const DigestComparison comparison = CompareDigests(copied, digests);
-    CQuilletApp::ShowMessageBox(comparison.same ? QMessageBox::Information : QMessageBox::Warning,
-                                ComparisonHtml(comparison, copied, digests, path), {}, Qt::RichText);
+        [copied = *copied, computed, path] { ShowComparison(copied, *computed, path); });
 }

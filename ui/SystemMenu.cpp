@@ -11,6 +11,8 @@
 #include <QMenu>
 #include <QWidget>
 
+#include <algorithm>
+
 namespace {
 
 QAbstractItemView* ItemViewAround(QWidget* widget, const QWidget* window)
@@ -32,28 +34,38 @@ bool IsMenuKey(const QKeyEvent& key)
 
 SystemMenu* SystemMenu::Install(QWidget* mainWindow, const QString& stringTablePath)
 {
+    auto* menu = new SystemMenu(mainWindow);
     InitQuilletResources();
     const QString text = StringTable::LoadString(kAboutStringId, stringTablePath);
-    if (text.isEmpty())
-        return nullptr;
-    return new SystemMenu(mainWindow, text);
+    if (!text.isEmpty())
+        menu->AddAboutEntry(text);
+    return menu;
 }
 
-SystemMenu::SystemMenu(QWidget* mainWindow, const QString& aboutText)
-    : QObject(mainWindow), m_window(mainWindow), m_menu(new QMenu(mainWindow))
+SystemMenu::SystemMenu(QWidget* mainWindow) : QObject(mainWindow), m_window(mainWindow), m_menu(new QMenu(mainWindow))
 {
     setObjectName(QStringLiteral("systemMenuFilter"));
     m_menu->setObjectName(QStringLiteral("systemMenu"));
-    m_menu->addSeparator();
+    // Seen before any widget of the window takes the request: a child's own menu (the link's) or
+    // a list that keeps the Menu key to itself never gets it.
+    qApp->installEventFilter(this);
+}
+
+void SystemMenu::AddAboutEntry(const QString& aboutText)
+{
+    m_aboutSeparator = m_menu->addSeparator();
     QAction* about = m_menu->addAction(aboutText);
     about->setObjectName(QStringLiteral("aboutAction"));
     // Queued, so that the command runs once the menu has closed and the About box is not nested in
     // the menu's own event loop.
     connect(
         about, &QAction::triggered, this, [this] { OnSysCommand(kAboutCommand); }, Qt::QueuedConnection);
-    // Seen before any widget of the window takes the request: a child's own menu (the link's) or
-    // a list that keeps the Menu key to itself never gets it.
-    qApp->installEventFilter(this);
+}
+
+void SystemMenu::AddEntry(QAction* entry)
+{
+    entry->setParent(m_menu);
+    m_menu->insertAction(m_aboutSeparator, entry);
 }
 
 bool SystemMenu::eventFilter(QObject* watched, QEvent* event)
@@ -110,6 +122,9 @@ void SystemMenu::OpenFromKeyboard()
 void SystemMenu::Open(QPoint globalPos, int row)
 {
     emit Opening(row);
+    const QList<QAction*> actions = m_menu->actions();
+    if (std::none_of(actions.begin(), actions.end(), [](const QAction* action) { return action->isVisible(); }))
+        return;
     // Not exec(): a menu running a loop of its own would hold the window's run, and with it the
     // save, until someone dismissed it, even after a shut-down request closed the window.
     m_menu->popup(globalPos);

@@ -6,13 +6,15 @@
 #include <QPoint>
 #include <QString>
 
+class QAction;
 class QMenu;
 class QWidget;
 
-// The main window's menu of window commands, which holds the About entry. Linux window managers
-// offer no way to add entries to their own window menu, so the entry lives in the main window's
-// context menu instead: a right-click anywhere in the window, the list included, the Menu key or
-// Shift+F10, whatever has the focus. Choosing it runs the About box modally over the main window.
+// The main window's context menu, under the name of the window menu whose About entry it carries:
+// Linux window managers offer no way to add entries to their own window menu. It opens on a
+// right-click anywhere in the window, the list included, on the Menu key or on Shift+F10, whatever
+// has the focus. It holds the window's commands (AddEntry) and, last, after a separator, the About
+// entry, which runs the About box modally over the main window.
 class SystemMenu : public QObject {
     Q_OBJECT
 
@@ -20,13 +22,16 @@ public:
     static constexpr unsigned kAboutCommand = 0x0010;
     static constexpr int kAboutStringId = 101;
 
-    // Adds the About entry (the text of string 101, after a separator) to mainWindow's context
-    // menu. When that string is missing or empty nothing is added and the result is nullptr;
-    // otherwise the result is a child of mainWindow and lives as long as it does.
+    // Gives mainWindow its context menu, with the About entry (the text of string 101, after a
+    // separator). When that string is missing or empty the menu has no About entry and no separator
+    // for it, and holds the other entries all the same. The result is a child of mainWindow and lives
+    // as long as it does.
     static SystemMenu* Install(QWidget* mainWindow,
                                const QString& stringTablePath = StringTable::kResourcePath.toString());
 
     [[nodiscard]] QMenu* Menu() const { return m_menu; }
+    // Puts the entry below those added before it and above the About entry; the menu takes it over.
+    void AddEntry(QAction* entry);
 
 signals:
     // The menu is about to pop up; row is the list row it was opened on (under the pointer, or the
@@ -37,8 +42,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    SystemMenu(QWidget* mainWindow, const QString& aboutText);
+    explicit SystemMenu(QWidget* mainWindow);
 
+    void AddAboutEntry(const QString& aboutText);
     void OnSysCommand(unsigned id);
     // The menu at globalPos, for the row under it.
     void OpenAtPointer(QPoint globalPos);
@@ -48,4 +54,6 @@ private:
 
     QWidget* m_window;
     QMenu* m_menu;
+    // The separator above the About entry; nullptr without one.
+    QAction* m_aboutSeparator = nullptr;
 };

@@ -1,7 +1,6 @@
 #include "ui/VerificationResultDlg.h"
 
 #include "messages/VerificationReportText.h"
-#include "ui/CQuilletApp.h"
 
 #include <QDialogButtonBox>
 #include <QFontDatabase>

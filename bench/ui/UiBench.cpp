@@ -1,13 +1,15 @@
 #include "BenchFiles.h"
 #include "ChildProcess.h"
 #include "Rounds.h"
-#include "platform/AppEnvironment.h"
+#include "engine/ComputeChecksums.h"
+#include "engine/WorkProgress.h"
 #include "store/ChecksumList.h"
 #include "tests/support/TestFiles.h"
 #include "ui/BackgroundWork.h"
 #include "ui/CControlDlg.h"
 #include "ui/CMD5MFCListCtrl.h"
 #include "ui/CQuilletDlg.h"
+#include "ui/WindowCommands.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -30,18 +32,20 @@
 
 namespace {
 
-// A settings file listing the paths, in the folder the shared list is told to use.
+// A settings file listing the paths, in the folder the list is opened on.
 void WriteSettings(const QTemporaryDir& dir, const QStringList& paths)
 {
     WriteFile(dir.filePath(QStringLiteral("Quillet.ini")), SettingsFileListing(paths));
 }
 
-// Loads the shared list afresh from the folder's settings file.
-ChecksumList& LoadSharedList(const QTemporaryDir& dir)
+// The list of the folder's settings file, loaded and refreshed as start-up does.
+ChecksumList LoadList(const QString& folder)
 {
-    static_cast<void>(ChecksumList::ReleaseInstance());
-    GetAppEnvironment()->m_settingsDir = dir.path();
-    return *ChecksumList::GetInstance();
+    ChecksumList list = ChecksumList::Open(folder + QStringLiteral("/Quillet.ini"));
+    WorkProgress progress;
+    list.ApplyLoadRefresh(
+        ComputeChecksums(list.GetPaths(), StatusFailure::GoneIsDropped, FailedFile::IsKept, progress));
+    return list;
 }
 
 // 100,000 rows; the current row is the last one, whose path alone differs, so every rebuild walks
@@ -57,10 +61,11 @@ void BM_RebuildListView(benchmark::State& state)
     QStringList paths(count - 1, common);
     paths.append(last);
     WriteSettings(dir, paths);
-    if (LoadSharedList(dir).GetCount() != count)
+    ChecksumList checksums = LoadList(dir.path());
+    if (checksums.GetCount() != count)
         qFatal("the list did not load");
 
-    CControlDlg pane;
+    CControlDlg pane(checksums, WindowCommands());
     pane.show();
     if (!QTest::qWaitForWindowExposed(&pane))
         qFatal("the pane was not shown");
@@ -77,7 +82,6 @@ void BM_RebuildListView(benchmark::State& state)
     if (list.GetSelectionMark() != count - 1)
         state.SkipWithError("the current row was not selected again");
     state.counters["rows"] = list.GetItemCount();
-    static_cast<void>(ChecksumList::ReleaseInstance());
 }
 BENCHMARK(BM_RebuildListView)
     ->ArgNames({"rows", "paint"})
@@ -100,15 +104,13 @@ void BM_StartUpToShownWindow(benchmark::State& state)
         WriteFile(paths.back(), content);
     }
     WriteSettings(dir, paths);
-    GetAppEnvironment()->m_settingsDir = dir.path();
 
     int rows = 0;
     for (auto _ : state) {
-        static_cast<void>(ChecksumList::ReleaseInstance());
         const auto start = std::chrono::steady_clock::now();
-        static_cast<void>(ChecksumList::GetInstance());
+        ChecksumList checksums = LoadList(dir.path());
         std::optional<CQuilletDlg> window;
-        window.emplace();
+        window.emplace(checksums);
         window->show();
         if (!QTest::qWaitForWindowExposed(&*window))
             qFatal("the window was not shown");
@@ -120,7 +122,6 @@ void BM_StartUpToShownWindow(benchmark::State& state)
     if (rows != count)
         state.SkipWithError("the window did not show every listed file");
     state.counters["rows"] = rows;
-    static_cast<void>(ChecksumList::ReleaseInstance());
 }
 BENCHMARK(BM_StartUpToShownWindow)->ArgName("files")->Arg(1000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
@@ -183,15 +184,14 @@ void BM_UiStallDuringRecalculate(benchmark::State& state)
     const std::int64_t size = state.range(1);
     const QString folder = bench::ListFolder(count, size);
     const std::vector<std::string> native = bench::NativePaths(bench::FileSet(count, size));
-    static_cast<void>(ChecksumList::ReleaseInstance());
-    GetAppEnvironment()->m_settingsDir = folder;
     // Loads and refreshes the list: every file is read into the page cache.
-    if (ChecksumList::GetInstance()->GetCount() != count)
+    ChecksumList checksums = LoadList(folder);
+    if (checksums.GetCount() != count)
         qFatal("the list did not load");
     bench::RunMd5sum(native);
 
     std::optional<CQuilletDlg> window;
-    window.emplace();
+    window.emplace(checksums);
     window->show();
     if (!QTest::qWaitForWindowExposed(&*window))
         qFatal("the window was not shown");
@@ -250,7 +250,6 @@ void BM_UiStallDuringRecalculate(benchmark::State& state)
     stalls.Report(state);
     times.Report(state);
     window.reset();
-    static_cast<void>(ChecksumList::ReleaseInstance());
 }
 BENCHMARK(BM_UiStallDuringRecalculate)
     ->ArgNames({"files", "bytes"})

@@ -7,9 +7,9 @@
 // thread" (or "... on another thread") and ends the event loop with exit code 42.
 // Its own argument "--once" ends the probe with code 0 right after the report; the pass ignores it.
 
+#include "app/AppEnvironment.h"
 #include "app/CommandLine.h"
 #include "app/ConsoleCtrlHandler.h"
-#include "platform/AppEnvironment.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -59,20 +59,17 @@ int main(int argc, char** argv)
     QCoreApplication application(argc, argv);
     ProbeWindow window;
 
-    AppEnvironment* environment = GetAppEnvironment();
     SetCloseRequestHandler([&window] { window.RequestClose(); });
-    ProcessCommandLine(environment, arguments);
+    const AppEnvironment environment = ProcessCommandLine(arguments);
 
-    std::fprintf(stderr, "debug=%d\n", environment->m_debugMode);
-    std::fprintf(stderr, "exedir=%s\n", environment->m_exeDir.toUtf8().constData());
+    std::fprintf(stderr, "debug=%d\n", environment.m_debugMode);
+    std::fprintf(stderr, "exedir=%s\n", environment.m_exeDir.toUtf8().constData());
     std::fprintf(stderr, "cwd=%s\n", QDir::currentPath().toUtf8().constData());
     std::fprintf(stderr, "stdin=%s\n", DescriptorKind(STDIN_FILENO));
     std::fprintf(stderr, "stdout=%s\n", DescriptorKind(STDOUT_FILENO));
     std::fprintf(stderr, "ready\n");
 
-    const int exitCode = arguments.contains(QStringLiteral("--once")) ? 0 : application.exec();
-    ReleaseAppEnvironment();
-    return exitCode;
+    return arguments.contains(QStringLiteral("--once")) ? 0 : application.exec();
 }
 
 #include "ConsoleProbe.moc"

@@ -1,5 +1,7 @@
 #include "app/CommandLine.h"
 
+#include "app/AppEnvironment.h"
+
 #include "QtPrinters.h"
 
 #include <QFile>
@@ -194,6 +196,23 @@ TEST_F(PackageManagerListTest, shouldNotTakeAPartOfALineOrAnotherFileForTheFolde
     EXPECT_FALSE(IsListedByPackageManager(QStringLiteral("/srv/tools"), m_dir.path()));
     EXPECT_FALSE(IsListedByPackageManager(QString(), m_dir.path())) << "\"/.\" names no folder";
     EXPECT_FALSE(IsListedByPackageManager(QStringLiteral("/usr/bin"), m_dir.filePath(QStringLiteral("missing"))));
+}
+
+TEST(AppEnvironmentSettingsFile, shouldNameQuilletIniInTheSettingsFolder)
+{
+    const struct {
+        const char* folder;
+        const char* file;
+    } cases[] = {
+        {"", "/Quillet.ini"},  // the root folder is the empty text
+        {"/first", "/first/Quillet.ini"},
+        {"/ツール", "/ツール/Quillet.ini"},
+    };
+    for (const auto& c : cases) {
+        AppEnvironment environment;
+        environment.m_settingsDir = QString::fromUtf8(c.folder);
+        EXPECT_EQ(environment.SettingsFilePath(), QString::fromUtf8(c.file)) << c.folder;
+    }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // on standard output what Qt made of them, one "key=value" line each: the platform, the main
 // window's layout direction and the style.
 
+#include "store/ChecksumList.h"
 #include "ui/CQuilletApp.h"
 #include "ui/CQuilletDlg.h"
 
@@ -9,12 +10,12 @@
 #include <QStyle>
 
 #include <cstdio>
-#include <memory>
 
 int main(int argc, char** argv)
 {
-    CQuilletApp application(argc, argv, [] { return std::make_unique<CQuilletDlg>(); });
-    const CQuilletDlg window;
+    CQuilletApp application(argc, argv);
+    ChecksumList list;
+    const CQuilletDlg window(list);
     std::printf("platform=%s\n", QGuiApplication::platformName().toUtf8().constData());
     std::printf("direction=%s\n", window.isRightToLeft() ? "right-to-left" : "left-to-right");
     std::printf("style=%s\n", QApplication::style()->name().toUtf8().constData());

@@ -1,6 +1,5 @@
 #include "store/ChecksumList.h"
 
-#include "platform/AppEnvironment.h"
 #include "platform/CFileException.h"
 #include "platform/FileSystemPath.h"
 #include "tests/support/CurrentDirectory.h"
@@ -49,7 +48,7 @@ protected:
         return {MakeFile("setup.exe", "a"), MakeFile("photos.zip", "abc"), MakeFile("report.pdf", "")};
     }
 
-    // A fresh list read from the settings file, as the shared list is made.
+    // A fresh list read from the settings file and refreshed.
     [[nodiscard]] QStringList LoadAndRefresh() const
     {
         ChecksumList list(IniPath());
@@ -353,19 +352,6 @@ TEST_F(ChecksumListSettingsTest, shouldStoreLongPathsWhole)
     list.SaveSettings();
 
     EXPECT_EQ(LoadAndRefresh(), QStringList({path}));
-}
-
-TEST_F(ChecksumListSettingsTest, shouldKeepTheSettingsFileItWasCreatedWith)
-{
-    // The shared list is saved to the file named when it was made, whatever the process record
-    // says by the time it is released.
-    ChecksumList* list = ChecksumList::CreateInstance(IniPath());
-    list->AddPath(MakeFile("a", "a"));
-    GetAppEnvironment()->m_settingsDir = m_dir.filePath("elsewhere");
-    ReleaseAppEnvironment();
-    EXPECT_FALSE(ChecksumList::ReleaseInstance().has_value());
-    EXPECT_EQ(ReadFile(IniPath()),
-              Crlf({"[SYSTEM]", "ITEMCOUNT=1", "[ITEM0]", "FILEPATH=" + m_dir.filePath("files/a")}));
 }
 
 TEST_F(ChecksumListSettingsTest, shouldReportASaveIntoAMissingDirectory)

@@ -209,18 +209,17 @@ TEST_F(CancelTest, shouldActLikeAnErrorAtTheFirstFile)
     EXPECT_EQ(added.GetCount(), 0);
 
     WriteFile(m_dir.filePath("Quillet.ini"), SettingsFileListing(paths));
-    ChecksumList* loaded = ChecksumList::CreateInstance(m_dir.filePath("Quillet.ini"));
-    loaded->ApplyLoadRefresh(
-        ComputeChecksums(loaded->GetPaths(), StatusFailure::GoneIsDropped, FailedFile::IsKept, work));
-    EXPECT_EQ(PathsOf(*loaded), paths) << "the gone file is kept too: it was never looked at";
-    EXPECT_TRUE(loaded->TakeUnreadableAtLoad().empty()) << "a cancel is no error to report";
-    for (int i = 0; i < loaded->GetCount(); ++i)
-        EXPECT_TRUE(loaded->GetAt(i).GetChecksumText().isEmpty()) << i;
-    EXPECT_THROW(loaded->ApplyRefresh(
-                     ComputeChecksums(loaded->GetPaths(), StatusFailure::GoneIsDropped, FailedFile::EndsTheWork, work)),
+    ChecksumList loaded = ChecksumList::Open(m_dir.filePath("Quillet.ini"));
+    loaded.ApplyLoadRefresh(
+        ComputeChecksums(loaded.GetPaths(), StatusFailure::GoneIsDropped, FailedFile::IsKept, work));
+    EXPECT_EQ(PathsOf(loaded), paths) << "the gone file is kept too: it was never looked at";
+    EXPECT_TRUE(loaded.TakeUnreadableAtLoad().empty()) << "a cancel is no error to report";
+    for (int i = 0; i < loaded.GetCount(); ++i)
+        EXPECT_TRUE(loaded.GetAt(i).GetChecksumText().isEmpty()) << i;
+    EXPECT_THROW(loaded.ApplyRefresh(
+                     ComputeChecksums(loaded.GetPaths(), StatusFailure::GoneIsDropped, FailedFile::EndsTheWork, work)),
                  CFileException);
-    EXPECT_EQ(PathsOf(*loaded), paths);
-    static_cast<void>(ChecksumList::ReleaseInstance());
+    EXPECT_EQ(PathsOf(loaded), paths);
 }
 
 // Cancelled while a large file is read: the records before it are refreshed, it and the rest not.

@@ -3,6 +3,7 @@
 // another running program holds, is never written over.
 
 #include "store/ChecksumList.h"
+#include "tests/store/StartupList.h"
 
 #include "platform/CFileException.h"
 #include "platform/DirectoryLock.h"
@@ -10,7 +11,6 @@
 #include "tests/support/ListFolderTest.h"
 #include "tests/support/ListPaths.h"
 #include "tests/support/Md5Vectors.h"
-#include "tests/support/SettingsDirectory.h"
 
 #include "tests/support/ScratchDir.h"
 #include "tests/support/TestFiles.h"
@@ -40,12 +40,8 @@ void WriteFileNamedInBytes(const QString& path, const QByteArray& bytes)
 
 class StoredListSafetyTest : public ListFolderTest {
 protected:
-    void TearDown() override { static_cast<void>(ChecksumList::ReleaseInstance()); }
-
     // A settings file that lists the paths, in UTF-8 with the names' own bytes.
     void StoreList(const QStringList& paths) const { WriteFile(IniPath(), SettingsFileListing(paths)); }
-
-    SettingsDirectory m_settings{m_dir.path()};
 };
 
 struct StatusFailureCase {
@@ -85,23 +81,23 @@ TEST_P(StatusFailureTest, shouldKeepAFileWhoseStatusFailsForAReasonOtherThanGone
     WriteFile(good, "abc");
     StoreList({kept, PathOf("gone.txt"), good});
 
-    ChecksumList* list = ChecksumList::GetInstance();
+    ChecksumList list = OpenAndRefresh(IniPath());
 
-    ASSERT_EQ(PathsOf(*list), QStringList({kept, good}));
-    EXPECT_TRUE(list->GetAt(0).GetChecksumText().isEmpty());
-    EXPECT_EQ(list->GetAt(1).GetChecksumText(), kMd5OfAbc);
-    const std::vector<CFileException> unreadable = list->TakeUnreadableAtLoad();
+    ASSERT_EQ(PathsOf(list), QStringList({kept, good}));
+    EXPECT_TRUE(list.GetAt(0).GetChecksumText().isEmpty());
+    EXPECT_EQ(list.GetAt(1).GetChecksumText(), kMd5OfAbc);
+    const std::vector<CFileException> unreadable = list.TakeUnreadableAtLoad();
     ASSERT_EQ(unreadable.size(), 1U);
     EXPECT_EQ(unreadable[0].m_strFileName, kept);
     EXPECT_EQ(unreadable[0].m_lOsError, GetParam().osError);
 
     try {
-        list->Refresh();
+        list.Refresh();
         FAIL() << "the refresh went past a file it could not reach";
     } catch (const CFileException& error) {
         EXPECT_EQ(error.m_lOsError, GetParam().osError);
     }
-    EXPECT_EQ(PathsOf(*list), QStringList({kept, good}));
+    EXPECT_EQ(PathsOf(list), QStringList({kept, good}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Failures, StatusFailureTest,
@@ -116,8 +112,9 @@ TEST_F(StoredListSafetyTest, shouldDropOnlyWhatIsSurelyGone)
     // No such file; a file used as a folder; a name longer than any path; an empty path.
     StoreList({PathOf("gone.txt"), good + "/inside", "/" + QString(5000, u'x'), QString(), good});
 
-    EXPECT_EQ(PathsOf(*ChecksumList::GetInstance()), QStringList({good}));
-    EXPECT_TRUE(ChecksumList::GetInstance()->TakeUnreadableAtLoad().empty());
+    ChecksumList list = OpenAndRefresh(IniPath());
+    EXPECT_EQ(PathsOf(list), QStringList({good}));
+    EXPECT_TRUE(list.TakeUnreadableAtLoad().empty());
 }
 
 TEST_F(StoredListSafetyTest, shouldKeepNamesThatAreNotUtf8ByteForByte)
@@ -128,17 +125,17 @@ TEST_F(StoredListSafetyTest, shouldKeepNamesThatAreNotUtf8ByteForByte)
     WriteFileNamedInBytes(latin1, "a");
     StoreList({shiftJis});
 
-    ChecksumList* list = ChecksumList::GetInstance();
-    ASSERT_EQ(PathsOf(*list), QStringList({shiftJis}));
-    EXPECT_EQ(list->GetAt(0).GetChecksumText(), kMd5OfAbc);
-    list->AddPath(latin1);
-    EXPECT_EQ(list->GetAt(1).GetChecksumText(), kMd5OfA);
-    ASSERT_EQ(ChecksumList::ReleaseInstance(), std::nullopt);
+    ChecksumList list = OpenAndRefresh(IniPath());
+    ASSERT_EQ(PathsOf(list), QStringList({shiftJis}));
+    EXPECT_EQ(list.GetAt(0).GetChecksumText(), kMd5OfAbc);
+    list.AddPath(latin1);
+    EXPECT_EQ(list.GetAt(1).GetChecksumText(), kMd5OfA);
+    ASSERT_EQ(list.SaveUnlessHeldElsewhere(), std::nullopt);
 
     const QByteArray saved = ReadFile(IniPath());
     EXPECT_TRUE(saved.contains("FILEPATH=" + QFile::encodeName(m_dir.path()) + "/\x93\xFA\x96\x7B.txt\r\n"));
     EXPECT_TRUE(saved.contains("FILEPATH=" + QFile::encodeName(m_dir.path()) + "/caf\xE9\r\n"));
-    EXPECT_EQ(PathsOf(*ChecksumList::GetInstance()), QStringList({shiftJis, latin1}));
+    EXPECT_EQ(PathsOf(OpenAndRefresh(IniPath())), QStringList({shiftJis, latin1}));
 }
 
 TEST_F(StoredListSafetyTest, shouldRefuseANameThatAUtf16SettingsFileCannotHold)
@@ -149,16 +146,16 @@ TEST_F(StoredListSafetyTest, shouldRefuseANameThatAUtf16SettingsFileCannotHold)
     WriteFile(IniPath(), utf16);
     const QString raw = m_dir.path() + DecodeFileName("/\xFF\xFE.bin");
     WriteFileNamedInBytes(raw, "a");
-    ChecksumList* list = ChecksumList::GetInstance();
+    ChecksumList list = OpenAndRefresh(IniPath());
 
     try {
-        list->AddPath(raw);
+        list.AddPath(raw);
         FAIL() << "a name the settings file cannot hold was added";
     } catch (const CFileException& error) {
         EXPECT_EQ(error.m_cause, CFileException::badPath);
         EXPECT_EQ(error.m_lOsError, EILSEQ);
     }
-    EXPECT_EQ(list->GetCount(), 0);
+    EXPECT_EQ(list.GetCount(), 0);
 }
 
 // The save reads the file again; one that has become readable in the meantime must still not be
@@ -168,14 +165,14 @@ TEST_F(StoredListSafetyTest, shouldNeverSaveOverASettingsFileThatCouldNotBeReadA
     WriteFile(IniPath(), QByteArray("\xFE\xFF\0[\0S", 6));
     const QString a = PathOf("a.txt");
     WriteFile(a, "a");
-    ChecksumList* list = ChecksumList::GetInstance();
-    ASSERT_TRUE(list->GetSettingsLoadError().has_value());
-    EXPECT_EQ(list->GetSettingsLoadError()->m_lOsError, EILSEQ);
-    list->AddPath(a);
+    ChecksumList list = OpenAndRefresh(IniPath());
+    ASSERT_TRUE(list.GetSettingsLoadError().has_value());
+    EXPECT_EQ(list.GetSettingsLoadError()->m_lOsError, EILSEQ);
+    list.AddPath(a);
     const QByteArray readableNow = Crlf({"[SYSTEM]", "ITEMCOUNT=1", "[ITEM0]", "FILEPATH=" + a});
     WriteFile(IniPath(), readableNow);
 
-    const std::optional<CFileException> failure = ChecksumList::ReleaseInstance();
+    const std::optional<CFileException> failure = list.SaveUnlessHeldElsewhere();
 
     ASSERT_TRUE(failure.has_value());
     EXPECT_EQ(failure->m_strFileName, IniPath());
@@ -188,11 +185,11 @@ TEST_F(StoredListSafetyTest, shouldReadAListWithRepeatedByteOrderMarks)
     WriteFile(a, "a");
     WriteFile(IniPath(), "\xEF\xBB\xBF\xEF\xBB\xBF" + Crlf({"[SYSTEM]", "ITEMCOUNT=1", "[ITEM0]", "FILEPATH=" + a}));
 
-    ChecksumList* list = ChecksumList::GetInstance();
+    ChecksumList list = OpenAndRefresh(IniPath());
 
-    EXPECT_EQ(PathsOf(*list), QStringList({a}));
-    EXPECT_FALSE(list->GetSettingsLoadError().has_value());
-    ASSERT_EQ(ChecksumList::ReleaseInstance(), std::nullopt);
+    EXPECT_EQ(PathsOf(list), QStringList({a}));
+    EXPECT_FALSE(list.GetSettingsLoadError().has_value());
+    ASSERT_EQ(list.SaveUnlessHeldElsewhere(), std::nullopt);
     EXPECT_EQ(ReadFile(IniPath()), Crlf({"[SYSTEM]", "ITEMCOUNT=1", "[ITEM0]", "FILEPATH=" + a}));
 }
 
@@ -205,19 +202,19 @@ TEST_F(StoredListSafetyTest, shouldNeverSaveAListThatAnotherRunningProgramHolds)
     {
         const DirectoryLock other(m_dir.path());
         ASSERT_EQ(other.GetState(), DirectoryLock::State::Held);
-        ChecksumList* list = ChecksumList::GetInstance();
-        EXPECT_TRUE(list->IsHeldElsewhere());
-        EXPECT_EQ(PathsOf(*list), QStringList({a}));
-        list->RemoveAt(0);
-        EXPECT_EQ(ChecksumList::ReleaseInstance(), std::nullopt);
+        ChecksumList list = OpenAndRefresh(IniPath());
+        EXPECT_TRUE(list.IsHeldElsewhere());
+        EXPECT_EQ(PathsOf(list), QStringList({a}));
+        list.RemoveAt(0);
+        EXPECT_EQ(list.SaveUnlessHeldElsewhere(), std::nullopt);
     }
     EXPECT_EQ(ReadFile(IniPath()), stored);
 
     // Once the other has ended, the list is this program's again.
-    ChecksumList* list = ChecksumList::GetInstance();
-    EXPECT_FALSE(list->IsHeldElsewhere());
-    list->RemoveAt(0);
-    ASSERT_EQ(ChecksumList::ReleaseInstance(), std::nullopt);
+    ChecksumList list = OpenAndRefresh(IniPath());
+    EXPECT_FALSE(list.IsHeldElsewhere());
+    list.RemoveAt(0);
+    ASSERT_EQ(list.SaveUnlessHeldElsewhere(), std::nullopt);
     EXPECT_EQ(ReadFile(IniPath()), Crlf({"[SYSTEM]", "ITEMCOUNT=0", "[ITEM0]", "FILEPATH=" + a}));
 }
 
@@ -231,13 +228,13 @@ TEST_F(StoredListSafetyTest, shouldKnowThatAnotherProgramHoldsTheListBeforeReadi
     const DirectoryLock other(m_dir.path());
     ASSERT_EQ(other.GetState(), DirectoryLock::State::Held);
 
-    ChecksumList* list = ChecksumList::CreateInstance(IniPath());
+    const ChecksumList list = ChecksumList::Open(IniPath());
 
-    EXPECT_TRUE(list->IsHeldElsewhere());
-    EXPECT_EQ(PathsOf(*list), QStringList({a}));
-    EXPECT_TRUE(list->GetAt(0).GetChecksumText().isEmpty()) << "a listed file was read";
-    EXPECT_EQ(ChecksumList::GetInstance(), list);
-    EXPECT_EQ(ChecksumList::ReleaseInstance(), std::nullopt);
+    EXPECT_TRUE(list.IsHeldElsewhere());
+    EXPECT_EQ(PathsOf(list), QStringList({a}));
+    EXPECT_TRUE(list.GetAt(0).GetChecksumText().isEmpty()) << "a listed file was read";
+    EXPECT_EQ(list.SaveUnlessHeldElsewhere(), std::nullopt);
+    EXPECT_EQ(ReadFile(IniPath()), Crlf({"[SYSTEM]", "ITEMCOUNT=1", "[ITEM0]", "FILEPATH=" + a}));
 }
 
 }  // namespace

@@ -1,25 +1,14 @@
 #include "tests/ui/UiTestFixture.h"
 
-#include "messages/MessageTexts.h"
-
 #include "platform/CFileException.h"
-#include "platform/FileSystemPath.h"
-#include "store/ChecksumList.h"
-#include "tests/ui/WhenOpen.h"
-#include "ui/CQuilletApp.h"
 #include "ui/OpenFileDialog.h"
 
 #include <QCoreApplication>
 #include <QEvent>
 #include <QMessageBox>
 #include <QObject>
-#include <QScreen>
-#include <QScrollBar>
-#include <QTextEdit>
 
 #include <cerrno>
-#include <cstring>
-#include <ostream>
 
 namespace {
 
@@ -66,37 +55,6 @@ TEST_F(CQuilletAppTest, shouldKeepTheWindowRunningAfterAReportedError)
     EXPECT_EQ(RowPaths(), QStringList({a}));
     EXPECT_EQ(m_messages.size(), 1U);
     EXPECT_TRUE(Window().isVisible());
-}
-
-TEST(CQuilletAppMessageBox, shouldShowALongListOfFilesInAScrollingAreaThatFitsTheScreen)
-{
-    std::vector<CFileException> errors;
-    for (int i = 0; i < 300; ++i)
-        errors.emplace_back(CFileException::sharingViolation, EWOULDBLOCK, QStringLiteral("/a/file%1.txt").arg(i));
-    const QString details = FileErrorLines(errors);
-
-    bool shown = false;
-    WhenOpen<QMessageBox>([&](QMessageBox* box) {
-        shown = true;
-        const QTextEdit* area = box->findChild<QTextEdit*>();
-        EXPECT_NE(area, nullptr);
-        if (area != nullptr) {
-            EXPECT_TRUE(area->isVisible()) << "the list must show without a click";
-            EXPECT_EQ(area->toPlainText(), details);
-            EXPECT_TRUE(area->verticalScrollBar()->isVisible());
-        }
-        EXPECT_TRUE(box->text().startsWith(QStringLiteral("300 件"))) << box->text().toStdString();
-        EXPECT_LE(box->frameGeometry().height(), box->screen()->availableGeometry().height());
-        box->accept();
-    });
-    CQuilletApp::ShowMessageBox(QMessageBox::Critical, StartupMessageText(std::nullopt, false, errors), details);
-
-    EXPECT_TRUE(shown);
-}
-
-TEST(CQuilletAppText, shouldCaptionMessagesWithTheExecutablesName)
-{
-    EXPECT_EQ(CQuilletApp::Caption(), QStringLiteral("ui_tests"));
 }
 
 }  // namespace

@@ -6,9 +6,9 @@
 #include "platform/FileSystemPath.h"
 #include "store/ChecksumList.h"
 #include "ui/CMD5MFCListCtrl.h"
-#include "ui/CQuilletApp.h"
 #include "ui/ChecksumFileDialog.h"
 #include "ui/LastFolder.h"
+#include "ui/MessageService.h"
 #include "ui/VerificationResultDlg.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -95,8 +95,8 @@ protected:
         return shown;
     }
 
-    // The checksum texts of the shared list's records, in order.
-    static QStringList RecordChecksums()
+    // The checksum texts of the list's records, in order.
+    QStringList RecordChecksums()
     {
         QStringList checksums;
         for (int i = 0; i < List().GetCount(); ++i)
@@ -168,6 +168,7 @@ TEST_F(ChecksumFileCommandsTest, shouldLeaveOutRecordsWithoutAChecksumAndSaySoHo
     {
         // Unreadable while the list is loaded: the record keeps its path and gets no checksum.
         const ExclusiveLock lock(locked);
+        LoadList();
         static_cast<void>(List().TakeUnreadableAtLoad());
     }
     ShowWindow();
@@ -616,7 +617,7 @@ TEST_F(ChecksumFileCommandsTest, shouldShowTheComparisonInTheRealBoxWithOutsideT
     ClickRow(0);
     // The widest comparison: two digests of 128 digits beside the longest name.
     SetClipboard(QStringLiteral("<i>") + sha512 + QStringLiteral("</i>"));
-    CQuilletApp::SetMessageBoxHandlerForTesting({});
+    MessageService::SetMessageBoxHandlerForTesting({});
     QString shownText;
     Qt::TextFormat format = Qt::AutoText;
     QFont font;

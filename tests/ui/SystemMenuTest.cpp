@@ -54,7 +54,7 @@ TEST_F(SystemMenuTest, shouldOfferTheAboutEntryAfterASeparator)
     EXPECT_EQ(actions[1]->text(), QStringLiteral("バージョン情報 Quillet(&A)..."));
 }
 
-TEST_F(SystemMenuTest, shouldLeaveTheEntryOutWhenItsStringIsMissingOrEmpty)
+TEST_F(SystemMenuTest, shouldLeaveOnlyTheAboutEntryOutWhenItsStringIsMissingOrEmpty)
 {
     const struct {
         const char* name;
@@ -70,10 +70,11 @@ TEST_F(SystemMenuTest, shouldLeaveTheEntryOutWhenItsStringIsMissingOrEmpty)
         const QString path = m_dir.filePath(QString::fromLatin1(c.strings ? "strings.json" : "missing.json"));
         if (c.strings)
             WriteFile(path, *c.strings);
-        EXPECT_EQ(SystemMenu::Install(&window, path), nullptr) << c.name;
-        EXPECT_TRUE(window.findChildren<QMenu*>().isEmpty()) << c.name;
+        SystemMenu* menu = SystemMenu::Install(&window, path);
+        ASSERT_NE(menu, nullptr) << c.name;
+        EXPECT_TRUE(menu->Menu()->actions().isEmpty()) << c.name << ": neither the About entry nor its separator";
 
-        // A right-click on the window brings up no menu.
+        // A menu without entries does not open.
         bool popupSeen = false;
         QTimer::singleShot(0, qApp, [&popupSeen] {
             if (QWidget* popup = QApplication::activePopupWidget()) {
@@ -85,7 +86,33 @@ TEST_F(SystemMenuTest, shouldLeaveTheEntryOutWhenItsStringIsMissingOrEmpty)
         QApplication::sendEvent(&window, &rightClick);
         QApplication::processEvents();
         EXPECT_FALSE(popupSeen) << c.name;
+
+        // The window's other entries stay and open on a right-click.
+        menu->AddEntry(new QAction(QStringLiteral("entry"), &window));
+        QStringList shown;
+        WhenOpen<QMenu>([&shown](QMenu* opened) {
+            for (const QAction* action : opened->actions())
+                shown << action->text();
+            opened->close();
+        });
+        QApplication::sendEvent(&window, &rightClick);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !shown.isEmpty(); }, 20000)) << c.name;
+        EXPECT_EQ(shown, QStringList{QStringLiteral("entry")}) << c.name;
     }
+}
+
+TEST_F(SystemMenuTest, shouldPutTheEntriesAboveTheAboutEntryInTheirOrder)
+{
+    MainWindowStandIn window;
+    SystemMenu* menu = SystemMenu::Install(&window);
+    menu->AddEntry(new QAction(QStringLiteral("first"), &window));
+    menu->AddEntry(new QAction(QStringLiteral("second"), &window));
+
+    QStringList texts;
+    for (const QAction* action : menu->Menu()->actions())
+        texts << (action->isSeparator() ? QStringLiteral("---") : action->text());
+    EXPECT_EQ(texts, (QStringList{QStringLiteral("first"), QStringLiteral("second"), QStringLiteral("---"),
+                                  QStringLiteral("バージョン情報 Quillet(&A)...")}));
 }
 
 // How the About box is ended: by its OK button, by Enter (OK is the default button) or by Esc.

@@ -6,11 +6,12 @@
 #include "tests/support/TestFiles.h"
 
 #include "store/ChecksumList.h"
+#include "tests/store/StartupList.h"
 #include "ui/BackgroundWork.h"
 #include "ui/CControlDlg.h"
 #include "ui/CMD5MFCListCtrl.h"
-#include "ui/CQuilletApp.h"
 #include "ui/CQuilletDlg.h"
+#include "ui/MessageService.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -31,20 +32,20 @@
 void UiTestFixture::SetUp()
 {
     ASSERT_TRUE(m_dir.isValid());
-    CQuilletApp::SetMessageBoxHandlerForTesting([this](QMessageBox::Icon icon, const QString& caption,
-                                                       const QString& text, const QString& details,
-                                                       Qt::TextFormat format) {
+    MessageService::SetMessageBoxHandlerForTesting([this](QMessageBox::Icon icon, const QString& caption,
+                                                          const QString& text, const QString& details,
+                                                          Qt::TextFormat format) {
         m_messages.push_back({icon, caption, text, details, format});
     });
-    m_window = std::make_unique<CQuilletDlg>();
+    m_window = std::make_unique<CQuilletDlg>(m_checksums);
 }
 
 void UiTestFixture::TearDown()
 {
     m_window.reset();
-    const std::optional<CFileException> saveError = ChecksumList::ReleaseInstance();
+    const std::optional<CFileException> saveError = m_checksums.SaveUnlessHeldElsewhere();
     EXPECT_FALSE(saveError.has_value());
-    CQuilletApp::SetMessageBoxHandlerForTesting({});
+    MessageService::SetMessageBoxHandlerForTesting({});
 }
 
 QString UiTestFixture::MakeFile(const QString& name, const QByteArray& content)
@@ -72,15 +73,17 @@ QString UiTestFixture::PathIn(const QString& name) const
     return m_dir.filePath(name);
 }
 
-ChecksumList& UiTestFixture::List()
-{
-    return *ChecksumList::GetInstance();
-}
-
 void UiTestFixture::AddToList(const QStringList& paths)
 {
     for (const QString& path : paths)
         List().AddPath(path);
+}
+
+void UiTestFixture::LoadList()
+{
+    // The list in hand lets go of the settings file's folder before the new one claims it.
+    m_checksums = ChecksumList();
+    m_checksums = OpenAndRefresh(SettingsFilePath());
 }
 
 void UiTestFixture::ShowWindow()

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "store/ChecksumList.h"
 #include "tests/support/ScratchDir.h"
-#include "tests/support/SettingsDirectory.h"
 #include "tests/ui/RecordedMessage.h"
 #include "ui/CQuilletDlg.h"
 
@@ -18,14 +18,13 @@
 #include <optional>
 #include <vector>
 
-class ChecksumList;
 class CControlDlg;
 class CMD5MFCListCtrl;
 class QMenu;
 class QPushButton;
 class QWidget;
 
-// A main window over a shared list whose settings file lies in a fresh temporary directory.
+// A main window over a list of its own, whose settings file lies in a fresh temporary directory.
 // Message boxes are recorded instead of shown, so no test waits for a click.
 class UiTestFixture : public ::testing::Test {
 protected:
@@ -38,10 +37,16 @@ protected:
     // Three distinct files a.txt, b.txt and c.txt, whose paths go to m_a, m_b and m_c.
     void MakeThreeFiles();
     [[nodiscard]] QString PathIn(const QString& name) const;
+    // The list's settings file, Quillet.ini in the temporary directory.
+    [[nodiscard]] QString SettingsFilePath() const { return PathIn(QStringLiteral("Quillet.ini")); }
 
-    [[nodiscard]] static ChecksumList& List();
-    // Adds the files to the shared list, in order.
-    static void AddToList(const QStringList& paths);
+    [[nodiscard]] ChecksumList& List() { return m_checksums; }
+    [[nodiscard]] const ChecksumList& List() const { return m_checksums; }
+    // Adds the files to the list, in order.
+    void AddToList(const QStringList& paths);
+    // Opens the list again from the settings file in the temporary directory and refreshes it, as
+    // start-up does; the window shows the new list.
+    void LoadList();
 
     // Shows the main window (which fills the pane's rows) and waits until it is on screen.
     void ShowWindow();
@@ -78,8 +83,8 @@ protected:
 
     // The rows' paths, top to bottom, as the list control shows them.
     [[nodiscard]] QStringList RowPaths();
-    // The paths of the shared list's records, in order.
-    [[nodiscard]] static QStringList RecordPaths();
+    // The paths of the list's records, in order.
+    [[nodiscard]] QStringList RecordPaths();
     [[nodiscard]] std::vector<int> SelectedRows();
     [[nodiscard]] int CurrentRow();
 
@@ -90,7 +95,7 @@ protected:
     bool DragAndDropOnList(const QStringList& paths);
 
     ScratchDir m_dir;
-    SettingsDirectory m_settings{m_dir.path()};
+    ChecksumList m_checksums = ChecksumList::Open(SettingsFilePath());
     QString m_a;
     QString m_b;
     QString m_c;

@@ -2,7 +2,8 @@
 
 #include <QString>
 
-// What more than one part needs to know of the running process.
+// What the command line tells of the running process (ProcessCommandLine), from which start-up
+// makes the checksum list.
 struct AppEnvironment {
     // The executable's directory, absolute, without a trailing '/'. The root directory is the
     // empty text, so that m_exeDir + "/Quillet.ini" always names the file beside the executable
@@ -16,9 +17,3 @@ struct AppEnvironment {
     // The settings file, "Quillet.ini" in m_settingsDir.
     [[nodiscard]] QString SettingsFilePath() const { return m_settingsDir + QStringLiteral("/Quillet.ini"); }
 };
-
-// The one record of the process, created empty on first use. Not locked: start-up fills it before
-// the list is first loaded, and the loads and saves, which may run on a worker thread, only read it.
-[[nodiscard]] AppEnvironment* GetAppEnvironment();
-// Destroys the record, if any; a later GetAppEnvironment() makes a fresh, empty one.
-void ReleaseAppEnvironment();
