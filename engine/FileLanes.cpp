@@ -9,22 +9,32 @@
 
 namespace {
 
-// A piece as large as the file's own read-ahead goes straight from the system into the lane's
-// buffer, with no copy in between.
-constexpr std::size_t kPiece = CFile::kReadAheadSize;
+// The lanes' buffers together, which a piece of every lane fills: small enough to stay in the
+// core's second-level cache between the read that copies into them and the digest that reads them
+// (a thread that reads 32 files of 1 MiB in pieces of 256 KiB spends a third more processor time
+// than in pieces of 32 KiB). A piece goes straight from the system into its lane's buffer.
+constexpr std::size_t kLaneBuffers = 1 << 20;
+constexpr std::size_t kSmallestPiece = 32 * 1024;
+
+std::size_t PieceFor(std::size_t lanes)
+{
+    return std::clamp(kLaneBuffers / lanes, kSmallestPiece, CFile::kReadAheadSize);
+}
 
 }  // namespace
 
-FileLanes::FileLanes(std::size_t lanes, StatusFailure statusFailure, ReadMonitor* monitor, Open open)
+FileLanes::FileLanes(std::size_t lanes, StatusFailure statusFailure, ReadMonitor* monitor, Adopt adopt,
+                     FileCallBatch::Calls calls)
     : m_md5(md5::LaneKernelFor(lanes)), m_lanes(std::clamp<std::size_t>(lanes, 1, m_md5.Width())),
-      m_statusFailure(statusFailure), m_monitor(monitor), m_open(std::move(open))
+      m_statusFailure(statusFailure), m_monitor(monitor), m_adopt(std::move(adopt)), m_piece(PieceFor(m_lanes.size())),
+      m_calls(2 * m_lanes.size(), calls)
 {
 }
 
-std::unique_ptr<CFile> FileLanes::OpenForReading(const HeldFolder::Place& place, const QString& path,
-                                                 const CFileStatus& status)
+std::unique_ptr<CFile> FileLanes::AdoptForReading(FileDescriptor opened, const QString& path, const CFileStatus& status)
 {
-    return std::make_unique<CFile>(place, path, CFile::modeRead | CFile::shareDenyWrite | CFile::typeBinary, status);
+    return std::make_unique<CFile>(std::move(opened), path, CFile::modeRead | CFile::shareDenyWrite | CFile::typeBinary,
+                                   status);
 }
 
 void FileLanes::ReadAll(const Next& next, const std::vector<QString>& paths, const std::vector<PathStatus>& statuses,
@@ -37,77 +47,125 @@ void FileLanes::ReadAll(const Next& next, const std::vector<QString>& paths, con
     m_finished = &finished;
     bool more = true;
     for (;;) {
-        bool open = false;
         for (std::size_t lane = 0; lane < m_lanes.size(); ++lane) {
-            for (bool serving = true; serving;) {
-                try {
-                    switch (m_md5.StateOf(lane)) {
-                    case MultiMd5::Lane::Free:
-                        more = more && Start(lane);
-                        serving = more;
-                        break;
-                    case MultiMd5::Lane::Hungry:
-                        ReadPiece(lane);
-                        break;
-                    case MultiMd5::Lane::Done:
-                        Complete(lane);
-                        break;
-                    case MultiMd5::Lane::Busy:
-                        serving = false;
-                        break;
-                    }
-                } catch (const CFileException& error) {
-                    m_md5.Abandon(lane);
-                    Finish(lane, FailedChecksum(error));
-                }
-            }
-            open = open || m_md5.StateOf(lane) != MultiMd5::Lane::Free;
+            if (m_md5.StateOf(lane) == MultiMd5::Lane::Done)
+                Guarded(lane, [&] { Complete(lane); });
         }
-        if (!open && !more)
+        // The next files into the free lanes: their opens go with the closes just queued.
+        for (std::size_t lane = 0; lane < m_lanes.size() && more; ++lane) {
+            Started started = Started::Finished;
+            while (started == Started::Finished && m_md5.StateOf(lane) == MultiMd5::Lane::Free)
+                started = Start(lane);
+            if (started == Started::NoMoreFiles)
+                more = false;
+            if (started == Started::Deferred)
+                break;
+        }
+        Submit();
+        for (std::size_t lane = 0; lane < m_lanes.size(); ++lane) {
+            if (m_lanes[lane].open)
+                Guarded(lane, [&] { Opened(lane); });
+        }
+        // A piece of every file whose lane asks for one, in one submission.
+        for (std::size_t lane = 0; lane < m_lanes.size(); ++lane) {
+            if (m_md5.StateOf(lane) == MultiMd5::Lane::Hungry)
+                Guarded(lane, [&] { QueueRead(lane); });
+        }
+        Submit();
+        for (std::size_t lane = 0; lane < m_lanes.size(); ++lane) {
+            if (m_lanes[lane].reading)
+                Guarded(lane, [&] { TakeRead(lane); });
+        }
+        bool open = false;
+        for (std::size_t lane = 0; lane < m_lanes.size(); ++lane)
+            open = open || m_md5.StateOf(lane) != MultiMd5::Lane::Free;
+        if (!open && !more) {
+            Submit();
             return;
+        }
         m_md5.Run();
     }
 }
 
-bool FileLanes::Start(std::size_t lane)
+template <typename Step>
+void FileLanes::Guarded(std::size_t lane, Step step)
 {
-    const std::optional<std::size_t> index = (*m_next)();
+    try {
+        step();
+    } catch (const CFileException& error) {
+        m_md5.Abandon(lane);
+        Finish(lane, FailedChecksum(error));
+    }
+}
+
+FileLanes::Started FileLanes::Start(std::size_t lane)
+{
+    std::optional<std::size_t> index = std::exchange(m_deferred, std::nullopt);
     if (!index)
-        return false;
+        index = (*m_next)();
+    if (!index)
+        return Started::NoMoreFiles;
     Lane& l = m_lanes[lane];
     l.index = *index;
     l.path = &(*m_paths)[*index];
-    const PathStatus& status = (*m_statuses)[*index];
-    // After a cancel the files not yet started are not read at all.
-    if (m_monitor && m_monitor->IsCancelled())
-        throw CFileException(CFileException::cancelled, -1, *l.path);
-    if (std::optional<FileChecksum> outcome = OutcomeWithoutReading(*l.path, status, m_statusFailure)) {
-        Finish(lane, std::move(*outcome));
-        return true;
+    try {
+        const PathStatus& status = (*m_statuses)[*index];
+        // After a cancel the files not yet started are not read at all.
+        if (m_monitor && m_monitor->IsCancelled())
+            throw CFileException(CFileException::cancelled, -1, *l.path);
+        if (std::optional<FileChecksum> outcome = OutcomeWithoutReading(*l.path, status, m_statusFailure)) {
+            Finish(lane, std::move(*outcome));
+            return Started::Finished;
+        }
+        QByteArray native = EncodeFileSystemPath(*l.path);
+        // The opens queued name their files relative to the folder held until they are made.
+        const bool opening = std::any_of(m_lanes.begin(), m_lanes.end(), [](const Lane& other) { return other.open; });
+        if (opening && !m_folder.Keeps(native)) {
+            m_deferred = index;
+            return Started::Deferred;
+        }
+        l.native = std::move(native);
+        l.open = CFile::QueueOpen(m_calls, m_folder.PlaceOf(l.native), *l.path, status.m_status);
+        return Started::Opening;
+    } catch (const CFileException& error) {
+        Finish(lane, FailedChecksum(error));
+        return Started::Finished;
     }
-    const QByteArray native = EncodeFileSystemPath(*l.path);
-    const HeldFolder::Place place = m_folder.PlaceOf(native);
-    if (const DigestKind kind = m_kinds->empty() ? DigestKind::Md5 : (*m_kinds)[*index]; kind != DigestKind::Md5) {
-        // Read whole, in its turn, through the one-message digest; closed before it is handed over.
-        FileChecksum result = ChecksumOfOpenFile(*m_open(place, *l.path, status.m_status), *l.path, kind, m_monitor);
+}
+
+void FileLanes::Opened(std::size_t lane)
+{
+    Lane& l = m_lanes[lane];
+    const std::size_t slot = *std::exchange(l.open, std::nullopt);
+    const CFileStatus& status = (*m_statuses)[l.index].m_status;
+    l.file = m_adopt(CFile::TakeOpen(m_calls, slot, *l.path), *l.path, status);
+    if (const DigestKind kind = m_kinds->empty() ? DigestKind::Md5 : (*m_kinds)[l.index]; kind != DigestKind::Md5) {
+        // Read whole, in its turn, through the one-message digest.
+        FileChecksum result = ChecksumOfOpenFile(*l.file, *l.path, kind, m_monitor);
         Finish(lane, std::move(result));
-        return true;
+        return;
     }
-    l.file = m_open(place, *l.path, status.m_status);
     l.before = l.file->GetStatusAtOpen();
     l.readAgain = false;
     if (!l.buffer)
-        l.buffer = std::make_unique_for_overwrite<std::uint8_t[]>(kPiece);
+        l.buffer = std::make_unique_for_overwrite<std::uint8_t[]>(m_piece);
     m_md5.Begin(lane);
-    return true;
 }
 
-void FileLanes::ReadPiece(std::size_t lane)
+void FileLanes::QueueRead(std::size_t lane)
 {
     Lane& l = m_lanes[lane];
     if (m_monitor && m_monitor->IsCancelled())
         throw CFileException(CFileException::cancelled, -1, *l.path);
-    const unsigned n = l.file->Read(l.buffer.get(), kPiece);
+    l.read = l.file->QueueRead(m_calls, l.buffer.get(), static_cast<unsigned>(m_piece));
+    l.reading = true;
+}
+
+void FileLanes::TakeRead(std::size_t lane)
+{
+    Lane& l = m_lanes[lane];
+    l.reading = false;
+    const unsigned n = l.file->TakeRead(m_calls, l.read);
     if (m_monitor && n > 0)
         m_monitor->Count(n);
     if (n == 0)
@@ -137,6 +195,24 @@ void FileLanes::Complete(std::size_t lane)
 void FileLanes::Finish(std::size_t lane, FileChecksum result)
 {
     Lane& l = m_lanes[lane];
+    l.open.reset();
+    l.reading = false;
+    if (!l.file) {
+        (*m_finished)(l.index, std::move(result));
+        return;
+    }
+    // Handed over once the file is closed, with the next submission.
+    l.file->QueueClose(m_calls);
     l.file.reset();
-    (*m_finished)(l.index, std::move(result));
+    m_closing.emplace_back(l.index, std::move(result));
+}
+
+void FileLanes::Submit()
+{
+    if (m_calls.Queued() > 0)
+        m_calls.Submit();
+    m_handing.swap(m_closing);
+    for (auto& [index, result] : m_handing)
+        (*m_finished)(index, std::move(result));
+    m_handing.clear();
 }

@@ -27,6 +27,10 @@ std::vector<LaneKernel> SupportedLaneKernels()
         kernels.push_back({8, CompressLanesAvx2, "avx2"});
         kernels.push_back({16, CompressLanesAvx2Twice, "avx2x2"});
     }
+    if (__builtin_cpu_supports("avx512f")) {
+        kernels.push_back({16, CompressLanesAvx512, "avx512"});
+        kernels.push_back({32, CompressLanesAvx512Twice, "avx512x2"});
+    }
 #endif
     return kernels;
 }
@@ -39,11 +43,12 @@ LaneKernel BestLaneKernel()
 LaneKernel LaneKernelFor(std::size_t messages)
 {
     const std::vector<LaneKernel> kernels = SupportedLaneKernels();
-    for (const LaneKernel& kernel : kernels) {
-        if (kernel.width >= messages)
-            return kernel;
+    LaneKernel picked = kernels.back();
+    for (auto kernel = kernels.rbegin(); kernel != kernels.rend(); ++kernel) {
+        if (kernel->width >= messages && kernel->width < picked.width)
+            picked = *kernel;
     }
-    return kernels.back();
+    return picked;
 }
 
 }  // namespace md5

@@ -23,6 +23,9 @@ public:
 
     // The place of a path in the file system's encoding (EncodeFileSystemPath).
     [[nodiscard]] Place PlaceOf(const QByteArray& native);
+    // Whether the places given so far stay valid through PlaceOf(native): the path lies in the
+    // folder held, or needs none, or none is held.
+    [[nodiscard]] bool Keeps(const QByteArray& native) const;
 
 private:
     QByteArray m_path;

@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   g++ cmake ninja-build pkg-config
-  qt6-base-dev libgl-dev libssl-dev
+  qt6-base-dev libgl-dev libssl-dev liburing-dev
   fonts-noto-cjk qt6-translations-l10n
   "$@"
 )

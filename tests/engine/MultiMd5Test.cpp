@@ -101,7 +101,7 @@ const LaneMix kLaneMixes[] = {
 
 // The kernels by name, so that every one the dispatch can pick runs on this processor or is
 // reported as skipped.
-constexpr const char* kKernelNames[] = {"scalar", "sse2", "avx2", "avx2x2"};
+constexpr const char* kKernelNames[] = {"scalar", "sse2", "avx2", "avx2x2", "avx512", "avx512x2"};
 
 std::optional<md5::LaneKernel> KernelNamed(const std::string& name)
 {
@@ -210,22 +210,35 @@ TEST(MultiMd5Lanes, shouldPickTheWidestKernelTheProcessorRuns)
 #if defined(__x86_64__)
     EXPECT_EQ(KernelNamed("sse2").has_value(), __builtin_cpu_supports("sse2") != 0);
     EXPECT_EQ(KernelNamed("avx2").has_value(), __builtin_cpu_supports("avx2") != 0);
+    EXPECT_EQ(KernelNamed("avx512").has_value(), __builtin_cpu_supports("avx512f") != 0);
+    EXPECT_EQ(KernelNamed("avx512x2").has_value(), __builtin_cpu_supports("avx512f") != 0);
 #endif
 }
 
-TEST(MultiMd5Lanes, shouldPickTheNarrowestKernelThatHoldsTheMessages)
+// Of kernels of one width the later instruction set is the faster: AVX-512's sixteen lanes, where
+// the processor has them, rather than AVX2's two groups of eight.
+TEST(MultiMd5Lanes, shouldPickTheFastestOfTheNarrowestKernelsThatHoldTheMessages)
 {
     const std::vector<md5::LaneKernel> kernels = md5::SupportedLaneKernels();
     for (std::size_t messages = 0; messages <= 2 * md5::kMaxLanes; ++messages) {
         const md5::LaneKernel picked = md5::LaneKernelFor(messages);
-        std::size_t want = kernels.back().width;
-        for (auto kernel = kernels.rbegin(); kernel != kernels.rend(); ++kernel) {
-            if (kernel->width >= messages)
-                want = kernel->width;
+        std::optional<md5::LaneKernel> want;
+        for (const md5::LaneKernel& kernel : kernels) {
+            if (kernel.width >= messages && (!want || kernel.width <= want->width))
+                want = kernel;
         }
-        EXPECT_EQ(picked.width, want) << messages << " messages";
+        if (!want)
+            want = kernels.back();
+        EXPECT_STREQ(picked.name, want->name) << messages << " messages";
     }
     EXPECT_EQ(md5::LaneKernelFor(1).width, 1u);
+    EXPECT_STREQ(md5::LaneKernelFor(md5::kMaxLanes + 1).name, md5::BestLaneKernel().name);
+#if defined(__x86_64__)
+    if (__builtin_cpu_supports("avx512f")) {
+        EXPECT_STREQ(md5::LaneKernelFor(16).name, "avx512");
+        EXPECT_STREQ(md5::BestLaneKernel().name, "avx512x2");
+    }
+#endif
 }
 
 }  // namespace

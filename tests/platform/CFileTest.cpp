@@ -97,6 +97,45 @@ TEST_F(CFileTest, shouldCloseOnceAndRefuseReadsAfterwards)
     EXPECT_THROW((void)file.Read(&byte, 1), CFileException);
 }
 
+// Opened with the status of its path, read just before: the open file's own status is read only
+// where it is needed, and shows a file that is not regular, should one have taken the path's place
+// since. A device is refused before a second read from it, so no read is endless (/dev/zero); a
+// pipe when its status is asked for, or at its first read that fails.
+TEST_F(CFileTest, shouldRefuseWhatTookTheFilesPlaceAfterTheStatusOfItsPath)
+{
+    const QString path = Write(Pattern(100));
+    CFileStatus status;
+    ASSERT_TRUE(CFile::GetStatus(path, status));
+    {
+        CFile file(path, CFile::modeRead, status);
+        EXPECT_TRUE(file.GetStatusAtOpen().SameVersionAs(status));
+        EXPECT_EQ(file.GetStatusAtOpen().m_mode, status.m_mode);
+    }
+
+    CFile zero(QStringLiteral("/dev/zero"), CFile::modeRead, status);
+    std::vector<char> piece(1000);
+    std::size_t handedOut = 0;
+    try {
+        for (int i = 0; i < 10000; ++i)
+            handedOut += zero.Read(piece.data(), static_cast<unsigned>(piece.size()));
+        ADD_FAILURE() << "read " << handedOut << " bytes of a device";
+    } catch (const CFileException& error) {
+        EXPECT_EQ(error.m_cause, CFileException::invalidFile);
+        EXPECT_EQ(error.m_strFileName, QStringLiteral("/dev/zero"));
+    }
+    EXPECT_LE(handedOut, CFile::kReadAheadSize);
+
+    const QString pipe = m_dir.filePath("pipe");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    CFile fifo(pipe, CFile::modeRead | CFile::shareDenyWrite, status);
+    try {
+        static_cast<void>(fifo.GetStatus());
+        ADD_FAILURE() << "the status of a pipe";
+    } catch (const CFileException& error) {
+        EXPECT_EQ(error.m_cause, CFileException::invalidFile);
+    }
+}
+
 TEST_F(CFileTest, shouldReportTheLastWriteTimeAndSize)
 {
     const QString path = Write(Pattern(777));

@@ -74,17 +74,23 @@ TEST_F(HeldFolderTest, shouldHoldOneFolderForARunOfPathsInIt)
     const QByteArray a1 = EncodeFileSystemPath(m_dir.filePath("folder/1"));
     const QByteArray a2 = EncodeFileSystemPath(m_dir.filePath("folder/2"));
     const QByteArray b1 = EncodeFileSystemPath(m_dir.filePath("folder/inner/1"));
+    const QByteArray bare("name");
+    // Places given while no folder is held are the whole paths, which any other path keeps valid.
+    EXPECT_TRUE(folder.Keeps(a1));
     const HeldFolder::Place first = folder.PlaceOf(a1);
     EXPECT_STREQ(first.name, "1");
     EXPECT_NE(first.folder, AT_FDCWD);
+    EXPECT_TRUE(folder.Keeps(a2));
+    EXPECT_TRUE(folder.Keeps(bare));
+    EXPECT_FALSE(folder.Keeps(b1)) << "another folder closes the one held";
     const HeldFolder::Place second = folder.PlaceOf(a2);
     EXPECT_EQ(second.folder, first.folder);
     EXPECT_STREQ(second.name, "2");
     const HeldFolder::Place other = folder.PlaceOf(b1);
     EXPECT_STREQ(other.name, "1");
     EXPECT_NE(other.folder, AT_FDCWD);
+    EXPECT_FALSE(folder.Keeps(a1));
 
-    const QByteArray bare("name");
     EXPECT_EQ(folder.PlaceOf(bare).folder, AT_FDCWD);
     EXPECT_EQ(folder.PlaceOf(bare).name, bare.constData());
 }
