@@ -86,22 +86,6 @@ struct ParsedLine {
     std::optional<DigestKind> digest;  // none: the line's digits fit more than one digest
 };
 
-struct Tag {
-    QByteArrayView text;
-    DigestKind digest;
-};
-
-// None of the tags starts another, so the order does not matter.
-constexpr Tag kTags[] = {
-    {"MD5", DigestKind::Md5},
-    {"SHA1", DigestKind::Sha1},
-    {"SHA224", DigestKind::Sha224},
-    {"SHA256", DigestKind::Sha256},
-    {"SHA384", DigestKind::Sha384},
-    {"SHA512", DigestKind::Sha512},
-    {"BLAKE2b", DigestKind::Blake2b512},
-};
-
 // "<tag> (<name>) = <digits>" from just after the opening parenthesis. The name ends at the last
 // closing parenthesis, so that a name may hold parentheses itself.
 std::optional<ParsedLine> ParseTagged(QByteArrayView rest, bool escaped, DigestKind digest)
@@ -139,18 +123,21 @@ std::optional<ParsedLine> ParseTagged(QByteArrayView rest, bool escaped, DigestK
 std::optional<std::optional<ParsedLine>> ParseTagPrefix(QByteArrayView line, qsizetype i, bool escaped)
 {
     const QByteArrayView rest = line.sliced(i);
-    for (const Tag& tag : kTags) {
-        if (!rest.startsWith(tag.text))
+    // No digest's tag starts another's, so the order does not matter.
+    for (const DigestFacts& digest : kDigestTable) {
+        const QByteArrayView tag(digest.tag.data(), static_cast<qsizetype>(digest.tag.size()));
+        if (!rest.startsWith(tag))
             continue;
         const qsizetype n = line.size();
-        i += tag.text.size();
-        if (tag.digest == DigestKind::Blake2b512) {
+        i += tag.size();
+        if (!digest.tagLength.empty()) {
             // b2sum reads a length after a dash and takes the character after the tag as its end,
-            // whatever it is; of the lengths only 512 bits is read here.
+            // whatever it is; of the lengths only the digest's own is read.
+            const QByteArrayView ownLength(digest.tagLength.data(), static_cast<qsizetype>(digest.tagLength.size()));
             if (i < n && line[i] == '-') {
-                if (!line.sliced(i).startsWith("-512"))
+                if (!line.sliced(i).startsWith(ownLength))
                     return std::optional<ParsedLine>();
-                i += 4;
+                i += ownLength.size();
             } else if (i < n && line[i] != '(') {
                 ++i;
             }
@@ -158,7 +145,7 @@ std::optional<std::optional<ParsedLine>> ParseTagPrefix(QByteArrayView line, qsi
         if (i < n && line[i] == ' ')
             ++i;
         if (i < n && line[i] == '(')
-            return ParseTagged(line.sliced(i + 1), escaped, tag.digest);
+            return ParseTagged(line.sliced(i + 1), escaped, digest.kind);
         return std::optional<ParsedLine>();
     }
     return std::nullopt;
@@ -289,25 +276,22 @@ Md5SumExport FormatChecksumFile(const std::vector<PathChecksum>& files)
 
 std::optional<DigestKind> DigestOfChecksumFileName(const QString& checksumFilePath)
 {
-    static const struct {
-        QByteArrayView stem;
-        DigestKind digest;
-    } kNames[] = {
-        {"md5", DigestKind::Md5},       {"sha1", DigestKind::Sha1},         {"sha224", DigestKind::Sha224},
-        {"sha256", DigestKind::Sha256}, {"sha384", DigestKind::Sha384},     {"sha512", DigestKind::Sha512},
-        {"b2", DigestKind::Blake2b512}, {"blake2", DigestKind::Blake2b512}, {"blake2b", DigestKind::Blake2b512},
-    };
     const QByteArray name =
         EncodeFileName(QStringView(checksumFilePath).sliced(checksumFilePath.lastIndexOf(u'/') + 1)).toLower();
     const qsizetype firstDot = name.indexOf('.');
     const QByteArrayView base = firstDot < 0 ? QByteArrayView(name) : QByteArrayView(name).first(firstDot);
     const qsizetype lastDot = name.lastIndexOf('.');
     const QByteArrayView extension = lastDot < 0 ? QByteArrayView() : QByteArrayView(name).sliced(lastDot + 1);
-    for (const auto& known : kNames) {
-        for (const QByteArrayView word : {base, extension}) {
-            if (word == known.stem || (word.startsWith(known.stem) && (word.sliced(known.stem.size()) == "sum" ||
-                                                                       word.sliced(known.stem.size()) == "sums")))
-                return known.digest;
+    for (const DigestFacts& digest : kDigestTable) {
+        for (const std::string_view known : digest.fileNameWords) {
+            if (known.empty())
+                continue;
+            const QByteArrayView stem(known.data(), static_cast<qsizetype>(known.size()));
+            for (const QByteArrayView word : {base, extension}) {
+                if (word == stem || (word.startsWith(stem) &&
+                                     (word.sliced(stem.size()) == "sum" || word.sliced(stem.size()) == "sums")))
+                    return digest.kind;
+            }
         }
     }
     return std::nullopt;

@@ -1,35 +1,30 @@
 #include "engine/DigestKind.h"
 
-#include <array>
+#include <algorithm>
 
 namespace {
 
-struct DigestFacts {
-    const char16_t* name;
-    std::size_t size;
-};
-
-// In the order of DigestKind.
-constexpr std::array<DigestFacts, std::size(kAllDigestKinds)> kFacts = {{
-    {u"MD5", 16},
-    {u"SHA-1", 20},
-    {u"SHA-224", 28},
-    {u"SHA-256", 32},
-    {u"SHA-384", 48},
-    {u"SHA-512", 64},
-    {u"BLAKE2b-512", 64},
-}};
-
-const DigestFacts& FactsOf(DigestKind kind)
+constexpr bool IsInTheOrderOfDigestKind()
 {
-    return kFacts.at(static_cast<std::size_t>(kind));
+    for (std::size_t i = 0; i < std::size(kDigestTable); ++i) {
+        if (kDigestTable[i].kind != kAllDigestKinds[i])
+            return false;
+    }
+    return std::size(kDigestTable) == std::size(kAllDigestKinds);
 }
+static_assert(IsInTheOrderOfDigestKind(), "one row per digest, in the order of DigestKind");
 
 }  // namespace
 
+const DigestFacts& FactsOf(DigestKind kind)
+{
+    return kDigestTable[static_cast<std::size_t>(kind)];
+}
+
 QString DigestName(DigestKind kind)
 {
-    return QString::fromUtf16(FactsOf(kind).name);
+    const std::u16string_view name = FactsOf(kind).name;
+    return QString::fromUtf16(name.data(), static_cast<qsizetype>(name.size()));
 }
 
 std::size_t DigestSize(DigestKind kind)
@@ -40,9 +35,19 @@ std::size_t DigestSize(DigestKind kind)
 std::vector<DigestKind> DigestsOfHexLength(std::size_t digits)
 {
     std::vector<DigestKind> kinds;
-    for (const DigestKind kind : kAllDigestKinds) {
-        if (DigestHexLength(kind) == digits)
-            kinds.push_back(kind);
+    for (const DigestFacts& digest : kDigestTable) {
+        if (2 * digest.size == digits)
+            kinds.push_back(digest.kind);
     }
     return kinds;
+}
+
+std::vector<std::size_t> DigestHexLengths()
+{
+    std::vector<std::size_t> lengths;
+    for (const DigestFacts& digest : kDigestTable)
+        lengths.push_back(2 * digest.size);
+    std::sort(lengths.begin(), lengths.end());
+    lengths.erase(std::unique(lengths.begin(), lengths.end()), lengths.end());
+    return lengths;
 }

@@ -18,6 +18,7 @@
 #include <QClipboard>
 #include <QFontDatabase>
 #include <QGuiApplication>
+#include <QStringList>
 
 #include <memory>
 #include <optional>
@@ -52,6 +53,16 @@ QString NothingToVerifyText(const ChecksumFileDocument& document, const QString&
                 .arg(QString::number(ambiguous.count), QString::number(ambiguous.first));
     }
     return text;
+}
+
+// "32, 40, 56, 64, 96 または 128": the numbers of digits of the digests the program knows.
+QString DigitCountsText()
+{
+    QStringList counts;
+    for (const std::size_t length : DigestHexLengths())
+        counts << QString::number(length);
+    const QString last = counts.takeLast();
+    return counts.isEmpty() ? last : counts.join(QStringLiteral(", ")) + QStringLiteral(" または ") + last;
 }
 
 // Digits on lines of 64 at most, so that a 128-digit digest stays within a box of normal width and
@@ -173,8 +184,7 @@ void ChecksumFileCommands::OnCompareWithClipboard(const CommandContext& context)
     if (!copied) {
         MessageService::ShowMessageBox(
             QMessageBox::Warning,
-            QStringLiteral(
-                "クリップボードにチェックサム (32, 40, 56, 64, 96 または 128 桁の 16 進数) が見つかりません。"));
+            QStringLiteral("クリップボードにチェックサム (%1 桁の 16 進数) が見つかりません。").arg(DigitCountsText()));
         return;
     }
     const std::vector<DigestKind> kinds = DigestsOfHexLength(static_cast<std::size_t>(copied->size()));

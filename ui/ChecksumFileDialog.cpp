@@ -1,10 +1,12 @@
 #include "ui/ChecksumFileDialog.h"
 
+#include "engine/DigestKind.h"
 #include "ui/DialogAnswerSeam.h"
 #include "ui/FileDialogDetails.h"
 #include "ui/LastFolder.h"
 
 #include <QFileDialog>
+#include <QStringList>
 #include <QWidget>
 
 #include <utility>
@@ -18,6 +20,19 @@ DialogAnswerSeam& NextAnswer()
 }
 
 const QString kAllFiles = QStringLiteral("全て(*.*) (*)");
+
+// The names the tools give their checksum files: each digest's extension (x.sha256), the names in
+// capitals (MD5SUMS, SHA256SUMS), and the .txt that many downloads use (SHA256SUMS.txt). The file
+// dialog matches them in any case.
+QString ChecksumFilesFilter()
+{
+    QStringList patterns;
+    for (const DigestFacts& digest : kDigestTable)
+        patterns << QString::fromUtf16(digest.filterPattern.data(),
+                                       static_cast<qsizetype>(digest.filterPattern.size()));
+    patterns << QStringLiteral("*SUMS") << QStringLiteral("*.txt");
+    return QStringLiteral("チェックサムファイル (%1)").arg(patterns.join(u' '));
+}
 
 std::optional<QString> Run(QFileDialog& dialog)
 {
@@ -53,11 +68,7 @@ std::optional<QString> ChecksumFileDialog::GetOpenFileName(QWidget* owner)
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setWindowTitle(QStringLiteral("検証するチェックサムファイルを開く"));
-    // The names the tools give their checksum files (MD5SUMS, SHA256SUMS.txt, x.sha256, B2SUMS, ...)
-    // and the .txt that many downloads use; the file dialog matches them in any case.
-    dialog.setNameFilters({QStringLiteral("チェックサムファイル (*.md5 *.txt *SUMS *.sha1 *.sha224 *.sha256 *.sha384 "
-                                          "*.sha512 *.b2)"),
-                           kAllFiles});
+    dialog.setNameFilters({ChecksumFilesFilter(), kAllFiles});
     return Run(dialog);
 }
 

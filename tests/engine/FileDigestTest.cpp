@@ -115,6 +115,7 @@ TEST(DigestKindTest, shouldTellEveryDigestByItsLengthButTheTwoOf128Digits)
     EXPECT_EQ(DigestsOfHexLength(128), (std::vector<DigestKind>{DigestKind::Sha512, DigestKind::Blake2b512}));
     for (const std::size_t other : {0, 31, 33, 48, 127, 129})
         EXPECT_TRUE(DigestsOfHexLength(other).empty()) << other;
+    EXPECT_EQ(DigestHexLengths(), (std::vector<std::size_t>{32, 40, 56, 64, 96, 128}));
 }
 
 class FileDigestTest : public testing::Test {

@@ -469,7 +469,8 @@ TEST_F(ChecksumFileCommandsTest, shouldOpenTheVerifyDialogOnChecksumFilesUnderAT
 
     EXPECT_EQ(title, QStringLiteral("検証するチェックサムファイルを開く"));
     ASSERT_EQ(filters.size(), 2);
-    EXPECT_TRUE(filters[0].contains(QStringLiteral("*.md5 *.txt"))) << filters[0].toStdString();
+    EXPECT_EQ(filters[0], QStringLiteral("チェックサムファイル (*.md5 *.sha1 *.sha224 *.sha256 *.sha384 *.sha512 *.b2 "
+                                         "*SUMS *.txt)"));
     EXPECT_EQ(filters[1], QStringLiteral("全て(*.*) (*)"));
     listed.sort();
     QStringList expected = checksumFiles;
