@@ -1,13 +1,12 @@
 #include "app/CommandLine.h"
 
 #include "QtPrinters.h"
+#include "tests/support/NamedRows.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
-
-#include <ostream>
 
 namespace {
 
@@ -19,11 +18,6 @@ struct SwitchCase {
     QStringList arguments;
     int expectedCount;
 };
-
-void PrintTo(const SwitchCase& testCase, std::ostream* os)
-{
-    *os << testCase.name;
-}
 
 class SwitchCountTest : public ::testing::TestWithParam<SwitchCase> {};
 
@@ -46,7 +40,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, SwitchCountTest,
                                            SwitchCase{"doubleDash", {"/opt/q/quillet", "--Q406"}, 0},
                                            SwitchCase{"withoutDash", {"/opt/q/quillet", "Q406"}, 0},
                                            SwitchCase{"asPath", {"/opt/q/-Q406"}, 0}, SwitchCase{"emptyList", {}, 0}),
-                         [](const ::testing::TestParamInfo<SwitchCase>& info) { return std::string(info.param.name); });
+                         RowName());
 
 struct DirectoryCase {
     const char* name;
@@ -55,11 +49,6 @@ struct DirectoryCase {
     QString runningDir;
     QString expectedDir;
 };
-
-void PrintTo(const DirectoryCase& testCase, std::ostream* os)
-{
-    *os << testCase.name;
-}
 
 class ExeDirTest : public ::testing::TestWithParam<DirectoryCase> {};
 
@@ -100,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P(
         DirectoryCase{"rootByParent", {"../../quillet"}, kStartDir, kRunningDir, ""},
         DirectoryCase{"relativeFromRoot", {"opt/quillet"}, "/", kRunningDir, "/opt"},
         DirectoryCase{"runningDirRoot", {"quillet"}, kStartDir, "/", ""}),
-    [](const ::testing::TestParamInfo<DirectoryCase>& info) { return std::string(info.param.name); });
+    RowName());
 
 struct SettingsDirectoryCase {
     const char* name;
@@ -135,7 +124,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SettingsDirectoryCase{"systemFolderWritableByRoot", true, true, false, "",
                                             "/home/u/.config/quillet"},
                       SettingsDirectoryCase{"systemFolderHoldingAFile", true, true, true, "/cfg", "/cfg/quillet"}),
-    [](const ::testing::TestParamInfo<SettingsDirectoryCase>& info) { return std::string(info.param.name); });
+    RowName());
 
 struct SystemFolderCase {
     const char* name;
@@ -159,9 +148,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, FixedSystemFolderTest,
                                            SystemFolderCase{"belowUsrBin", "/usr/bin/sub", false},
                                            SystemFolderCase{"home", "/home/u/quillet/build/release", false},
                                            SystemFolderCase{"root", "", false}),
-                         [](const ::testing::TestParamInfo<SystemFolderCase>& info) {
-                             return std::string(info.param.name);
-                         });
+                         RowName());
 
 class PackageManagerListTest : public ::testing::Test {
 protected:

@@ -6,6 +6,7 @@
 
 #include "platform/CFileException.h"
 
+#include "tests/support/NamedRows.h"
 #include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -115,6 +116,6 @@ INSTANTIATE_TEST_SUITE_P(Changes, FileLanesTest,
                          testing::Values(ChangeCase{"unchanged", 0, true, 7 * 611 + 5000},
                                          ChangeCase{"changedOnce", 1, true, 1001},
                                          ChangeCase{"changedTwice", 2, false, 2001}),
-                         [](const testing::TestParamInfo<ChangeCase>& info) { return info.param.name; });
+                         RowName());
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "ui/ProgressWindow.h"
 
 #include "engine/WorkProgress.h"
+#include "platform/FileSystemPath.h"
+#include "tests/support/NamedRows.h"
 #include "ui/AppIcon.h"
 #include "ui/ProgressText.h"
 
@@ -39,7 +41,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SizeCase{"thousandsOfMebibytes", 1234 * 1024 * 1024ULL + 512 * 1024, "1,234.5 MiB"},
                       SizeCase{"twentyGibibytes", 20ULL * 1024 * 1024 * 1024, "20.0 GiB"},
                       SizeCase{"largestSize", UINT64_MAX, "16,777,216.0 TiB"}),
-    [](const ::testing::TestParamInfo<SizeCase>& info) { return std::string(info.param.name); });
+    RowName());
 
 struct EstimateCase {
     const char* name;
@@ -65,9 +67,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, ProgressTextEstimate,
                                            EstimateCase{"tooSoonToTell", 50, 100, 999, std::nullopt},
                                            EstimateCase{"allDone", 100, 100, 5000, std::nullopt},
                                            EstimateCase{"nothingToRead", 0, 0, 5000, std::nullopt}),
-                         [](const ::testing::TestParamInfo<EstimateCase>& info) {
-                             return std::string(info.param.name);
-                         });
+                         RowName());
 
 struct TimeLeftCase {
     const char* name;
@@ -87,9 +87,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, ProgressTextTimeLeft,
                                            TimeLeftCase{"justBelowAMinute", 59, "残り約 59 秒"},
                                            TimeLeftCase{"minutesAndSeconds", 125, "残り約 2 分 05 秒"},
                                            TimeLeftCase{"hoursAndMinutes", 3720, "残り約 1 時間 02 分"}),
-                         [](const ::testing::TestParamInfo<TimeLeftCase>& info) {
-                             return std::string(info.param.name);
-                         });
+                         RowName());
 
 TEST(ProgressWindowTest, shouldShowTheShareOfBytesTheSizesAndTheProgramsIcon)
 {
