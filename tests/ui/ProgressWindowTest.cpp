@@ -110,6 +110,61 @@ TEST(ProgressWindowTest, shouldShowTheShareOfBytesTheSizesAndTheProgramsIcon)
     EXPECT_EQ(window.windowIcon().pixmap(32).toImage(), LoadAppIcon().pixmap(32).toImage());
 }
 
+// The text of the progress window's line for the file being read.
+QString ShownFileLine(const QString& path)
+{
+    WorkProgress progress;
+    progress.SetCurrentFile(path);
+    ProgressWindow window(progress, QStringLiteral("検証中"));
+    window.show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+    return window.findChild<QLabel*>(QStringLiteral("progressFile"))->text();
+}
+
+struct ShownPathCase {
+    const char* name;
+    QString path;
+    QString shown;  // after "読み込み中: "
+};
+
+class ProgressWindowPath : public ::testing::TestWithParam<ShownPathCase> {};
+
+// The end of the path names the file; a path of any length is laid out at every refresh in the time
+// of a short one.
+TEST_P(ProgressWindowPath, shouldShowTheEndOfThePathAtMost120Characters)
+{
+    EXPECT_EQ(ShownFileLine(GetParam().path), QStringLiteral("読み込み中: ") + GetParam().shown);
+}
+
+const QString kEmoji = QStringLiteral("😀");
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, ProgressWindowPath,
+    ::testing::Values(ShownPathCase{"shortPathWhole", QStringLiteral("/data/a.txt"), QStringLiteral("/data/a.txt")},
+                      ShownPathCase{"pathOf120Whole", QStringLiteral("/") + QString(119, u'x'),
+                                    QStringLiteral("/") + QString(119, u'x')},
+                      ShownPathCase{"pathOf121Cut", QString(115, u'x') + QStringLiteral("/a.txt"),
+                                    QStringLiteral("…") + QString(114, u'x') + QStringLiteral("/a.txt")},
+                      // 60 characters of two code units each end the path: the cut falls inside the first one.
+                      ShownPathCase{"cutBesideACharacterOfTwoUnits",
+                                    QString(10, u'a') + kEmoji.repeated(60) + QStringLiteral("b"),
+                                    QStringLiteral("…") + kEmoji.repeated(59) + QStringLiteral("b")},
+                      ShownPathCase{"rawBytesShownAfterTheCut",
+                                    QString(200, u'x') + DecodeFileName(QByteArray("\xFF.txt")),
+                                    QStringLiteral("…") + QString(115, u'x') + QStringLiteral("\\xFF.txt")},
+                      ShownPathCase{"rawByteAtTheCutKept",
+                                    QStringLiteral("y") + DecodeFileName(QByteArray("\xFF")) + QString(119, u'x'),
+                                    QStringLiteral("…\\xFF") + QString(119, u'x')}),
+    RowName());
+
+// A checksum file may name a file of any length: a name of ten million characters once kept the
+// window's thread laying out its line for minutes.
+TEST(ProgressWindowTest, shouldShowTheEndOfAPathOfTenMillionCharacters)
+{
+    const QString path = QStringLiteral("/") + QString(10'000'000, u'x') + QStringLiteral("/a.txt");
+    EXPECT_EQ(ShownFileLine(path), QStringLiteral("読み込み中: …") + QString(114, u'x') + QStringLiteral("/a.txt"));
+}
+
 TEST(ProgressWindowTest, shouldShowTheTimeLeftOnceItCanBeTold)
 {
     WorkProgress progress;
