@@ -55,8 +55,11 @@ cmake -S . -B "$tsan" -G Ninja \
   -DQUILLET_TSAN=ON \
   -DQUILLET_TESTS=ON
 cmake --build "$tsan" --target store_tests checksumfile_tests ui_tests app_tests
+# GLib, under Qt's event loop in every Qt thread, keeps freed blocks in caches of its own and hands
+# them from thread to thread under locks the sanitizer cannot see, so that it takes their reuse for
+# a race; G_SLICE=always-malloc makes it use malloc and free, which the sanitizer follows.
 for program in store/store_tests checksumfile/checksumfile_tests ui/ui_tests app/app_tests; do
-  QT_QPA_PLATFORM=offscreen TZ=UTC \
+  QT_QPA_PLATFORM=offscreen TZ=UTC G_SLICE=always-malloc \
     TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:die_after_fork=0:suppressions=$PWD/tests/tsan-suppressions.txt" \
     "$tsan/tests/$program" --gtest_brief=1
 done

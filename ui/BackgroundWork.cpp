@@ -28,6 +28,11 @@ BackgroundWork::BackgroundWork(QWidget* blocked) : m_blocked(blocked)
         if (m_window)
             m_window->Update();
     });
+    // The connection, and the call it holds, is made here on the window's thread: the work thread
+    // then hands over nothing of its own that this thread reads before it joins that thread. Qt's
+    // event queue orders the two threads by locks that ThreadSanitizer cannot see; the join by one
+    // it can.
+    connect(this, &BackgroundWork::Computed, this, &BackgroundWork::OnComputed, Qt::QueuedConnection);
 }
 
 BackgroundWork::~BackgroundWork()
@@ -61,7 +66,7 @@ bool BackgroundWork::Start(const QString& title, std::function<void(WorkProgress
         } catch (...) {
             m_failure = std::current_exception();
         }
-        QMetaObject::invokeMethod(this, &BackgroundWork::OnComputed, Qt::QueuedConnection);
+        emit Computed(QPrivateSignal());
     });
     m_showTimer.start(g_progressDelayMs);
     m_refreshTimer.start(kProgressRefreshMs);

@@ -49,6 +49,8 @@ public:
 signals:
     // The work has ended and its result has been applied (or its error reported).
     void Finished();
+    // The work thread's last word: the reading has ended. Handled on this object's thread.
+    void Computed(QPrivateSignal);
 
 private:
     void ShowProgress();

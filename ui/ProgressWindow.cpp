@@ -10,6 +10,25 @@
 
 #include <algorithm>
 
+namespace {
+
+// Characters shown of the path being read: its end, which names the file. A path of any length
+// then costs the label's layout, which runs at every refresh, no more than this.
+constexpr qsizetype kShownCharacters = 120;
+
+QString ShownPath(const QString& path)
+{
+    if (path.size() <= kShownCharacters)
+        return DisplayFileName(path);
+    qsizetype from = path.size() - kShownCharacters;
+    // Not through a character of two units; a lone one stands for a byte of a name that is not UTF-8.
+    if (path[from].isLowSurrogate() && path[from - 1].isHighSurrogate())
+        ++from;
+    return QStringLiteral("…") + DisplayFileName(QStringView(path).sliced(from));
+}
+
+}  // namespace
+
 ProgressWindow::ProgressWindow(WorkProgress& progress, const QString& title, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_progress(progress)
 {
@@ -47,7 +66,7 @@ void ProgressWindow::Update()
 {
     const std::uint64_t done = m_progress.m_reads.bytesRead.load();
     const std::uint64_t total = std::max(done, m_progress.m_bytesTotal.load());
-    m_file.setText(QStringLiteral("読み込み中: %1").arg(DisplayFileName(m_progress.GetCurrentFile())));
+    m_file.setText(QStringLiteral("読み込み中: %1").arg(ShownPath(m_progress.GetCurrentFile())));
     m_counts.setText(QStringLiteral("%1 / %2 ファイル　%3 / %4")
                          .arg(m_progress.m_filesDone.load())
                          .arg(m_progress.m_filesTotal.load())

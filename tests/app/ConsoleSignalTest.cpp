@@ -3,6 +3,7 @@
 
 #include "ProbeProcess.h"
 #include "QtPrinters.h"
+#include "tests/support/NamedRows.h"
 
 #include <gtest/gtest.h>
 
@@ -35,11 +36,6 @@ struct SignalCase {
     int signalNumber;
 };
 
-void PrintTo(const SignalCase& testCase, std::ostream* os)
-{
-    *os << testCase.name;
-}
-
 class ShutdownSignalTest : public ConsoleSignalTest, public ::testing::WithParamInterface<SignalCase> {};
 
 // Outside diagnostic mode a logout, a kill or Ctrl+C in the starting terminal ends the run as Esc
@@ -61,18 +57,13 @@ TEST_P(ShutdownSignalTest, shouldCloseTheWindowWithoutTheSwitch)
 INSTANTIATE_TEST_SUITE_P(Rows, ShutdownSignalTest,
                          ::testing::Values(SignalCase{"termination", SIGTERM}, SignalCase{"interrupt", SIGINT},
                                            SignalCase{"hang_up", SIGHUP}),
-                         [](const ::testing::TestParamInfo<SignalCase>& info) { return std::string(info.param.name); });
+                         RowName());
 
 struct DefaultActionCase {
     const char* name;
     QStringList arguments;
     int signalNumber;
 };
-
-void PrintTo(const DefaultActionCase& testCase, std::ostream* os)
-{
-    *os << testCase.name;
-}
 
 class DefaultActionTest : public ConsoleSignalTest, public ::testing::WithParamInterface<DefaultActionCase> {};
 
@@ -92,9 +83,6 @@ TEST_P(DefaultActionTest, shouldEndWithoutClosing)
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, DefaultActionTest,
-                         ::testing::Values(DefaultActionCase{"hangUpWithSwitch", {"-Q406"}, SIGHUP}),
-                         [](const ::testing::TestParamInfo<DefaultActionCase>& info) {
-                             return std::string(info.param.name);
-                         });
+                         ::testing::Values(DefaultActionCase{"hangUpWithSwitch", {"-Q406"}, SIGHUP}), RowName());
 
 }  // namespace

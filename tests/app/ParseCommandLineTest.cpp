@@ -3,13 +3,12 @@
 #include "app/AppEnvironment.h"
 
 #include "QtPrinters.h"
+#include "tests/support/NamedRows.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
-
-#include <ostream>
 
 namespace {
 
@@ -21,11 +20,6 @@ struct SwitchCase {
     QStringList arguments;
     int expectedCount;
 };
-
-void PrintTo(const SwitchCase& testCase, std::ostream* os)
-{
-    *os << testCase.name;
-}
 
 class SwitchCountTest : public ::testing::TestWithParam<SwitchCase> {};
 
@@ -48,7 +42,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, SwitchCountTest,
                                            SwitchCase{"doubleDash", {"/opt/q/quillet", "--Q406"}, 0},
                                            SwitchCase{"withoutDash", {"/opt/q/quillet", "Q406"}, 0},
                                            SwitchCase{"asPath", {"/opt/q/-Q406"}, 0}, SwitchCase{"emptyList", {}, 0}),
-                         [](const ::testing::TestParamInfo<SwitchCase>& info) { return std::string(info.param.name); });
+                         RowName());
 
 struct DirectoryCase {
     const char* name;
@@ -57,11 +51,6 @@ struct DirectoryCase {
     QString runningDir;
     QString expectedDir;
 };
-
-void PrintTo(const DirectoryCase& testCase, std::ostream* os)
-{
-    *os << testCase.name;
-}
 
 class ExeDirTest : public ::testing::TestWithParam<DirectoryCase> {};
 
@@ -102,7 +91,7 @@ INSTANTIATE_TEST_SUITE_P(
         DirectoryCase{"rootByParent", {"../../quillet"}, kStartDir, kRunningDir, ""},
         DirectoryCase{"relativeFromRoot", {"opt/quillet"}, "/", kRunningDir, "/opt"},
         DirectoryCase{"runningDirRoot", {"quillet"}, kStartDir, "/", ""}),
-    [](const ::testing::TestParamInfo<DirectoryCase>& info) { return std::string(info.param.name); });
+    RowName());
 
 struct SettingsDirectoryCase {
     const char* name;
@@ -137,7 +126,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SettingsDirectoryCase{"systemFolderWritableByRoot", true, true, false, "",
                                             "/home/u/.config/quillet"},
                       SettingsDirectoryCase{"systemFolderHoldingAFile", true, true, true, "/cfg", "/cfg/quillet"}),
-    [](const ::testing::TestParamInfo<SettingsDirectoryCase>& info) { return std::string(info.param.name); });
+    RowName());
 
 struct SystemFolderCase {
     const char* name;
@@ -161,9 +150,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, FixedSystemFolderTest,
                                            SystemFolderCase{"belowUsrBin", "/usr/bin/sub", false},
                                            SystemFolderCase{"home", "/home/u/quillet/build/release", false},
                                            SystemFolderCase{"root", "", false}),
-                         [](const ::testing::TestParamInfo<SystemFolderCase>& info) {
-                             return std::string(info.param.name);
-                         });
+                         RowName());
 
 class PackageManagerListTest : public ::testing::Test {
 protected:

@@ -1,9 +1,9 @@
 #include "checksumfile/DigestHexSearch.h"
+#include "tests/support/NamedRows.h"
 
 #include <gtest/gtest.h>
 
 #include <optional>
-#include <ostream>
 #include <string>
 
 namespace {
@@ -24,11 +24,6 @@ struct SearchCase {
     QString text;
     std::optional<QString> found;
 };
-
-void PrintTo(const SearchCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
 
 class FindDigestHexTest : public testing::TestWithParam<SearchCase> {};
 
@@ -73,6 +68,6 @@ INSTANTIATE_TEST_SUITE_P(
         SearchCase{"fullWidthDigitsAreNotHex",
                    QStringLiteral("９００１５０９８３ｃｄ２４ｆｂ０ｄ６９６３ｆ７ｄ２８ｅ１７ｆ７２"), std::nullopt},
         SearchCase{"empty", QString(), std::nullopt}),
-    [](const testing::TestParamInfo<SearchCase>& info) { return std::string(info.param.name); });
+    RowName());
 
 }  // namespace

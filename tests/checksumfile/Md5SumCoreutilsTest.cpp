@@ -12,6 +12,7 @@
 #include "tests/support/Md5sumTool.h"
 #include "tests/support/ScratchDir.h"
 
+#include "tests/support/NamedRows.h"
 #include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -19,7 +20,6 @@
 #include <QDir>
 
 #include <iterator>
-#include <ostream>
 #include <string>
 #include <vector>
 
@@ -216,12 +216,12 @@ void ExpectSameVerdictsAsTheTool(const QString& tool, const QString& quilletFile
 }
 
 struct WrittenByTool {
-    const char* label;
-    const char* tool;     // md5sum, sha256sum, ...
-    const char* name;     // of the checksum file, which gives the digest of its untagged lines
-    const char* options;  // for the tool writing the file
-    bool crlf;            // line ends turned into CR LF
-    bool byteOrderMark;   // Quillet's copy starts with one; md5sum judges the copy without
+    const char* name;
+    const char* tool;      // md5sum, sha256sum, ...
+    const char* fileName;  // of the checksum file, which gives the digest of its untagged lines
+    const char* options;   // for the tool writing the file
+    bool crlf;             // line ends turned into CR LF
+    bool byteOrderMark;    // Quillet's copy starts with one; md5sum judges the copy without
 };
 
 class ToolWritesQuilletChecks : public Md5SumCoreutilsTest, public testing::WithParamInterface<WrittenByTool> {};
@@ -239,16 +239,16 @@ TEST_P(ToolWritesQuilletChecks, shouldGiveTheToolsVerdictsLineForLine)
     const md5sumtool::Run written =
         Shell(m_dir.filePath(QStringLiteral("data")),
               QStringLiteral("%1 %2 -- * > ../sums && mv ../sums '%3'")
-                  .arg(QString::fromLatin1(c.tool), QString::fromLatin1(c.options), QString::fromLatin1(c.name)));
+                  .arg(QString::fromLatin1(c.tool), QString::fromLatin1(c.options), QString::fromLatin1(c.fileName)));
     ASSERT_EQ(written.exitCode, 0) << written.err.toStdString();
-    const QString judged = m_dir.filePath(QStringLiteral("data/") + QString::fromLatin1(c.name));
+    const QString judged = m_dir.filePath(QStringLiteral("data/") + QString::fromLatin1(c.fileName));
     QByteArray content = ReadFile(judged);
     if (c.crlf)
         content.replace("\n", "\r\n");
     WriteFile(judged, content);
     QString quillet = judged;
     if (c.byteOrderMark) {
-        quillet = m_dir.filePath(QStringLiteral("data/with-mark-") + QString::fromLatin1(c.name));
+        quillet = m_dir.filePath(QStringLiteral("data/with-mark-") + QString::fromLatin1(c.fileName));
         WriteFile(quillet, "\xEF\xBB\xBF" + content);
     }
 
@@ -264,7 +264,7 @@ TEST_P(ToolWritesQuilletChecks, shouldGiveTheToolsVerdictsLineForLine)
 
     const int all = static_cast<int>(std::size(kNames)) + 4;
     const Counts expected{all - 3 - (forbidden ? 1 : 0), 1, 2 + (forbidden ? 1 : 0), 0};
-    ExpectSameVerdictsAsTheTool(QString::fromLatin1(c.tool), quillet, judged, expected, c.label);
+    ExpectSameVerdictsAsTheTool(QString::fromLatin1(c.tool), quillet, judged, expected, c.name);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -297,15 +297,15 @@ INSTANTIATE_TEST_SUITE_P(
                     WrittenByTool{"b2Tagged", "b2sum", "sums", "--tag", false, false},
                     WrittenByTool{"b2TaggedCrlf", "b2sum", "B2SUMS", "--tag", true, false},
                     WrittenByTool{"b2Crlf", "b2sum", "x.b2", "", true, false}),
-    [](const testing::TestParamInfo<WrittenByTool>& info) { return std::string(info.param.label); });
+    RowName());
 
 // Checksum files written by hand, as users and other tools write them.
 struct HandWritten {
-    const char* label;
+    const char* name;
     std::vector<QByteArray> lines;
     Counts expected;
     const char* tool = "md5sum";
-    const char* name = "hand.md5";  // gives the digest of the untagged lines
+    const char* fileName = "hand.md5";  // gives the digest of the untagged lines
 };
 
 const QByteArray H = kHexOfAbc;
@@ -327,10 +327,10 @@ TEST_P(HandWrittenChecksumFile, shouldGiveMd5sumsVerdictsLineForLine)
     QByteArray content;
     for (const QByteArray& line : c.lines)
         content += line + '\n';
-    const QString file = m_dir.filePath(QString::fromLatin1(c.name));
+    const QString file = m_dir.filePath(QString::fromLatin1(c.fileName));
     WriteFile(file, content);
 
-    ExpectSameVerdictsAsTheTool(QString::fromLatin1(c.tool), file, file, c.expected, c.label);
+    ExpectSameVerdictsAsTheTool(QString::fromLatin1(c.tool), file, file, c.expected, c.name);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -384,6 +384,6 @@ INSTANTIATE_TEST_SUITE_P(
                     {6, 1, 1, 3},
                     "b2sum",
                     "B2SUMS"}),
-    [](const testing::TestParamInfo<HandWritten>& info) { return std::string(info.param.label); });
+    RowName());
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "platform/FileSystemPath.h"
 #include "tests/checksumfile/ChecksumFileTestSupport.h"
 
+#include "tests/support/NamedRows.h"
 #include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +16,6 @@
 
 #include <cerrno>
 #include <optional>
-#include <ostream>
 #include <string>
 #include <vector>
 
@@ -58,7 +58,7 @@ INSTANTIATE_TEST_SUITE_P(Names, FormatMd5SumLineTest,
                                          FormatCase{"carriageReturn", "/d/a\rb", "\\" + kHex + "  /d/a\\rb\n"},
                                          FormatCase{"allThree", "/d/\\\n\r", "\\" + kHex + "  /d/\\\\\\n\\r\n"},
                                          FormatCase{"escapedAndNotUtf8", "/d/\xFF\\", "\\" + kHex + "  /d/\xFF\\\\\n"}),
-                         [](const testing::TestParamInfo<FormatCase>& info) { return std::string(info.param.name); });
+                         RowName());
 
 // An expected entry: line number, name bytes, expected digits, binary flag.
 struct Entry {
@@ -77,11 +77,6 @@ struct ParseCase {
     std::optional<DigestKind> named = std::nullopt;  // the digest the checksum file's name gives
     std::vector<int> ambiguous = {};
 };
-
-void PrintTo(const ParseCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
 
 class ParseMd5SumFileTest : public testing::TestWithParam<ParseCase> {};
 
@@ -216,7 +211,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "SHA2560 (a) = " + k64 + "\nSHA2 (a) = " + k64 + "\nSHA-256 (a) = " + k64 + "\n",
                   {},
                   {1, 2, 3}}),
-    [](const testing::TestParamInfo<ParseCase>& info) { return std::string(info.param.name); });
+    RowName());
 
 TEST(Md5SumMalformedLineTest, shouldKeepTheLineAsTextToShow)
 {

@@ -2,6 +2,8 @@
 // program says it means. Qt's environment variable for the platform still works.
 
 #include "tests/app/QtPrinters.h"
+#include "tests/support/NamedRows.h"
+#include "tests/support/ProgramRun.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -15,13 +17,7 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <ostream>
-#include <unistd.h>
-
 namespace {
-
-constexpr int kTimeoutMs = 60000;
 
 QProcessEnvironment ChildEnvironment(const QString& platform)
 {
@@ -72,12 +68,6 @@ struct ProgramOptionCase {
     QStringList arguments;  // after the diagnostic switch
 };
 
-// Names the row in test output instead of dumping its bytes.
-void PrintTo(const ProgramOptionCase& row, std::ostream* out)
-{
-    *out << row.name;
-}
-
 class ProgramQtOptionTest : public ::testing::TestWithParam<ProgramOptionCase> {};
 
 // The program, in a folder of its own, started in diagnostic mode on Qt's offscreen platform with
@@ -88,36 +78,22 @@ TEST_P(ProgramQtOptionTest, shouldRunOnTheEnvironmentsPlatformWithoutAListener)
     const ProgramOptionCase& c = GetParam();
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    const QString program = dir.filePath(QStringLiteral("quillet"));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(QUILLET_PROGRAM), program));
+    ProgramRun run(CopyProgramInto(dir.path(), QStringLiteral(QUILLET_PROGRAM)));
+    run.Process().setProcessEnvironment(ChildEnvironment(QStringLiteral("offscreen")));
 
-    QProcess process;
-    process.setProcessEnvironment(ChildEnvironment(QStringLiteral("offscreen")));
-    process.setProcessChannelMode(QProcess::SeparateChannels);
-    process.setChildProcessModifier([] { ::setsid(); });
-    process.start(program, QStringList{QStringLiteral("-Q406")} + c.arguments);
-    ASSERT_TRUE(process.waitForStarted(kTimeoutMs)) << process.errorString().toStdString();
+    ASSERT_TRUE(run.Start(QStringList{QStringLiteral("-Q406")} + c.arguments));
+    ASSERT_TRUE(run.ReadUntilCurrentDir());
+    EXPECT_EQ(ListeningSocketsOf(run.ProcessId()), QStringList());
 
-    QByteArray output;
-    while (!output.contains("CurrentDir=") || !output.endsWith('\n')) {
-        ASSERT_TRUE(process.waitForReadyRead(kTimeoutMs))
-            << output.toStdString() << process.readAllStandardError().toStdString();
-        output += process.readAllStandardOutput();
-    }
-    EXPECT_EQ(ListeningSocketsOf(process.processId()), QStringList());
-
-    ASSERT_EQ(::kill(static_cast<pid_t>(process.processId()), SIGTERM), 0);
-    ASSERT_TRUE(process.waitForFinished(kTimeoutMs));
-    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    EXPECT_TRUE(run.TerminateAndWait());
     EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("Quillet.ini"))));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Options, ProgramQtOptionTest,
-    ::testing::Values(ProgramOptionCase{"platformThatDoesNotExist", {"-platform", "nonexistent"}},
-                      ProgramOptionCase{"platformThatWouldListen", {"-platform", "vnc:port=5957"}}),
-    [](const ::testing::TestParamInfo<ProgramOptionCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Options, ProgramQtOptionTest,
+                         ::testing::Values(ProgramOptionCase{"platformThatDoesNotExist", {"-platform", "nonexistent"}},
+                                           ProgramOptionCase{"platformThatWouldListen",
+                                                             {"-platform", "vnc:port=5957"}}),
+                         RowName());
 
 // The probe's report: "key=value" lines.
 QMap<QString, QString> RunProbe(const QString& platform, const QStringList& arguments)
@@ -126,7 +102,7 @@ QMap<QString, QString> RunProbe(const QString& platform, const QStringList& argu
     process.setProcessEnvironment(ChildEnvironment(platform));
     process.start(QStringLiteral(QUILLET_QT_ARGUMENTS_PROBE), arguments);
     QMap<QString, QString> report;
-    if (!process.waitForFinished(kTimeoutMs) || process.exitStatus() != QProcess::NormalExit ||
+    if (!process.waitForFinished(ProgramRun::kTimeoutMs) || process.exitStatus() != QProcess::NormalExit ||
         process.exitCode() != 0) {
         ADD_FAILURE() << "probe " << arguments.join(u' ').toStdString()
                       << " failed: " << process.readAllStandardError().toStdString();
@@ -144,12 +120,6 @@ struct ProbeOptionCase {
     QStringList arguments;
     QString platform;
 };
-
-// Names the row in test output instead of dumping its bytes.
-void PrintTo(const ProbeOptionCase& row, std::ostream* out)
-{
-    *out << row.name;
-}
 
 class ApplicationQtOptionTest : public ::testing::TestWithParam<ProbeOptionCase> {};
 
@@ -171,6 +141,6 @@ INSTANTIATE_TEST_SUITE_P(
                       ProbeOptionCase{"style", "offscreen", {"-style", "windows"}, "offscreen"},
                       ProbeOptionCase{"platform", "offscreen", {"-platform", "minimal"}, "offscreen"},
                       ProbeOptionCase{"environmentStillChoosesThePlatform", "minimal", {}, "minimal"}),
-    [](const ::testing::TestParamInfo<ProbeOptionCase>& info) { return std::string(info.param.name); });
+    RowName());
 
 }  // namespace

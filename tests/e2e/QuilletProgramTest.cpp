@@ -1,3 +1,5 @@
+#include "tests/support/NamedRows.h"
+#include "tests/support/ProgramRun.h"
 #include "tests/support/ScratchDir.h"
 #include "tests/support/TestFiles.h"
 
@@ -14,47 +16,14 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <ostream>
+#include <cstdio>
+
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
-constexpr int kTimeoutMs = 60000;
-
 // The settings file as sections of keys; names as written.
 using IniSections = QMap<QString, QMap<QString, QString>>;
-
-// Whether one of the process's threads has this name.
-bool HasThreadNamed(qint64 pid, const QByteArray& name)
-{
-    const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
-    for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QFile comm(tasks.filePath(task + QStringLiteral("/comm")));
-        if (comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == name)
-            return true;
-    }
-    return false;
-}
-
-// Waits until the start-up load, which runs on a thread named quillet-work right after the
-// command-line pass, has ended: a close request during it would keep the records it has not read.
-void WaitForTheStartupLoad(qint64 pid)
-{
-    constexpr int kPollMs = 5;
-    bool seen = false;
-    for (int waited = 0; waited < kTimeoutMs; waited += kPollMs) {
-        const bool running = HasThreadNamed(pid, "quillet-work");
-        seen = seen || running;
-        // A short load may come and go between two looks; half a second without it is long enough
-        // for it to have started.
-        if (!running && (seen || waited >= 500))
-            return;
-        ::usleep(kPollMs * 1000);
-    }
-    ADD_FAILURE() << "the start-up load did not end";
-}
 
 IniSections ReadIni(const QString& path)
 {
@@ -82,12 +51,6 @@ struct ProgramCase {
     QMap<QString, QString> staleItems;  // sections beyond the count, left as they were
 };
 
-// Names the row in test output instead of dumping its bytes.
-void PrintTo(const ProgramCase& row, std::ostream* out)
-{
-    *out << row.name;
-}
-
 class QuilletProgramTest : public ::testing::TestWithParam<ProgramCase> {};
 
 // The program copied into a fresh folder, where it keeps its settings file, started in diagnostic
@@ -98,8 +61,7 @@ TEST_P(QuilletProgramTest, shouldRefreshAndSaveTheList)
     const ProgramCase& c = GetParam();
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    const QString program = dir.filePath(QStringLiteral("quillet"));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(QUILLET_PROGRAM), program));
+    ProgramRun run(CopyProgramInto(dir.path(), QStringLiteral(QUILLET_PROGRAM)));
     for (const QString& name : c.existingFiles)
         ASSERT_NO_FATAL_FAILURE(WriteFile(dir.filePath(name), name.toUtf8()));
     const QString settingsPath = dir.filePath(QStringLiteral("Quillet.ini"));
@@ -108,29 +70,13 @@ TEST_P(QuilletProgramTest, shouldRefreshAndSaveTheList)
             WriteFile(settingsPath, QByteArray(c.settings).replace("$DIR", QFile::encodeName(dir.path()))));
     }
 
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    process.setProcessEnvironment(environment);
-    // Started from elsewhere: relative paths in the list must still mean the program's folder.
-    process.setWorkingDirectory(QDir::rootPath());
-    process.setProcessChannelMode(QProcess::SeparateChannels);
-    process.setChildProcessModifier([] { ::setsid(); });
-    process.start(program, {QStringLiteral("-Q406")});
-    ASSERT_TRUE(process.waitForStarted(kTimeoutMs)) << process.errorString().toStdString();
+    ASSERT_TRUE(run.Start({QStringLiteral("-Q406")}));
+    ASSERT_TRUE(run.ReadUntilCurrentDir());
+    EXPECT_TRUE(run.Output().contains("CurrentDir=" + QFile::encodeName(dir.path()) + "\n"))
+        << run.Output().toStdString();
+    ASSERT_TRUE(run.WaitForTheStartupLoad());
 
-    QByteArray output;
-    while (!output.contains("CurrentDir=") || !output.endsWith('\n')) {
-        ASSERT_TRUE(process.waitForReadyRead(kTimeoutMs)) << output.toStdString();
-        output += process.readAllStandardOutput();
-    }
-    EXPECT_TRUE(output.contains("CurrentDir=" + QFile::encodeName(dir.path()) + "\n")) << output.toStdString();
-    WaitForTheStartupLoad(process.processId());
-
-    ASSERT_EQ(::kill(static_cast<pid_t>(process.processId()), SIGTERM), 0);
-    ASSERT_TRUE(process.waitForFinished(kTimeoutMs));
-    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    EXPECT_TRUE(run.TerminateAndWait());
 
     const IniSections saved = ReadIni(settingsPath);
     ASSERT_TRUE(saved.contains(QStringLiteral("SYSTEM")));
@@ -164,71 +110,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "[SYSTEM]\r\nITEMCOUNT=2\r\n[ITEM0]\r\nFILEPATH=a.txt\r\n[ITEM1]\r\nFILEPATH=a.txt\r\n",
                     {"a.txt", "a.txt"},
                     {}}),
-    [](const ::testing::TestParamInfo<ProgramCase>& info) { return std::string(info.param.name); });
-
-// Waits until the process handles SIGTERM itself (its signal handler is installed).
-::testing::AssertionResult WaitUntilSigtermIsHandledBy(qint64 pid)
-{
-    const QString status = QStringLiteral("/proc/%1/status").arg(pid);
-    for (int tries = 0; tries < kTimeoutMs / 10; ++tries) {
-        QFile file(status);
-        if (!file.open(QIODevice::ReadOnly))
-            return ::testing::AssertionFailure() << "the program is gone";
-        for (const QByteArray& line : file.readAll().split('\n')) {
-            if (line.startsWith("SigCgt:") &&
-                (line.mid(7).trimmed().toULongLong(nullptr, 16) & (1ULL << (SIGTERM - 1))))
-                return ::testing::AssertionSuccess();
-        }
-        ::usleep(10000);
-    }
-    return ::testing::AssertionFailure() << "SIGTERM never handled";
-}
-
-// A copy of the program in a folder of its own, run as a user would start it.
-class ProgramRun {
-public:
-    explicit ProgramRun(const QString& folder) : m_program(folder + QStringLiteral("/quillet"))
-    {
-        EXPECT_TRUE(QFile::copy(QStringLiteral(QUILLET_PROGRAM), m_program));
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        m_process.setProcessEnvironment(environment);
-        m_process.setWorkingDirectory(QDir::rootPath());
-        m_process.setChildProcessModifier([] { ::setsid(); });
-    }
-
-    ::testing::AssertionResult Start(const QStringList& arguments = {})
-    {
-        m_process.start(m_program, arguments);
-        if (!m_process.waitForStarted(kTimeoutMs))
-            return ::testing::AssertionFailure() << m_process.errorString().toStdString();
-        return ::testing::AssertionSuccess();
-    }
-
-    // Waits until the program handles SIGTERM itself: before that, the signal's default action
-    // would end it, which tells nothing about the program.
-    ::testing::AssertionResult WaitUntilSigtermIsHandled()
-    {
-        return WaitUntilSigtermIsHandledBy(m_process.processId());
-    }
-
-    ::testing::AssertionResult TerminateAndWait()
-    {
-        if (::kill(static_cast<pid_t>(m_process.processId()), SIGTERM) != 0)
-            return ::testing::AssertionFailure() << "kill failed";
-        if (!m_process.waitForFinished(kTimeoutMs))
-            return ::testing::AssertionFailure() << "still running";
-        if (m_process.exitStatus() != QProcess::NormalExit || m_process.exitCode() != 0)
-            return ::testing::AssertionFailure()
-                   << "exit " << m_process.exitCode() << ": " << m_process.readAllStandardError().toStdString();
-        return ::testing::AssertionSuccess();
-    }
-
-    QProcess m_process;
-
-private:
-    QString m_program;
-};
+    RowName());
 
 QByteArray ReadAll(const QString& path)
 {
@@ -256,12 +138,12 @@ TEST(QuilletProgramSignalTest, shouldSaveTheListWhenTerminatedInNormalMode)
         const QByteArray listed = QFile::encodeName(dir.path()) + (withStartupMessage ? "/folder" : "/a.txt");
         const QString settings = dir.filePath(QStringLiteral("Quillet.ini"));
         WriteAll(settings, "[SYSTEM]\nITEMCOUNT=1\n[ITEM0]\nFILEPATH=" + listed + "\n");
-        ProgramRun run(dir.path());
+        ProgramRun run(CopyProgramInto(dir.path(), QStringLiteral(QUILLET_PROGRAM)));
         ASSERT_TRUE(run.Start());
         ASSERT_TRUE(run.WaitUntilSigtermIsHandled());
         // Once the listed files are read, the message about the unreadable one is on its way; the
         // signal must end the run whether it is up yet or not.
-        WaitForTheStartupLoad(run.m_process.processId());
+        EXPECT_TRUE(run.WaitForTheStartupLoad());
 
         ASSERT_TRUE(run.TerminateAndWait()) << withStartupMessage;
 
@@ -279,21 +161,17 @@ TEST(QuilletProgramSignalTest, shouldKeepItsSettingsInAFolderWhoseNameIsNotUtf8)
     const QByteArray folder = QFile::encodeName(dir.path()) + "/\x93\xFA\x96\x7B";
     ASSERT_EQ(::mkdir(folder.constData(), 0700), 0);
     // Qt would name the folder with U+FFFD; the program is copied in with the raw bytes.
-    ProgramRun run(dir.path());
+    ProgramRun run(CopyProgramInto(dir.path(), QStringLiteral(QUILLET_PROGRAM)));
     ASSERT_EQ(::rename(QFile::encodeName(dir.filePath(QStringLiteral("quillet"))).constData(),
                        (folder + "/quillet").constData()),
               0);
     // QProcess cannot name such a program; a shell takes the bytes.
-    run.m_process.start(QStringLiteral("/bin/sh"),
-                        {QStringLiteral("-c"),
-                         QStringLiteral("exec \"$(printf '%s/\\223\\372\\226{/quillet' \"$0\")\" -Q406"), dir.path()});
-    ASSERT_TRUE(run.m_process.waitForStarted(kTimeoutMs));
-    QByteArray output;
-    while (!output.contains("CurrentDir=") || !output.endsWith('\n')) {
-        ASSERT_TRUE(run.m_process.waitForReadyRead(kTimeoutMs)) << output.toStdString();
-        output += run.m_process.readAllStandardOutput();
-    }
-    EXPECT_TRUE(output.contains("CurrentDir=" + folder + "\n")) << output.toStdString();
+    ASSERT_TRUE(run.StartThrough(QStringLiteral("/bin/sh"),
+                                 {QStringLiteral("-c"),
+                                  QStringLiteral("exec \"$(printf '%s/\\223\\372\\226{/quillet' \"$0\")\" -Q406"),
+                                  dir.path()}));
+    ASSERT_TRUE(run.ReadUntilCurrentDir());
+    EXPECT_TRUE(run.Output().contains("CurrentDir=" + folder + "\n")) << run.Output().toStdString();
 
     ASSERT_TRUE(run.TerminateAndWait());
     struct stat status {};
@@ -308,17 +186,14 @@ TEST(QuilletProgramSignalTest, shouldLeaveTheListToTheProgramThatOpenedItFirst)
     const QString settings = dir.filePath(QStringLiteral("Quillet.ini"));
     const QByteArray stored = "[SYSTEM]\nITEMCOUNT=0\n";
     WriteAll(settings, stored);
-    ProgramRun first(dir.path());
+    const QString program = CopyProgramInto(dir.path(), QStringLiteral(QUILLET_PROGRAM));
+    ProgramRun first(program);
     ASSERT_TRUE(first.Start());
     ASSERT_TRUE(first.WaitUntilSigtermIsHandled());
-    QProcess second;
-    second.setProcessEnvironment(first.m_process.processEnvironment());
-    second.setChildProcessModifier([] { ::setsid(); });
-    second.start(dir.filePath(QStringLiteral("quillet")), {});
-    ASSERT_TRUE(second.waitForStarted(kTimeoutMs));
-    ASSERT_TRUE(WaitUntilSigtermIsHandledBy(second.processId()));
-    ASSERT_EQ(::kill(static_cast<pid_t>(second.processId()), SIGTERM), 0);
-    ASSERT_TRUE(second.waitForFinished(kTimeoutMs));
+    ProgramRun second(program);
+    ASSERT_TRUE(second.Start());
+    ASSERT_TRUE(second.WaitUntilSigtermIsHandled());
+    ASSERT_TRUE(second.TerminateAndWait());
     EXPECT_EQ(ReadAll(settings), stored) << "the second program wrote the list";
 
     ASSERT_TRUE(first.TerminateAndWait());
@@ -344,28 +219,28 @@ TEST(QuilletProgramDisplayTest, shouldSaveTheListWhenTheDisplayConnectionBreaks)
     server.start(QStringLiteral("Xvfb"),
                  {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"), QStringLiteral("tcp"),
                   QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("800x600x24")});
-    ASSERT_TRUE(server.waitForStarted(kTimeoutMs));
+    ASSERT_TRUE(server.waitForStarted(ProgramRun::kTimeoutMs));
     QByteArray display;
     while (!display.endsWith('\n')) {
-        ASSERT_TRUE(server.waitForReadyRead(kTimeoutMs)) << "Xvfb gave no display";
+        ASSERT_TRUE(server.waitForReadyRead(ProgramRun::kTimeoutMs)) << "Xvfb gave no display";
         display += server.readAllStandardOutput();
     }
-    ProgramRun run(dir.path());
-    QProcessEnvironment environment = run.m_process.processEnvironment();
+    ProgramRun run(CopyProgramInto(dir.path(), QStringLiteral(QUILLET_PROGRAM)));
+    QProcessEnvironment environment = run.Process().processEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     environment.insert(QStringLiteral("DISPLAY"), QStringLiteral(":") + QString::fromLatin1(display.trimmed()));
-    run.m_process.setProcessEnvironment(environment);
+    run.Process().setProcessEnvironment(environment);
     ASSERT_TRUE(run.Start());
     ASSERT_TRUE(run.WaitUntilSigtermIsHandled());
-    WaitForTheStartupLoad(run.m_process.processId());
+    EXPECT_TRUE(run.WaitForTheStartupLoad());
 
     server.kill();
-    ASSERT_TRUE(server.waitForFinished(kTimeoutMs));
-    ASSERT_TRUE(run.m_process.waitForFinished(kTimeoutMs)) << "the program outlived its display";
+    ASSERT_TRUE(server.waitForFinished(ProgramRun::kTimeoutMs));
+    ASSERT_TRUE(run.Process().waitForFinished(ProgramRun::kTimeoutMs)) << "the program outlived its display";
 
     const IniSections saved = ReadIni(settings);
     EXPECT_EQ(saved.value(QStringLiteral("SYSTEM")).value(QStringLiteral("ITEMCOUNT")), QStringLiteral("1"))
-        << run.m_process.readAllStandardError().toStdString();
+        << run.Process().readAllStandardError().toStdString();
     EXPECT_EQ(saved.value(QStringLiteral("ITEM0")).value(QStringLiteral("FILEPATH")),
               dir.filePath(QStringLiteral("a.txt")));
 }

@@ -1,23 +1,40 @@
-// A digest of a file above 4 GiB, judged by the coreutils tool. Reading 4 GiB and hashing it
-// takes several seconds on either side, longer than the other engine tests together.
+// A digest of a file above 4 GiB, against a digest known in advance. Hashing 4 GiB takes a couple
+// of seconds, longer than the other engine tests together.
 #include "engine/FileDigest.h"
 #include "tests/engine/FileDigestRead.h"
 
-#include "tests/support/Md5sumTool.h"
 #include "tests/support/ScratchDir.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
 namespace {
 
 // A sparse file above 4 GiB, with bytes of its own on both sides of the 4 GiB mark, so that any
-// count of 32 bits in the read would show. The file takes a few blocks of the disk; one digest
-// judges it: BLAKE2b, whose tool is the fastest of those for the digests from OpenSSL.
-TEST(FileDigestAbove4GiBTest, shouldGiveB2sumsDigestOfASparseFileAbove4GiB)
+// count of 32 bits in the read would show. The file takes a few pages of storage. One digest
+// judges it: SHA-1, the fastest of the digests from OpenSSL with the processor's SHA instructions
+// or without them. Its digest, from GNU coreutils, of the same file written by
+//   python3 -c "f = open('sparse', 'wb'); k = 1 << 32
+//   for at in (0, k - 3, k + 1, k + (1 << 20)): f.seek(at); f.write(b'sparse')"
+// and then read by `sha1sum sparse`.
+constexpr const char* kSha1OfSparse = "093b0bb69228b503446f5b6c42b48386daee1759";
+
+// A folder in memory where there is one: there a hole reads as the kernel's one page of zeros, where
+// a disk's file system fills a page of its cache for every 4 KiB of hole, seconds of the system's time.
+QString FolderTemplate()
 {
-    ScratchDir dir;
+    const QFileInfo memory(QStringLiteral("/dev/shm"));
+    if (memory.isDir() && memory.isWritable())
+        return QStringLiteral("/dev/shm/quillet-test-XXXXXX");
+    return QDir::tempPath() + QStringLiteral("/quillet-test-XXXXXX");
+}
+
+TEST(FileDigestAbove4GiBTest, shouldGiveTheKnownDigestOfASparseFileAbove4GiB)
+{
+    ScratchDir dir(FolderTemplate());
     ASSERT_TRUE(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("sparse"));
     {
@@ -29,10 +46,9 @@ TEST(FileDigestAbove4GiBTest, shouldGiveB2sumsDigestOfASparseFileAbove4GiB)
             ASSERT_EQ(file.write("sparse"), 6);
         }
     }
-    const md5sumtool::Run b2sum = md5sumtool::Shell(dir.path(), QStringLiteral("b2sum sparse"));
-    ASSERT_EQ(b2sum.exitCode, 0) << b2sum.err.toStdString();
+    ASSERT_EQ(QFile(path).size(), (qint64{1} << 32) + (qint64{1} << 20) + 6);
 
-    EXPECT_EQ(ReadFileDigest(path, DigestKind::Blake2b512), b2sum.out.first(128).toStdString());
+    EXPECT_EQ(ReadFileDigest(path, DigestKind::Sha1), kSha1OfSparse);
 }
 
 }  // namespace

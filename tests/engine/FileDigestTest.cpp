@@ -11,6 +11,7 @@
 #include "tests/support/ExclusiveLock.h"
 #include "tests/support/FileErrorCheck.h"
 #include "tests/support/Md5sumTool.h"
+#include "tests/support/NamedRows.h"
 #include "tests/support/ScratchDir.h"
 #include "tests/support/TestFiles.h"
 
@@ -58,11 +59,6 @@ struct VectorCase {
     const char* digest;
 };
 
-void PrintTo(const VectorCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
-
 class MessageDigestVectorTest : public testing::TestWithParam<VectorCase> {};
 
 TEST_P(MessageDigestVectorTest, shouldGiveThePublishedDigestWhateverThePieces)
@@ -101,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P(
         VectorCase{"blake2bAbc", DigestKind::Blake2b512, "abc",
                    "ba80a53f981c4d0d6a2797b69f12f6e94c212f14685ac4b74b12bb6fdbffa2d17d87c5392aab792dc252d5de4533cc9"
                    "518d38aa8dbf1925ab92386edd4009923"}),
-    [](const testing::TestParamInfo<VectorCase>& info) { return std::string(info.param.name); });
+    RowName());
 
 TEST(DigestKindTest, shouldTellEveryDigestByItsLengthButTheTwoOf128Digits)
 {

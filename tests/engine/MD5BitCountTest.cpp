@@ -5,13 +5,13 @@
 #include "engine/Md5Rounds.h"
 
 #include "RepeatedLine.h"
+#include "tests/support/NamedRows.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <ostream>
 #include <string>
 
 namespace {
@@ -42,12 +42,6 @@ struct BitCountCase {
     std::uint64_t length;
     std::uint64_t piece;
 };
-
-// Names the row in test output instead of dumping its bytes.
-void PrintTo(const BitCountCase& row, std::ostream* out)
-{
-    *out << row.name;
-}
 
 class MD5BitCountTest : public testing::TestWithParam<BitCountCase> {};
 
@@ -90,6 +84,6 @@ INSTANTIATE_TEST_SUITE_P(
                     BitCountCase{"past2To32InLargeCalls", k2To32 + 4099, kHalfGibibytePiece},
                     BitCountCase{"past2To32TwoPadBlocks", k2To32 + 60, kHalfGibibytePiece},
                     BitCountCase{"past2To35InLargeCalls", (std::uint64_t{1} << 35) + 21, kHalfGibibytePiece}),
-    [](const testing::TestParamInfo<BitCountCase>& info) { return std::string(info.param.name); });
+    RowName());
 
 }  // namespace

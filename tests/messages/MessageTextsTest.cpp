@@ -2,6 +2,7 @@
 
 #include "platform/CFileException.h"
 #include "platform/FileSystemPath.h"
+#include "tests/support/NamedRows.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +11,6 @@
 #include <cerrno>
 #include <cstring>
 #include <optional>
-#include <ostream>
 #include <string>
 #include <vector>
 
@@ -23,12 +23,6 @@ struct FileErrorCase {
     QString file;
     QString expected;
 };
-
-// Names the row in test output instead of dumping its bytes.
-void PrintTo(const FileErrorCase& row, std::ostream* out)
-{
-    *out << row.name;
-}
 
 class FileErrorTextTable : public ::testing::TestWithParam<FileErrorCase> {};
 
@@ -63,7 +57,7 @@ INSTANTIATE_TEST_SUITE_P(
                       QStringLiteral("開いているファイルが多すぎるため、/a/b.txt を開けません。")},
         FileErrorCase{"genericWithoutSystemReason", CFileException::genericException, -1, QStringLiteral("/a/%1.txt"),
                       QStringLiteral("ファイル /a/%1.txt でエラーが発生しました。")}),
-    [](const ::testing::TestParamInfo<FileErrorCase>& info) { return std::string(info.param.name); });
+    RowName());
 
 TEST(FileErrorTextReason, shouldNameTheSystemsReasonForAGenericError)
 {

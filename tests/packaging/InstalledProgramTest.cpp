@@ -3,28 +3,22 @@
 // the installed icon, and the installed program started the ways a user starts it.
 
 #include "tests/app/QtPrinters.h"
+#include "tests/support/NamedRows.h"
+#include "tests/support/ProgramRun.h"
 
 #include <QByteArray>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QMap>
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <QSize>
 #include <QString>
 #include <QStringList>
 
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <ostream>
-#include <unistd.h>
-
 namespace {
 
-constexpr int kTimeoutMs = 60000;
 const QString kAppId = QStringLiteral(QUILLET_APP_ID);
 
 // The installed /usr.
@@ -38,12 +32,6 @@ struct InstalledFileCase {
     QString path;  // under /usr
     int iconSize;  // the PNG's width and height; 0 for any other file
 };
-
-// Names the row in test output instead of dumping its bytes.
-void PrintTo(const InstalledFileCase& row, std::ostream* out)
-{
-    *out << row.name;
-}
 
 class InstalledFileTest : public ::testing::TestWithParam<InstalledFileCase> {};
 
@@ -73,7 +61,7 @@ INSTANTIATE_TEST_SUITE_P(
         InstalledFileCase{"icon48", QStringLiteral("share/icons/hicolor/48x48/apps/quillet.png"), 48},
         InstalledFileCase{"icon256", QStringLiteral("share/icons/hicolor/256x256/apps/quillet.png"), 256},
         InstalledFileCase{"scalableIcon", QStringLiteral("share/icons/hicolor/scalable/apps/quillet.svg"), 0}),
-    [](const ::testing::TestParamInfo<InstalledFileCase>& info) { return std::string(info.param.name); });
+    RowName());
 
 // The keys of the desktop entry's main group.
 QMap<QString, QString> ReadDesktopEntry(const QString& path)
@@ -114,12 +102,6 @@ struct StartCase {
     bool throughPath;  // started by name from PATH, as a desktop starts it, rather than by its path
 };
 
-// Names the row in test output instead of dumping its bytes.
-void PrintTo(const StartCase& row, std::ostream* out)
-{
-    *out << row.name;
-}
-
 class InstalledProgramTest : public ::testing::TestWithParam<StartCase> {};
 
 // Started offscreen in diagnostic mode, the installed program makes its own folder current, runs its
@@ -131,42 +113,27 @@ TEST_P(InstalledProgramTest, shouldStartOffscreenAndEndCleanlyOnTheShutDownSigna
     const QString settings = bin + QStringLiteral("/Quillet.ini");
     QFile::remove(settings);
 
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    process.setProcessEnvironment(environment);
-    process.setWorkingDirectory(QDir::rootPath());
-    process.setProcessChannelMode(QProcess::SeparateChannels);
-    process.setChildProcessModifier([] { ::setsid(); });
+    ProgramRun run(bin + QStringLiteral("/quillet"));
     if (c.throughPath) {
         // env looks the name up and replaces itself with the program, whose first argument then
         // holds no folder.
-        const QString path = bin + u':' + environment.value(QStringLiteral("PATH"));
-        process.start(QStringLiteral("/usr/bin/env"),
-                      {QStringLiteral("PATH=") + path, QStringLiteral("quillet"), QStringLiteral("-Q406")});
+        const QString path = bin + u':' + run.Process().processEnvironment().value(QStringLiteral("PATH"));
+        ASSERT_TRUE(
+            run.StartThrough(QStringLiteral("/usr/bin/env"),
+                             {QStringLiteral("PATH=") + path, QStringLiteral("quillet"), QStringLiteral("-Q406")}));
     } else {
-        process.start(bin + QStringLiteral("/quillet"), {QStringLiteral("-Q406")});
+        ASSERT_TRUE(run.Start({QStringLiteral("-Q406")}));
     }
-    ASSERT_TRUE(process.waitForStarted(kTimeoutMs)) << process.errorString().toStdString();
+    ASSERT_TRUE(run.ReadUntilCurrentDir());
+    EXPECT_TRUE(run.Output().contains("CurrentDir=" + QFile::encodeName(bin) + '\n')) << run.Output().toStdString();
 
-    QByteArray output;
-    while (!output.contains("CurrentDir=") || !output.endsWith('\n')) {
-        ASSERT_TRUE(process.waitForReadyRead(kTimeoutMs))
-            << output.toStdString() << process.readAllStandardError().toStdString();
-        output += process.readAllStandardOutput();
-    }
-    EXPECT_TRUE(output.contains("CurrentDir=" + QFile::encodeName(bin) + '\n')) << output.toStdString();
-
-    ASSERT_EQ(::kill(static_cast<pid_t>(process.processId()), SIGTERM), 0);
-    ASSERT_TRUE(process.waitForFinished(kTimeoutMs));
-    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    EXPECT_TRUE(run.TerminateAndWait());
     EXPECT_TRUE(QFile::exists(settings));
     QFile::remove(settings);
 }
 
 INSTANTIATE_TEST_SUITE_P(Starts, InstalledProgramTest,
                          ::testing::Values(StartCase{"byItsPath", false}, StartCase{"byNameThroughPath", true}),
-                         [](const ::testing::TestParamInfo<StartCase>& info) { return std::string(info.param.name); });
+                         RowName());
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "platform/FileSystemPath.h"
 #include "platform/CFileException.h"
+#include "tests/support/NamedRows.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +9,7 @@
 namespace {
 
 struct NameCase {
-    const char* label;
+    const char* name;
     QByteArray bytes;
     const char16_t* shown;  // what DisplayFileName gives
     bool rawBytes;
@@ -38,7 +39,7 @@ INSTANTIATE_TEST_SUITE_P(Names, FileNameBytes,
                                          NameCase{"aboveMax", "\xF4\x90\x80\x80", u"\\xF4\\x90\\x80\\x80", true},
                                          NameCase{"cutShort", "ab\xE6\x97", u"ab\\xE6\\x97", true},
                                          NameCase{"escapeLookalike", "\xED\xB3\xBF", u"\\xED\\xB3\\xBF", true}),
-                         [](const testing::TestParamInfo<NameCase>& info) { return info.param.label; });
+                         RowName());
 
 struct DisplayedBytesCase {
     const char* label;

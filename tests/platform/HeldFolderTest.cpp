@@ -7,6 +7,7 @@
 #include "platform/CFileException.h"
 #include "platform/FileSystemPath.h"
 
+#include "tests/support/NamedRows.h"
 #include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -66,7 +67,7 @@ INSTANTIATE_TEST_SUITE_P(Paths, HeldFolderTest,
                                          PathCase{"goneFolder", "none/deep"}, PathCase{"throughAFile", "file/deep"},
                                          PathCase{"dotDot", "folder/inner/../inner/deep"},
                                          PathCase{"linkLoop", "loop/deep"}),
-                         [](const testing::TestParamInfo<PathCase>& info) { return info.param.name; });
+                         RowName());
 
 TEST_F(HeldFolderTest, shouldHoldOneFolderForARunOfPathsInIt)
 {

@@ -1,6 +1,7 @@
 #include "platform/IniFile.h"
 #include "platform/FileSystemPath.h"
 
+#include "tests/support/NamedRows.h"
 #include "tests/support/Utf16Text.h"
 
 #include <gtest/gtest.h>
@@ -73,7 +74,7 @@ INSTANTIATE_TEST_SUITE_P(
                                QString::fromUtf8("/home/ユーザー/データ.txt")},
                     LookupCase{"utf16LittleEndian", Utf16LeWithMark(QString::fromUtf8("[A]\r\nk=日本語\r\n")), "A", "k",
                                QString::fromUtf8("日本語")}),
-    [](const testing::TestParamInfo<LookupCase>& info) { return std::string(info.param.name); });
+    RowName());
 
 struct NumberCase {
     const char* name;
@@ -97,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(
                     NumberCase{"blanks", "  42  ", 42}, NumberCase{"quoted", "\"42\"", 42},
                     NumberCase{"aboveInt", "4000000000", 4000000000ULL},
                     NumberCase{"saturates", "99999999999999999999999", std::numeric_limits<std::uint64_t>::max()}),
-    [](const testing::TestParamInfo<NumberCase>& info) { return std::string(info.param.name); });
+    RowName());
 
 TEST(IniFileNumber, shouldGiveTheDefaultWhenTheKeyOrSectionIsMissing)
 {
@@ -177,7 +178,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {"A", "d", "mid dle"},
                   {"A", "e", "\"open"}},
                  "[A]\r\na=\" lead\"\r\nb=\"trail \"\r\nc=\"\"q\"\"\r\nd=mid dle\r\ne=\"open\r\n"}),
-    [](const testing::TestParamInfo<EditCase>& info) { return std::string(info.param.name); });
+    RowName());
 
 struct RoundTripCase {
     const char* name;
@@ -209,7 +210,7 @@ INSTANTIATE_TEST_SUITE_P(
                     RoundTripCase{"innerQuote", QString("a\"b")},
                     RoundTripCase{"japaneseAndBlank", QString::fromUtf8("日本語 ")},
                     RoundTripCase{"japanesePath", QString::fromUtf8("/home/ユーザー/写真 2024/\"x\".jpg")}),
-    [](const testing::TestParamInfo<RoundTripCase>& info) { return std::string(info.param.name); });
+    RowName());
 
 TEST(IniFileEdit, shouldRefuseTextThatALineCannotHoldAndStayUnchanged)
 {

@@ -9,6 +9,7 @@
 #include "tests/support/TestFiles.h"
 
 #include "tests/support/FileErrorCheck.h"
+#include "tests/support/NamedRows.h"
 
 #include <gtest/gtest.h>
 
@@ -149,6 +150,6 @@ INSTANTIATE_TEST_SUITE_P(
                     PreviousCase{"changedThenUnchanged", {kMd5OfAbc, kMd5OfA, kMd5OfA}, QString()},
                     PreviousCase{"changedTwice", {kMd5OfAbc, kMd5OfA, kMd5OfEmpty}, kMd5OfA},
                     PreviousCase{"changedBack", {kMd5OfAbc, kMd5OfA, kMd5OfAbc}, kMd5OfA}),
-    [](const testing::TestParamInfo<PreviousCase>& info) { return std::string(info.param.name); });
+    RowName());
 
 }  // namespace

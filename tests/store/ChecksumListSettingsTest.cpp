@@ -10,6 +10,7 @@
 
 #include "tests/support/FileErrorCheck.h"
 
+#include "tests/support/NamedRows.h"
 #include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -227,7 +228,7 @@ INSTANTIATE_TEST_SUITE_P(
                              {"{a}", "{b}"},
                              "\n",
                              "\xEF\xBB\xBF"}),
-    [](const testing::TestParamInfo<LoadCase>& info) { return std::string(info.param.name); });
+    RowName());
 
 TEST_F(ChecksumListSettingsTest, shouldReadAHugeCountOnlyAsFarAsSectionsExist)
 {

@@ -10,6 +10,7 @@
 #include "tests/support/TestFiles.h"
 
 #include "tests/support/FileErrorCheck.h"
+#include "tests/support/NamedRows.h"
 
 #include <gtest/gtest.h>
 
@@ -131,7 +132,7 @@ INSTANTIATE_TEST_SUITE_P(
                                        return dir.filePath("two\rlines.txt");
                                    },
                                    false, CFileException::badPath, -1}),
-    [](const testing::TestParamInfo<RefusedAddCase>& info) { return std::string(info.param.name); });
+    RowName());
 
 class ChecksumListRemoveOutsideTest : public ChecksumListTest, public testing::WithParamInterface<int> {};
 

@@ -1,5 +1,6 @@
 #include "store/FormatItemTime.h"
 
+#include "tests/support/NamedRows.h"
 #include "tests/support/TimeZone.h"
 
 #include <gtest/gtest.h>
@@ -53,6 +54,6 @@ INSTANTIATE_TEST_SUITE_P(
                     TimeCase{"firstBeyondRangeJst", "JST-9", kLastConvertible + 1, " 0/ 0 -1:-1:-1"},
                     TimeCase{"smallest", "UTC", std::numeric_limits<std::int64_t>::min(), " 0/ 0 -1:-1:-1"},
                     TimeCase{"largest", "UTC", std::numeric_limits<std::int64_t>::max(), " 0/ 0 -1:-1:-1"}),
-    [](const testing::TestParamInfo<TimeCase>& info) { return std::string(info.param.name); });
+    RowName());
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "tests/support/ListPaths.h"
 #include "tests/support/Md5Vectors.h"
 
+#include "tests/support/NamedRows.h"
 #include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -135,7 +136,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(ListCase{"allGood", "gggggggggggggggggggg"}, ListCase{"goneAmongGood", "xgxgggxxgx"},
                     ListCase{"folderStopsThePass", "gxggdgggxg"}, ListCase{"lockStopsThePass", "ggggggglgggdg"},
                     ListCase{"firstIsUnreadable", "dggg"}, ListCase{"allGone", "xxxx"}, ListCase{"empty", ""}),
-    [](const testing::TestParamInfo<ListCase>& info) { return info.param.name; });
+    RowName());
 
 // Every result of a batch in list order: outcome, checksum text and error cause.
 QStringList OutcomesWith(const std::vector<QString>& list, int threads)

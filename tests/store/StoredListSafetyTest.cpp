@@ -12,6 +12,7 @@
 #include "tests/support/ListPaths.h"
 #include "tests/support/Md5Vectors.h"
 
+#include "tests/support/NamedRows.h"
 #include "tests/support/ScratchDir.h"
 #include "tests/support/TestFiles.h"
 
@@ -103,7 +104,7 @@ TEST_P(StatusFailureTest, shouldKeepAFileWhoseStatusFailsForAReasonOtherThanGone
 INSTANTIATE_TEST_SUITE_P(Failures, StatusFailureTest,
                          testing::Values(StatusFailureCase{"linkLoop", "loop1/a.txt", ELOOP, false},
                                          StatusFailureCase{"closedFolder", "closed/a.txt", EACCES, true}),
-                         [](const testing::TestParamInfo<StatusFailureCase>& info) { return info.param.name; });
+                         RowName());
 
 TEST_F(StoredListSafetyTest, shouldDropOnlyWhatIsSurelyGone)
 {

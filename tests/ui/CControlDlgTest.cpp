@@ -4,6 +4,7 @@
 
 #include "store/ChecksumList.h"
 #include "store/FormatItemTime.h"
+#include "tests/support/NamedRows.h"
 #include "ui/CControlDlg.h"
 #include "ui/CMD5MFCListCtrl.h"
 #include "ui/OpenFileDialog.h"
@@ -17,7 +18,6 @@
 #include <QTest>
 
 #include <iterator>
-#include <ostream>
 
 namespace {
 
@@ -141,12 +141,6 @@ struct ReselectCase {
     Rows expectedSelection;
 };
 
-// Names the row in test output instead of dumping its bytes.
-void PrintTo(const ReselectCase& row, std::ostream* out)
-{
-    *out << row.name;
-}
-
 class CControlDlgReselect : public UiTestFixture, public ::testing::WithParamInterface<ReselectCase> {};
 
 TEST_P(CControlDlgReselect, shouldSelectTheSamePath)
@@ -184,7 +178,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReselectCase{"clearOnceListed", {"a", "b", "c"}, 1, "clearLineButton", {"a", "c"}, {}},
         ReselectCase{"recalculateOtherCase", {"a", "A", "b"}, 1, "recalculateButton", {"a", "A", "b"}, {1}},
         ReselectCase{"clearOtherCase", {"a", "A"}, 1, "clearLineButton", {"a"}, {}}),
-    [](const ::testing::TestParamInfo<ReselectCase>& info) { return std::string(info.param.name); });
+    RowName());
 
 TEST_F(CControlDlgTest, shouldAskForARowOnASecondClearOfTheSamePath)
 {

@@ -1,11 +1,10 @@
 #include "ui/Clipboard.h"
+#include "tests/support/NamedRows.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
 
 #include <gtest/gtest.h>
-
-#include <ostream>
 
 namespace {
 
@@ -16,12 +15,6 @@ struct CopyLineCase {
     QByteArray expected;
 };
 
-// Names the row in test output instead of dumping its bytes.
-void PrintTo(const CopyLineCase& row, std::ostream* out)
-{
-    *out << row.name;
-}
-
 class FormatCopyLineTextTest : public ::testing::TestWithParam<CopyLineCase> {};
 
 TEST_P(FormatCopyLineTextTest, shouldGiveTwoCrLfLines)
@@ -30,17 +23,17 @@ TEST_P(FormatCopyLineTextTest, shouldGiveTwoCrLfLines)
     EXPECT_EQ(FormatCopyLineText(c.path, c.checksum).toUtf8(), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rows, FormatCopyLineTextTest,
-    ::testing::Values(CopyLineCase{"windowsStylePath", QStringLiteral("C:\\a.txt"),
-                                   QStringLiteral("900150983cd24fb0d6963f7d28e17f72"),
-                                   "FILE:C:\\a.txt\r\nMD5:900150983cd24fb0d6963f7d28e17f72\r\n"},
-                      CopyLineCase{"percentSigns", QStringLiteral("/tmp/100%1 %2.txt"),
-                                   QStringLiteral("d41d8cd98f00b204e9800998ecf8427e"),
-                                   "FILE:/tmp/100%1 %2.txt\r\nMD5:d41d8cd98f00b204e9800998ecf8427e\r\n"},
-                      CopyLineCase{"japaneseName", QStringLiteral("/home/u/資料.txt"), QString(),
-                                   "FILE:/home/u/\xE8\xB3\x87\xE6\x96\x99.txt\r\nMD5:\r\n"}),
-    [](const ::testing::TestParamInfo<CopyLineCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Rows, FormatCopyLineTextTest,
+                         ::testing::Values(CopyLineCase{"windowsStylePath", QStringLiteral("C:\\a.txt"),
+                                                        QStringLiteral("900150983cd24fb0d6963f7d28e17f72"),
+                                                        "FILE:C:\\a.txt\r\nMD5:900150983cd24fb0d6963f7d28e17f72\r\n"},
+                                           CopyLineCase{
+                                               "percentSigns", QStringLiteral("/tmp/100%1 %2.txt"),
+                                               QStringLiteral("d41d8cd98f00b204e9800998ecf8427e"),
+                                               "FILE:/tmp/100%1 %2.txt\r\nMD5:d41d8cd98f00b204e9800998ecf8427e\r\n"},
+                                           CopyLineCase{"japaneseName", QStringLiteral("/home/u/資料.txt"), QString(),
+                                                        "FILE:/home/u/\xE8\xB3\x87\xE6\x96\x99.txt\r\nMD5:\r\n"}),
+                         RowName());
 
 TEST(CopyToClipboard, shouldPlaceTheTextOnTheClipboard)
 {

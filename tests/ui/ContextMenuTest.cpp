@@ -5,6 +5,7 @@
 #include "engine/FileChecksum.h"
 #include "platform/FileSystemPath.h"
 #include "store/ChecksumList.h"
+#include "tests/support/NamedRows.h"
 #include "ui/CMD5MFCListCtrl.h"
 #include "ui/FolderOpener.h"
 
@@ -167,7 +168,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, ContextMenuOpenFolder,
                          ::testing::Values(FolderCase{"plainName", "plain"},
                                            FolderCase{"japaneseName", "日本語 フォルダー"},
                                            FolderCase{"nameThatIsNotUtf8", "\x83\x65\x83X"}),
-                         [](const ::testing::TestParamInfo<FolderCase>& info) { return std::string(info.param.name); });
+                         RowName());
 
 TEST_F(ContextMenuTest, shouldSaySoWhenTheFolderCannotBeOpened)
 {
@@ -216,7 +217,7 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyCase{"shiftF10OnTheLink", Qt::Key_F10, Qt::ShiftModifier, "homePageLink"},
                       KeyCase{"shiftF10OnAButton", Qt::Key_F10, Qt::ShiftModifier, "addFileButton"},
                       KeyCase{"shiftF10OnTheList", Qt::Key_F10, Qt::ShiftModifier, "checksumList"}),
-    [](const ::testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
+    RowName());
 
 TEST_F(ContextMenuTest, shouldOfferTheCurrentRowsEntriesWhenAKeyOpensTheMenuOnTheList)
 {

@@ -1,8 +1,7 @@
 #include "ui/GlassMargins.h"
+#include "tests/support/NamedRows.h"
 
 #include <gtest/gtest.h>
-
-#include <ostream>
 
 namespace {
 
@@ -12,12 +11,6 @@ struct MarginsCase {
     QRect pane;
     GlassMargins expected;
 };
-
-// Names the row in test output instead of dumping its bytes.
-void PrintTo(const MarginsCase& row, std::ostream* out)
-{
-    *out << row.name;
-}
 
 class GlassMarginsTest : public ::testing::TestWithParam<MarginsCase> {};
 
@@ -39,6 +32,6 @@ INSTANTIATE_TEST_SUITE_P(
         MarginsCase{"panePastRightAndBottom", QRect(10, 10, 300, 200), QRect(15, 30, 400, 250), {5, -105, 20, -70}},
         MarginsCase{"panePastLeftAndTop", QRect(50, 50, 100, 100), QRect(40, 45, 60, 60), {-10, 50, -5, 45}},
         MarginsCase{"negativeCoordinates", QRect(-500, -300, 200, 100), QRect(-490, -280, 150, 60), {10, 40, 20, 20}}),
-    [](const ::testing::TestParamInfo<MarginsCase>& info) { return std::string(info.param.name); });
+    RowName());
 
 }  // namespace

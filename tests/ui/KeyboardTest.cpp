@@ -6,6 +6,7 @@
 #include "tests/ui/UiTestFixture.h"
 
 #include "store/ChecksumList.h"
+#include "tests/support/NamedRows.h"
 #include "ui/CMD5MFCListCtrl.h"
 #include "ui/Clipboard.h"
 
@@ -14,8 +15,6 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
-
-#include <ostream>
 
 namespace {
 
@@ -63,12 +62,6 @@ struct EndKeyCase {
     QDialog::DialogCode result;
 };
 
-// Names the row in test output instead of dumping its bytes.
-void PrintTo(const EndKeyCase& row, std::ostream* out)
-{
-    *out << row.name;
-}
-
 class EndKeyTest : public KeyboardTest, public ::testing::WithParamInterface<EndKeyCase> {};
 
 TEST_P(EndKeyTest, shouldEndTheRunFromTheList)
@@ -90,7 +83,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, EndKeyTest,
                                            EndKeyCase{"keypadEnter", Qt::Key_Enter, Qt::KeypadModifier,
                                                       QDialog::Accepted},
                                            EndKeyCase{"escape", Qt::Key_Escape, Qt::NoModifier, QDialog::Rejected}),
-                         [](const ::testing::TestParamInfo<EndKeyCase>& info) { return std::string(info.param.name); });
+                         RowName());
 
 TEST_F(KeyboardTest, shouldEndTheModalRunOnEnter)
 {

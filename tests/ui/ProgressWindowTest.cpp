@@ -1,6 +1,8 @@
 #include "ui/ProgressWindow.h"
 
 #include "engine/WorkProgress.h"
+#include "platform/FileSystemPath.h"
+#include "tests/support/NamedRows.h"
 #include "ui/AppIcon.h"
 #include "ui/ProgressText.h"
 
@@ -39,7 +41,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SizeCase{"thousandsOfMebibytes", 1234 * 1024 * 1024ULL + 512 * 1024, "1,234.5 MiB"},
                       SizeCase{"twentyGibibytes", 20ULL * 1024 * 1024 * 1024, "20.0 GiB"},
                       SizeCase{"largestSize", UINT64_MAX, "16,777,216.0 TiB"}),
-    [](const ::testing::TestParamInfo<SizeCase>& info) { return std::string(info.param.name); });
+    RowName());
 
 struct EstimateCase {
     const char* name;
@@ -65,9 +67,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, ProgressTextEstimate,
                                            EstimateCase{"tooSoonToTell", 50, 100, 999, std::nullopt},
                                            EstimateCase{"allDone", 100, 100, 5000, std::nullopt},
                                            EstimateCase{"nothingToRead", 0, 0, 5000, std::nullopt}),
-                         [](const ::testing::TestParamInfo<EstimateCase>& info) {
-                             return std::string(info.param.name);
-                         });
+                         RowName());
 
 struct TimeLeftCase {
     const char* name;
@@ -87,9 +87,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, ProgressTextTimeLeft,
                                            TimeLeftCase{"justBelowAMinute", 59, "残り約 59 秒"},
                                            TimeLeftCase{"minutesAndSeconds", 125, "残り約 2 分 05 秒"},
                                            TimeLeftCase{"hoursAndMinutes", 3720, "残り約 1 時間 02 分"}),
-                         [](const ::testing::TestParamInfo<TimeLeftCase>& info) {
-                             return std::string(info.param.name);
-                         });
+                         RowName());
 
 TEST(ProgressWindowTest, shouldShowTheShareOfBytesTheSizesAndTheProgramsIcon)
 {
@@ -110,6 +108,61 @@ TEST(ProgressWindowTest, shouldShowTheShareOfBytesTheSizesAndTheProgramsIcon)
               QStringLiteral("1 / 4 ファイル　1,024.0 MiB / 4,096.0 MiB"));
     EXPECT_EQ(window.windowTitle(), QStringLiteral("再計算中"));
     EXPECT_EQ(window.windowIcon().pixmap(32).toImage(), LoadAppIcon().pixmap(32).toImage());
+}
+
+// The text of the progress window's line for the file being read.
+QString ShownFileLine(const QString& path)
+{
+    WorkProgress progress;
+    progress.SetCurrentFile(path);
+    ProgressWindow window(progress, QStringLiteral("検証中"));
+    window.show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+    return window.findChild<QLabel*>(QStringLiteral("progressFile"))->text();
+}
+
+struct ShownPathCase {
+    const char* name;
+    QString path;
+    QString shown;  // after "読み込み中: "
+};
+
+class ProgressWindowPath : public ::testing::TestWithParam<ShownPathCase> {};
+
+// The end of the path names the file; a path of any length is laid out at every refresh in the time
+// of a short one.
+TEST_P(ProgressWindowPath, shouldShowTheEndOfThePathAtMost120Characters)
+{
+    EXPECT_EQ(ShownFileLine(GetParam().path), QStringLiteral("読み込み中: ") + GetParam().shown);
+}
+
+const QString kEmoji = QStringLiteral("😀");
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, ProgressWindowPath,
+    ::testing::Values(ShownPathCase{"shortPathWhole", QStringLiteral("/data/a.txt"), QStringLiteral("/data/a.txt")},
+                      ShownPathCase{"pathOf120Whole", QStringLiteral("/") + QString(119, u'x'),
+                                    QStringLiteral("/") + QString(119, u'x')},
+                      ShownPathCase{"pathOf121Cut", QString(115, u'x') + QStringLiteral("/a.txt"),
+                                    QStringLiteral("…") + QString(114, u'x') + QStringLiteral("/a.txt")},
+                      // 60 characters of two code units each end the path: the cut falls inside the first one.
+                      ShownPathCase{"cutBesideACharacterOfTwoUnits",
+                                    QString(10, u'a') + kEmoji.repeated(60) + QStringLiteral("b"),
+                                    QStringLiteral("…") + kEmoji.repeated(59) + QStringLiteral("b")},
+                      ShownPathCase{"rawBytesShownAfterTheCut",
+                                    QString(200, u'x') + DecodeFileName(QByteArray("\xFF.txt")),
+                                    QStringLiteral("…") + QString(115, u'x') + QStringLiteral("\\xFF.txt")},
+                      ShownPathCase{"rawByteAtTheCutKept",
+                                    QStringLiteral("y") + DecodeFileName(QByteArray("\xFF")) + QString(119, u'x'),
+                                    QStringLiteral("…\\xFF") + QString(119, u'x')}),
+    RowName());
+
+// A checksum file may name a file of any length: a name of ten million characters once kept the
+// window's thread laying out its line for minutes.
+TEST(ProgressWindowTest, shouldShowTheEndOfAPathOfTenMillionCharacters)
+{
+    const QString path = QStringLiteral("/") + QString(10'000'000, u'x') + QStringLiteral("/a.txt");
+    EXPECT_EQ(ShownFileLine(path), QStringLiteral("読み込み中: …") + QString(114, u'x') + QStringLiteral("/a.txt"));
 }
 
 TEST(ProgressWindowTest, shouldShowTheTimeLeftOnceItCanBeTold)
