@@ -86,6 +86,9 @@ PathReceiver::PathReceiver(const QString& socketPath, bool diagnostics, QObject*
     }
     static_cast<void>(::chmod(EncodeFileName(socketPath).constData(), S_IRUSR | S_IWUSR));
     connect(m_server.get(), &QLocalServer::newConnection, this, &PathReceiver::OnNewConnection);
+    if (m_diagnostics)
+        std::fprintf(stderr, "quillet: listening for handed-over paths at %s\n",
+                     EncodeFileName(socketPath).constData());
 }
 
 PathReceiver::~PathReceiver() = default;

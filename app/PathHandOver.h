@@ -21,8 +21,8 @@ class QLocalSocket;
 // The holder's side, for as long as it holds the list: listens on the socket (a socket left there by
 // a program that is gone is removed first), takes connections of the same user only, reads each
 // message within its bounds and a time limit, and hands the paths on. A connection that breaks the
-// bounds is dropped, with a line on standard error when diagnostics is set. Nothing a peer sends can
-// make it block.
+// bounds is dropped, with a line on standard error when diagnostics is set (as the start of
+// listening is). Nothing a peer sends can make it block.
 class PathReceiver : public QObject {
     Q_OBJECT
 public:

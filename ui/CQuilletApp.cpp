@@ -63,7 +63,7 @@ int CQuilletApp::InitInstance()
     }
     // Listening from before the start-up read: a start during it waits for the window, not in vain.
     std::optional<PathReceiver> receiver;
-    HandedOverPaths handedOver(mainWindow);
+    HandedOverPaths handedOver(mainWindow, environment.m_debugMode == 1);
     if (!m_list.IsHeldElsewhere()) {
         receiver.emplace(socketPath, environment.m_debugMode == 1);
         connect(&*receiver, &PathReceiver::PathsReceived, &handedOver, &HandedOverPaths::Add);

@@ -12,15 +12,22 @@ class CQuilletDlg;
 class HandedOverPaths : public QObject {
     Q_OBJECT
 public:
-    explicit HandedOverPaths(CQuilletDlg& window);
+    // diagnostics: each add of such paths says on standard error when it has ended, so that whoever
+    // started the program can tell when the list holds them.
+    HandedOverPaths(CQuilletDlg& window, bool diagnostics);
 
     void Add(const QStringList& paths);
 
 private:
     // Adds what waits when the window may take it, else looks again shortly.
     void AddWhenIdle();
+    void OnWorkFinished();
+    void ReportAddEnded();
 
     CQuilletDlg& m_window;
+    bool m_diagnostics = false;
     QStringList m_waiting;
+    // Paths of the add under way; empty when none of these paths is being added.
+    qsizetype m_adding = 0;
     QTimer m_retry;
 };

@@ -2,6 +2,7 @@
 // holds the list over its socket, which a hostile peer cannot bring down.
 
 #include "app/PathHandOver.h"
+#include "tests/support/ErrorOutput.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -29,17 +30,6 @@ namespace {
 
 constexpr int kTimeoutMs = 120000;
 
-bool HasWorkThread(qint64 pid)
-{
-    const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
-    for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QFile comm(tasks.filePath(task + QStringLiteral("/comm")));
-        if (comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == "quillet-work")
-            return true;
-    }
-    return false;
-}
-
 bool HandlesSigterm(qint64 pid)
 {
     QFile file(QStringLiteral("/proc/%1/status").arg(pid));
@@ -51,6 +41,16 @@ bool HandlesSigterm(qint64 pid)
     }
     return false;
 }
+
+// What the program says on standard error in diagnostic mode once it has reached a state.
+const QByteArray kListening = "quillet: listening for handed-over paths at ";
+const QByteArray kAddEnded = "quillet: handed-over paths: add ended";
+
+// A started program and its standard error, which tells when it listens and when an add has ended.
+struct StartedProgram {
+    QProcess process;
+    ErrorOutput errors{process};
+};
 
 // A folder with the program, its settings file and the files to list, and a runtime folder of its
 // own for the socket.
@@ -88,40 +88,34 @@ protected:
     }
 
     // Started in the files' folder, so relative paths name the files there.
-    std::unique_ptr<QProcess> Start(const QStringList& arguments)
+    std::unique_ptr<StartedProgram> Start(const QStringList& arguments)
     {
-        auto process = std::make_unique<QProcess>();
-        process->setProcessEnvironment(m_environment);
-        process->setWorkingDirectory(m_dir.filePath(QStringLiteral("files")));
-        process->setChildProcessModifier([] { ::setsid(); });
-        process->start(Program(), arguments);
-        EXPECT_TRUE(process->waitForStarted(kTimeoutMs)) << process->errorString().toStdString();
-        return process;
+        auto run = std::make_unique<StartedProgram>();
+        run->process.setProcessEnvironment(m_environment);
+        run->process.setWorkingDirectory(m_dir.filePath(QStringLiteral("files")));
+        run->process.setChildProcessModifier([] { ::setsid(); });
+        run->process.start(Program(), arguments);
+        EXPECT_TRUE(run->process.waitForStarted(kTimeoutMs)) << run->process.errorString().toStdString();
+        return run;
     }
 
-    // Waits until the window runs and has no work: the socket listens, SIGTERM is handled, and no
-    // work thread has been seen for a second (the start-up read and any add have ended).
-    static void WaitUntilIdle(const QProcess& process, const QString& socketPath)
+    // A program started in diagnostic mode holds the list once it listens for hand-overs: it takes
+    // the list before it listens.
+    static void WaitUntilListening(StartedProgram& run) { ASSERT_TRUE(run.errors.WaitFor(kListening, 1, kTimeoutMs)); }
+
+    // Waits until the program's adds of paths from outside (its command line's, handed-over ones)
+    // have ended, so many in all.
+    static void WaitForAddsEnded(StartedProgram& run, qsizetype adds)
     {
-        constexpr int kPollMs = 5;
-        constexpr int kQuietMs = 1000;
-        int quiet = 0;
-        for (int waited = 0; waited < kTimeoutMs; waited += kPollMs) {
-            const bool ready = HandlesSigterm(process.processId()) && QFile::exists(socketPath);
-            quiet = ready && !HasWorkThread(process.processId()) ? quiet + kPollMs : 0;
-            if (quiet >= kQuietMs)
-                return;
-            ::usleep(kPollMs * 1000);
-        }
-        ADD_FAILURE() << "the program never became idle";
+        ASSERT_TRUE(run.errors.WaitFor(kAddEnded, adds, kTimeoutMs));
     }
 
-    static void TerminateAndWait(QProcess& process)
+    static void TerminateAndWait(StartedProgram& run)
     {
-        ASSERT_EQ(::kill(static_cast<pid_t>(process.processId()), SIGTERM), 0);
-        ASSERT_TRUE(process.waitForFinished(kTimeoutMs));
-        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
-        EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+        ASSERT_EQ(::kill(static_cast<pid_t>(run.process.processId()), SIGTERM), 0);
+        ASSERT_TRUE(run.process.waitForFinished(kTimeoutMs));
+        EXPECT_EQ(run.process.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(run.process.exitCode(), 0) << run.errors.Text().toStdString();
     }
 
     // The stored paths, ITEM0 first.
@@ -148,8 +142,8 @@ TEST_F(HandOverTest, shouldAddThePathsOfItsCommandLineAfterTheStartupRead)
     ASSERT_NO_FATAL_FAILURE(MakeFile(QStringLiteral("b.txt")));
     // Relative to the folder it started in, absolute, and the diagnostic switch among them.
     const auto first = Start({QStringLiteral("a.txt"), QStringLiteral("-Q406"), FilePath(QStringLiteral("b.txt"))});
-    WaitUntilIdle(*first, SocketPath());
-    TerminateAndWait(*first);
+    ASSERT_NO_FATAL_FAILURE(WaitForAddsEnded(*first, 1));
+    ASSERT_NO_FATAL_FAILURE(TerminateAndWait(*first));
     EXPECT_EQ(StoredPaths(), QStringList({FilePath(QStringLiteral("a.txt")), FilePath(QStringLiteral("b.txt"))}));
 }
 
@@ -166,17 +160,17 @@ TEST_F(HandOverTest, shouldHandThePathsOfASecondStartToTheProgramThatHoldsTheLis
             expected.append(FilePath(names.back()));
         }
         QFile::remove(Settings());
-        const auto first = Start({});
-        WaitUntilIdle(*first, SocketPath());
+        const auto first = Start({QStringLiteral("-Q406")});
+        ASSERT_NO_FATAL_FAILURE(WaitUntilListening(*first));
 
         const auto second = Start(names);
-        ASSERT_TRUE(second->waitForFinished(kTimeoutMs)) << count;
-        EXPECT_EQ(second->exitStatus(), QProcess::NormalExit);
-        EXPECT_EQ(second->exitCode(), 0) << second->readAllStandardError().toStdString();
+        ASSERT_TRUE(second->process.waitForFinished(kTimeoutMs)) << count;
+        EXPECT_EQ(second->process.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(second->process.exitCode(), 0) << second->errors.Text().toStdString();
         EXPECT_FALSE(QFile::exists(Settings())) << "the second start saved a list";
 
-        WaitUntilIdle(*first, SocketPath());
-        TerminateAndWait(*first);
+        ASSERT_NO_FATAL_FAILURE(WaitForAddsEnded(*first, 1)) << count;
+        ASSERT_NO_FATAL_FAILURE(TerminateAndWait(*first));
         EXPECT_EQ(StoredPaths(), expected) << count;
     }
 }
@@ -199,13 +193,14 @@ TEST_F(HandOverTest, shouldReplaceAStaleSocket)
     }
     ASSERT_TRUE(QFile::exists(SocketPath()));
 
-    const auto first = Start({QStringLiteral("a.txt")});
-    WaitUntilIdle(*first, SocketPath());
+    // Its own path added first, so that the handed-over one comes after it.
+    const auto first = Start({QStringLiteral("-Q406"), QStringLiteral("a.txt")});
+    ASSERT_NO_FATAL_FAILURE(WaitForAddsEnded(*first, 1));
     const auto second = Start({QStringLiteral("b.txt")});
-    ASSERT_TRUE(second->waitForFinished(kTimeoutMs));
-    EXPECT_EQ(second->exitCode(), 0) << second->readAllStandardError().toStdString();
-    WaitUntilIdle(*first, SocketPath());
-    TerminateAndWait(*first);
+    ASSERT_TRUE(second->process.waitForFinished(kTimeoutMs));
+    EXPECT_EQ(second->process.exitCode(), 0) << second->errors.Text().toStdString();
+    ASSERT_NO_FATAL_FAILURE(WaitForAddsEnded(*first, 2));
+    ASSERT_NO_FATAL_FAILURE(TerminateAndWait(*first));
     EXPECT_EQ(StoredPaths(), QStringList({FilePath(QStringLiteral("a.txt")), FilePath(QStringLiteral("b.txt"))}));
 }
 
@@ -213,14 +208,14 @@ TEST_F(HandOverTest, shouldReplaceAStaleSocket)
 TEST_F(HandOverTest, shouldKeepASecondStartWithoutPathsRunning)
 {
     ASSERT_NO_FATAL_FAILURE(MakeFile(QStringLiteral("a.txt")));
-    const auto first = Start({QStringLiteral("a.txt")});
-    WaitUntilIdle(*first, SocketPath());
+    const auto first = Start({QStringLiteral("-Q406"), QStringLiteral("a.txt")});
+    ASSERT_NO_FATAL_FAILURE(WaitForAddsEnded(*first, 1));
     const auto second = Start({});
-    for (int waited = 0; !HandlesSigterm(second->processId()) && waited < kTimeoutMs; waited += 5)
+    for (int waited = 0; !HandlesSigterm(second->process.processId()) && waited < kTimeoutMs; waited += 5)
         ::usleep(5000);
-    TerminateAndWait(*second);
+    ASSERT_NO_FATAL_FAILURE(TerminateAndWait(*second));
     EXPECT_FALSE(QFile::exists(Settings())) << "the second start saved a list";
-    TerminateAndWait(*first);
+    ASSERT_NO_FATAL_FAILURE(TerminateAndWait(*first));
     EXPECT_EQ(StoredPaths(), QStringList({FilePath(QStringLiteral("a.txt"))}));
 }
 
@@ -259,7 +254,7 @@ TEST_F(HandOverTest, shouldDropHostilePeersAndRunOn)
     }
 
     const auto first = Start({QStringLiteral("-Q406")});
-    WaitUntilIdle(*first, SocketPath());
+    ASSERT_NO_FATAL_FAILURE(WaitUntilListening(*first));
     for (const Peer& peer : peers) {
         QLocalSocket socket;
         socket.connectToServer(SocketPath());
@@ -275,12 +270,12 @@ TEST_F(HandOverTest, shouldDropHostilePeersAndRunOn)
         EXPECT_EQ(socket.read(1), QByteArray()) << peer.name << ": accepted";
     }
     const auto second = Start({QStringLiteral("a.txt")});
-    ASSERT_TRUE(second->waitForFinished(kTimeoutMs));
-    EXPECT_EQ(second->exitCode(), 0);
-    WaitUntilIdle(*first, SocketPath());
-    TerminateAndWait(*first);
+    ASSERT_TRUE(second->process.waitForFinished(kTimeoutMs));
+    EXPECT_EQ(second->process.exitCode(), 0);
+    ASSERT_NO_FATAL_FAILURE(WaitForAddsEnded(*first, 1));
+    ASSERT_NO_FATAL_FAILURE(TerminateAndWait(*first));
     EXPECT_EQ(StoredPaths(), QStringList({FilePath(QStringLiteral("a.txt"))}));
-    const QByteArray errors = first->readAllStandardError();
+    const QByteArray errors = first->errors.Text();
     EXPECT_GE(errors.count("handed-over paths refused"), static_cast<qsizetype>(peers.size())) << errors.toStdString();
 }
 
