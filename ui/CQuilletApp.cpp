@@ -3,11 +3,13 @@
 #include "app/AppEnvironment.h"
 #include "app/CommandLine.h"
 #include "app/ConsoleCtrlHandler.h"
+#include "app/PathHandOver.h"
 #include "app/QtTranslations.h"
 #include "engine/ComputeChecksums.h"
 #include "messages/MessageTexts.h"
 #include "ui/BackgroundWork.h"
 #include "ui/CQuilletDlg.h"
+#include "ui/HandedOverPaths.h"
 #include "ui/MessageService.h"
 
 #include <QEventLoop>
@@ -18,11 +20,14 @@
 #include <utility>
 #include <vector>
 
-CQuilletApp::CQuilletApp(int& argc, char** argv) : CQuilletApp(DecodeArguments(argc, argv), argc, argv) {}
+CQuilletApp::CQuilletApp(int& argc, char** argv, QStringList pathsToAdd)
+    : CQuilletApp(DecodeArguments(argc, argv), argc, argv, std::move(pathsToAdd))
+{
+}
 
-CQuilletApp::CQuilletApp(QStringList originalArguments, int& argc, char** argv)
+CQuilletApp::CQuilletApp(QStringList originalArguments, int& argc, char** argv, QStringList pathsToAdd)
     : QtArguments(argc, argv), QApplication(QtArguments::Count(), QtArguments::Values()),
-      m_originalArguments(std::move(originalArguments))
+      m_originalArguments(std::move(originalArguments)), m_pathsToAdd(std::move(pathsToAdd))
 {
     InstallQtTranslations(*this);
 }
@@ -46,6 +51,23 @@ int CQuilletApp::InitInstance()
     // Whether this run may save, and whether there is a list at all, is known before a single listed
     // file is read: a second Quillet on the same list says so at once, not after hashing everything.
     m_list = ChecksumList::Open(environment.SettingsFilePath());
+    const QString socketPath = HandOverSocketPath(environment.SettingsFilePath());
+    // Paths for a list that another Quillet holds go to that one, which adds them; this start ends
+    // here, without a window. Should that program not take them, this one starts as it would
+    // without paths, and says that its changes are not saved.
+    constexpr int kHandOverTimeoutMs = 30000;
+    if (m_list.IsHeldElsewhere() && !m_pathsToAdd.isEmpty() &&
+        HandPathsOver(socketPath, m_pathsToAdd, kHandOverTimeoutMs)) {
+        SetCloseRequestHandler({});
+        return 0;
+    }
+    // Listening from before the start-up read: a start during it waits for the window, not in vain.
+    std::optional<PathReceiver> receiver;
+    HandedOverPaths handedOver(mainWindow, environment.m_debugMode == 1);
+    if (!m_list.IsHeldElsewhere()) {
+        receiver.emplace(socketPath, environment.m_debugMode == 1);
+        connect(&*receiver, &PathReceiver::PathsReceived, &handedOver, &HandedOverPaths::Add);
+    }
     m_listToSave = true;
     // Wherever the program ends from here on (the toolkit ends it when the display connection
     // breaks), the list is saved on the way out.
@@ -68,6 +90,8 @@ int CQuilletApp::InitInstance()
     DeliverPendingSignals();
     if (!filesText.isEmpty() && !IsCloseRequested())
         MessageService::ShowMessageBox(QMessageBox::Critical, filesText, FileErrorLines(unreadable));
+    if (!m_pathsToAdd.isEmpty())
+        handedOver.Add(m_pathsToAdd);
     if (!IsCloseRequested())
         mainWindow.exec();
 

@@ -19,7 +19,9 @@ class CQuilletApp : private QtArguments, public QApplication {
 public:
     // Qt is given the program's name alone (QtArguments); the command line pass reads every
     // argument as the process received it.
-    CQuilletApp(int& argc, char** argv);
+    // pathsToAdd: files and folders the command line names, added once the window shows, or handed
+    // to the program that holds the list.
+    CQuilletApp(int& argc, char** argv, QStringList pathsToAdd = {});
     ~CQuilletApp() override;
 
     CQuilletApp(const CQuilletApp&) = delete;
@@ -42,9 +44,10 @@ private:
     [[nodiscard]] std::optional<CFileException> SaveListOnce();
     static void SaveListAtExit();
 
-    CQuilletApp(QStringList originalArguments, int& argc, char** argv);
+    CQuilletApp(QStringList originalArguments, int& argc, char** argv, QStringList pathsToAdd);
 
     QStringList m_originalArguments;
+    QStringList m_pathsToAdd;
     // The list of the run: empty until the command line has named its settings file, and from then
     // on that file's, until the run's one save.
     ChecksumList m_list;

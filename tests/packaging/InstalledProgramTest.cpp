@@ -3,6 +3,7 @@
 // the installed icon, and the installed program started the ways a user starts it.
 
 #include "tests/app/QtPrinters.h"
+#include "tests/support/ErrorOutput.h"
 #include "tests/support/NamedRows.h"
 #include "tests/support/ProgramRun.h"
 
@@ -11,11 +12,17 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QMap>
+#include <QProcess>
 #include <QSize>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <csignal>
+
+#include <unistd.h>
 
 namespace {
 
@@ -25,6 +32,17 @@ const QString kAppId = QStringLiteral(QUILLET_APP_ID);
 QString Usr()
 {
     return QStringLiteral(QUILLET_INSTALL_ROOT "/usr");
+}
+
+QString Bin()
+{
+    return Usr() + QStringLiteral("/bin");
+}
+
+// The installed program keeps its list beside itself.
+QString SettingsFile()
+{
+    return Bin() + QStringLiteral("/Quillet.ini");
 }
 
 struct InstalledFileCase {
@@ -95,6 +113,59 @@ TEST(InstalledDesktopEntryTest, shouldStartTheInstalledProgramWithTheInstalledIc
             << size;
     }
     EXPECT_TRUE(QFile::exists(Usr() + QStringLiteral("/share/icons/hicolor/scalable/apps/%1.svg").arg(icon)));
+}
+
+// "Open with Quillet" in a file manager: the entry's Exec line with %F expanded to the chosen files,
+// as a launcher expands it, starts the installed program, which lists them and saves them.
+TEST(InstalledDesktopEntryTest, shouldListTheFilesTheLauncherHandsToTheExecLine)
+{
+    constexpr int kTimeoutMs = ProgramRun::kTimeoutMs;
+    const QMap<QString, QString> entry =
+        ReadDesktopEntry(Usr() + QStringLiteral("/share/applications/") + kAppId + QStringLiteral(".desktop"));
+    QStringList exec = entry.value(QStringLiteral("Exec")).split(u' ', Qt::SkipEmptyParts);
+    ASSERT_EQ(exec.count(QStringLiteral("%F")), 1) << entry.value(QStringLiteral("Exec")).toStdString();
+    QTemporaryDir files;
+    QTemporaryDir runtime;
+    ASSERT_TRUE(files.isValid() && runtime.isValid());
+    const QStringList chosen = {files.filePath(QStringLiteral("one file.txt")),
+                                files.filePath(QStringLiteral("b.txt"))};
+    for (const QString& path : chosen) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write("x"), 1);
+    }
+    const qsizetype at = exec.indexOf(QStringLiteral("%F"));
+    exec.removeAt(at);
+    for (qsizetype i = 0; i < chosen.size(); ++i)
+        exec.insert(at + i, chosen[i]);
+    exec.append(QStringLiteral("-Q406"));
+
+    QFile::remove(SettingsFile());
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+    environment.insert(QStringLiteral("PATH"), Bin() + u':' + environment.value(QStringLiteral("PATH")));
+    process.setProcessEnvironment(environment);
+    process.setChildProcessModifier([] { ::setsid(); });
+    ErrorOutput errors(process);
+    process.start(QStringLiteral("/usr/bin/env"), exec);
+    ASSERT_TRUE(process.waitForStarted(kTimeoutMs));
+
+    // In diagnostic mode the program says when the add of the paths it was given has ended.
+    ASSERT_TRUE(errors.WaitFor("quillet: handed-over paths: add ended", 1, kTimeoutMs));
+    ASSERT_EQ(::kill(static_cast<pid_t>(process.processId()), SIGTERM), 0);
+    ASSERT_TRUE(process.waitForFinished(kTimeoutMs));
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 0) << errors.Text().toStdString();
+
+    QFile saved(SettingsFile());
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const QByteArray list = saved.readAll();
+    for (qsizetype i = 0; i < chosen.size(); ++i)
+        EXPECT_TRUE(list.contains(QStringLiteral("[ITEM%1]\r\nFILEPATH=%2\r\n").arg(i).arg(chosen[i]).toUtf8()))
+            << list.toStdString();
+    QFile::remove(SettingsFile());
 }
 
 struct StartCase {
