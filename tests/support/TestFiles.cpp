@@ -35,6 +35,22 @@ void WriteFile(const QString& path, const QByteArray& bytes)
         Refused("cannot write", path);
 }
 
+QByteArray ReadToEnd(int fd)
+{
+    QByteArray all;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            Refused("cannot read", QStringLiteral("descriptor %1").arg(fd));
+        if (n == 0)
+            return all;
+        all.append(buffer, n);
+    }
+}
+
 QByteArray ReadFile(const QString& path)
 {
     // By the name's bytes, as WriteFile.

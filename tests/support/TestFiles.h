@@ -14,6 +14,8 @@
 // Writes the bytes as the file's whole content, creating or truncating it.
 void WriteFile(const QString& path, const QByteArray& bytes);
 [[nodiscard]] QByteArray ReadFile(const QString& path);
+// Everything that the descriptor (a pipe) gives until its end.
+[[nodiscard]] QByteArray ReadToEnd(int fd);
 // The MD5 of the file's bytes as 32 lower-case hex digits, computed by Qt: a reference of its own.
 [[nodiscard]] QString Md5OfFile(const QString& path);
 // Sets the file's last-write time, so that a test can tell a refreshed time from an old one.
