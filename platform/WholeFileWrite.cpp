@@ -7,6 +7,7 @@
 #include <QRandomGenerator>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -111,27 +112,39 @@ QByteArray FileNameOf(const QByteArray& file)
     return file.mid(file.lastIndexOf('/') + 1);
 }
 
-// Temporary files are named after their target (".<name>.k3j9x0": ".Quillet.ini.k3j9x0" beside the
-// settings file, ".Quillet.md5.0zq81a" beside a checksum file), so that the ones a killed
-// process left behind can be told from anything else in the folder.
+// A temporary file that has a name carries a mark no user would choose, after its target's name
+// (".Quillet.ini.~quillet-save.k3j9x0" beside the settings file), so that the ones a killed process
+// left behind can be told from a user's own ".Quillet.ini.bak" or ".list.md5.tmp".
+constexpr char kTemporaryMark[] = ".~quillet-save.";
+constexpr qsizetype kRandomLetters = 12;
+
 QByteArray TemporaryPrefix(const QByteArray& target)
 {
-    return DirectoryOf(target) + "/." + FileNameOf(target) + '.';
+    return DirectoryOf(target) + "/." + FileNameOf(target) + kTemporaryMark;
 }
 
 bool IsTemporaryNameOf(const QByteArray& name, const QByteArray& targetName)
 {
-    const QByteArray prefix = '.' + targetName + '.';
-    if (!name.startsWith(prefix) || name.size() == prefix.size())
+    const QByteArray prefix = '.' + targetName + kTemporaryMark;
+    if (!name.startsWith(prefix) || name.size() != prefix.size() + kRandomLetters)
         return false;
     return std::all_of(name.begin() + prefix.size(), name.end(),
                        [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z'); });
 }
 
-// Removes the temporary files of earlier writes of the target that a killed process left behind. A
-// writer holds its temporary file under an exclusive lock until it has renamed it, so a file that
-// can be locked here is no other writer's work in progress; only the user's own regular files are
-// touched.
+QByteArray RandomLetters()
+{
+    static constexpr char kLetters[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+    QByteArray letters(kRandomLetters, Qt::Uninitialized);
+    for (char& letter : letters)
+        letter = kLetters[QRandomGenerator::global()->bounded(36)];
+    return letters;
+}
+
+// Removes the temporary files of earlier writes of the target that a killed process left behind:
+// only files that carry the mark and the target's name. A writer holds its temporary file under an
+// exclusive lock until it has renamed it, so a file that can be locked here is no other writer's
+// work in progress; only the user's own regular files are touched.
 void RemoveStaleTemporaries(const QByteArray& target)
 {
     const QByteArray directory = DirectoryOf(target);
@@ -156,52 +169,181 @@ void RemoveStaleTemporaries(const QByteArray& target)
     }
 }
 
-// A new file beside the target, created with the rights a new file gets here (the umask applies), and
-// held under an exclusive lock until it is renamed or removed.
-std::optional<std::pair<QByteArray, int>> CreateTemporaryBeside(const QByteArray& target, int& osError)
-{
-    const QByteArray prefix = TemporaryPrefix(target);
-    for (int attempt = 0; attempt < 16; ++attempt) {
-        const QByteArray name = prefix + QByteArray::number(QRandomGenerator::global()->generate(), 36);
-        const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
-        if (fd >= 0) {
-            static_cast<void>(::flock(fd, LOCK_EX | LOCK_NB));
-            return std::make_pair(name, fd);
-        }
-        if (errno != EEXIST) {
-            osError = errno;
-            return std::nullopt;
-        }
-    }
-    osError = EEXIST;
-    return std::nullopt;
-}
+bool g_unnamedTemporaries = true;
 
-// Removes the temporary file unless it has become the target.
+// The temporary file of a write, held under an exclusive lock until it has become the target or
+// is gone. Where the file system allows, it has no name while it is written (O_TMPFILE): a process
+// killed meanwhile leaves nothing behind. It gets a name only when it is whole, and only for the
+// moment of the rename over the target (none at all for a target that does not exist yet).
+// Elsewhere it is created under a marked name (TemporaryPrefix). Either way it gets the rights a
+// new file gets here (the umask applies). A temporary file that has not become the target is
+// removed.
 class TemporaryFile {
 public:
-    TemporaryFile(QByteArray name, int fd) : m_name(std::move(name)), m_fd(fd) {}
-    ~TemporaryFile()
+    // Nothing, with the reason in osError, when the folder takes no new file.
+    static std::optional<TemporaryFile> CreateBeside(const QByteArray& target, int& osError)
     {
-        if (!m_renamed)
-            ::unlink(m_name.constData());
+        if (g_unnamedTemporaries) {
+            const int fd = ::open(DirectoryOf(target).constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+            if (fd >= 0) {
+                static_cast<void>(::flock(fd, LOCK_EX | LOCK_NB));
+                return TemporaryFile(QByteArray(), fd);
+            }
+            // EOPNOTSUPP: the file system has no unnamed files; EISDIR: the system does not know them.
+            if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
+                osError = errno;
+                return std::nullopt;
+            }
+        }
+        return CreateNamed(target, osError);
     }
+
+    TemporaryFile(TemporaryFile&& other) noexcept
+        : m_name(std::exchange(other.m_name, QByteArray())), m_fd(std::move(other.m_fd))
+    {
+    }
+    TemporaryFile& operator=(TemporaryFile&&) = delete;
     TemporaryFile(const TemporaryFile&) = delete;
     TemporaryFile& operator=(const TemporaryFile&) = delete;
+    ~TemporaryFile()
+    {
+        if (!m_name.isEmpty())
+            ::unlink(m_name.constData());
+    }
+
     [[nodiscard]] int fd() const { return m_fd.get(); }
-    [[nodiscard]] const QByteArray& name() const { return m_name; }
-    void MarkRenamed() { m_renamed = true; }
+    [[nodiscard]] bool IsUnnamed() const { return m_name.isEmpty(); }
+
+    // Makes the whole file the target: a rename of its name over it, or for an unnamed file a link
+    // under the target's name where there is none yet, else under a marked name that is then
+    // renamed over it. Returns 0, or the error.
+    [[nodiscard]] int BecomeTarget(const QByteArray& target)
+    {
+        if (m_name.isEmpty()) {
+            if (LinkAs(target) == 0)
+                return 0;
+            if (errno != EEXIST)
+                return errno;
+            const QByteArray name = TemporaryPrefix(target) + RandomLetters();
+            if (LinkAs(name) != 0)
+                return errno;
+            m_name = name;
+        }
+        if (::rename(m_name.constData(), target.constData()) != 0)
+            return errno;
+        m_name.clear();
+        return 0;
+    }
 
 private:
+    TemporaryFile(QByteArray name, int fd) : m_name(std::move(name)), m_fd(fd) {}
+
+    static std::optional<TemporaryFile> CreateNamed(const QByteArray& target, int& osError)
+    {
+        const QByteArray prefix = TemporaryPrefix(target);
+        for (int attempt = 0; attempt < 16; ++attempt) {
+            const QByteArray name = prefix + RandomLetters();
+            const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+            if (fd >= 0) {
+                static_cast<void>(::flock(fd, LOCK_EX | LOCK_NB));
+                return TemporaryFile(name, fd);
+            }
+            if (errno != EEXIST) {
+                osError = errno;
+                return std::nullopt;
+            }
+        }
+        osError = EEXIST;
+        return std::nullopt;
+    }
+
+    // A name for the unnamed file; 0, or -1 with errno.
+    [[nodiscard]] int LinkAs(const QByteArray& name) const
+    {
+        // Through /proc, as any user may; directly from the descriptor where /proc is not there
+        // (that takes a privilege the superuser has).
+        const QByteArray self = "/proc/self/fd/" + QByteArray::number(m_fd.get());
+        if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, name.constData(), AT_SYMLINK_FOLLOW) == 0)
+            return 0;
+        if (errno != ENOENT)
+            return -1;
+        return ::linkat(m_fd.get(), "", AT_FDCWD, name.constData(), AT_EMPTY_PATH);
+    }
+
     QByteArray m_name;
     FileDescriptor m_fd;
-    bool m_renamed = false;
+};
+
+// Up to size bytes at the offset; 0 at the end.
+std::size_t ReadAt(int fd, char* data, std::size_t size, off_t offset, const QString& path)
+{
+    for (;;) {
+        const ssize_t n = ::pread(fd, data, size, offset);
+        if (n >= 0)
+            return static_cast<std::size_t>(n);
+        if (errno != EINTR)
+            CFileException::ThrowOsError(errno, path);
+    }
+}
+
+// Where the content of a write comes from: bytes in memory, or the whole of an open file.
+struct Content {
+    QByteArrayView bytes;
+    int fd = -1;
+
+    // The content as bytes, for the write in place, which needs them at hand.
+    [[nodiscard]] QByteArray Bytes(const QString& path) const
+    {
+        if (fd < 0)
+            return bytes.toByteArray();
+        struct stat st {};
+        if (::fstat(fd, &st) != 0)
+            CFileException::ThrowOsError(errno, path);
+        QByteArray all(static_cast<qsizetype>(st.st_size), Qt::Uninitialized);
+        qsizetype done = 0;
+        while (done < all.size()) {
+            const std::size_t n =
+                ReadAt(fd, all.data() + done, static_cast<std::size_t>(all.size() - done), done, path);
+            if (n == 0)
+                break;
+            done += static_cast<qsizetype>(n);
+        }
+        all.truncate(done);
+        return all;
+    }
+
+    void WriteTo(int target, const QString& path) const
+    {
+        if (fd < 0) {
+            WriteAll(target, bytes.constData(), bytes.size(), 0, path);
+            return;
+        }
+        // Copied by the system where it can, without passing through this process.
+        loff_t from = 0;
+        for (;;) {
+            const ssize_t n = ::copy_file_range(fd, &from, target, nullptr, std::size_t{1} << 30, 0);
+            if (n > 0)
+                continue;
+            if (n == 0)
+                return;
+            if (errno == EINTR)
+                continue;
+            if (errno != EXDEV && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
+                CFileException::ThrowOsError(errno, path);
+            break;
+        }
+        std::array<char, 65536> buffer;
+        while (const std::size_t n = ReadAt(fd, buffer.data(), buffer.size(), from, path)) {
+            WriteAll(target, buffer.data(), static_cast<qsizetype>(n), from, path);
+            from += static_cast<loff_t>(n);
+        }
+    }
 };
 
 void Replace(TemporaryFile& temporary, const QByteArray& target, const std::optional<struct stat>& old,
-             QByteArrayView bytes, const QString& path)
+             const Content& content, const QString& path)
 {
-    WriteAll(temporary.fd(), bytes.constData(), bytes.size(), 0, path);
+    content.WriteTo(temporary.fd(), path);
     if (old) {
         // A superuser's save must not hand the user's file to root; anyone else cannot give a file
         // away, and then the file is theirs anyway.
@@ -211,23 +353,15 @@ void Replace(TemporaryFile& temporary, const QByteArray& target, const std::opti
             CFileException::ThrowOsError(errno, path);
     }
     SyncOrThrow(temporary.fd(), path);
-    if (::rename(temporary.name().constData(), target.constData()) != 0)
-        CFileException::ThrowOsError(errno, path);
-    temporary.MarkRenamed();
+    if (const int error = temporary.BecomeTarget(target); error != 0)
+        CFileException::ThrowOsError(error, path);
     // The new name is durable only once the folder is.
     const FileDescriptor directory(::open(DirectoryOf(target).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (directory.get() >= 0)
         static_cast<void>(::fsync(directory.get()));
 }
 
-}  // namespace
-
-void WriteWholeFileInPlace(const QString& path, QByteArrayView bytes)
-{
-    WriteInPlace(WrittenFile(EncodeFileSystemPath(path)), bytes, path);
-}
-
-void WriteWholeFile(const QString& path, QByteArrayView bytes)
+void WriteWhole(const QString& path, const Content& content)
 {
     const QByteArray target = WrittenFile(EncodeFileSystemPath(path));
 
@@ -250,15 +384,36 @@ void WriteWholeFile(const QString& path, QByteArrayView bytes)
 
     RemoveStaleTemporaries(target);
     int createError = 0;
-    std::optional<std::pair<QByteArray, int>> created = CreateTemporaryBeside(target, createError);
-    if (!created) {
+    std::optional<TemporaryFile> temporary = TemporaryFile::CreateBeside(target, createError);
+    if (!temporary) {
         const bool folderTakesNoNewFile = createError == EACCES || createError == EPERM;
         if (old && folderTakesNoNewFile) {
-            WriteInPlace(target, bytes, path);
+            WriteInPlace(target, content.Bytes(path), path);
             return;
         }
         CFileException::ThrowOsError(createError, path);
     }
-    TemporaryFile temporary(std::move(created->first), created->second);
-    Replace(temporary, target, old, bytes, path);
+    Replace(*temporary, target, old, content, path);
+}
+
+}  // namespace
+
+void WriteWholeFileInPlace(const QString& path, QByteArrayView bytes)
+{
+    WriteInPlace(WrittenFile(EncodeFileSystemPath(path)), bytes, path);
+}
+
+void WriteWholeFile(const QString& path, QByteArrayView bytes)
+{
+    WriteWhole(path, Content{bytes});
+}
+
+void WriteWholeFileFrom(const QString& path, int contentFd)
+{
+    WriteWhole(path, Content{{}, contentFd});
+}
+
+void SetUnnamedTemporaryFilesForTesting(bool allowed)
+{
+    g_unnamedTemporaries = allowed;
 }

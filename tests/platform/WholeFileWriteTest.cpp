@@ -1,7 +1,9 @@
 #include "platform/WholeFileWrite.h"
 
 #include "platform/CFileException.h"
+#include "platform/FileDescriptor.h"
 #include "platform/FileSystemPath.h"
+#include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -9,11 +11,16 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 
 #include <cerrno>
+#include <csignal>
 
+#include <fcntl.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -137,25 +144,112 @@ TEST_F(WholeFileWriteTest, shouldKeepALinkWhoseTargetDoesNotExistYet)
     EXPECT_TRUE(QFileInfo(unmounted).isSymLink());
 }
 
-// A process killed during a save leaves its temporary file behind; the next save into the folder
-// removes it, but never a file another writer holds or one that is not a temporary of this target.
-TEST_F(WholeFileWriteTest, shouldRemoveTheTemporaryFilesThatAKilledSaveLeftBehind)
+// Runs the write in a child process that the system stops once it has written limit bytes of any
+// file (SIGXFSZ), as a kill or a crash in the middle of a save would. Returns whether the child was
+// stopped that way.
+bool KilledPartWayThrough(const QString& path, const QByteArray& bytes, rlim_t limit, bool unnamedTemporaries)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        SetUnnamedTemporaryFilesForTesting(unnamedTemporaries);
+        const rlimit fileSize{limit, limit};
+        ::signal(SIGXFSZ, SIG_DFL);
+        if (::setrlimit(RLIMIT_FSIZE, &fileSize) != 0)
+            ::_exit(2);
+        try {
+            WriteWholeFile(path, bytes);
+        } catch (...) {
+            ::_exit(3);
+        }
+        ::_exit(0);
+    }
+    int status = 0;
+    EXPECT_EQ(::waitpid(child, &status, 0), child);
+    return WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ;
+}
+
+bool FileSystemHasUnnamedFiles(const QString& folder)
+{
+    const FileDescriptor fd(::open(QFile::encodeName(folder).constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
+    return fd.get() >= 0;
+}
+
+// A save killed part-way through leaves nothing behind where the file system has unnamed files.
+TEST_F(WholeFileWriteTest, shouldLeaveNothingBehindWhenKilledWhileWriting)
+{
+    if (!FileSystemHasUnnamedFiles(m_dir.path()))
+        GTEST_SKIP() << "the temporary folder's file system has no unnamed files";
+    const QString path = PathOf(QStringLiteral("Quillet.ini"));
+    WriteWholeFile(path, "old");
+
+    ASSERT_TRUE(KilledPartWayThrough(path, QByteArray(1 << 20, 'x'), 4096, true));
+
+    EXPECT_EQ(Read(path), QByteArray("old"));
+    ExpectFolderHoldsOnly({QStringLiteral("Quillet.ini")});
+}
+
+// The next save removes what a killed save of the same file left, and only that: a user's backups
+// and temporary files of their own stay, whatever they are called, and so does a temporary file that
+// another writer still holds or one of another file.
+TEST_F(WholeFileWriteTest, shouldRemoveOnlyWhatAKilledSaveOfTheSameFileLeftBehind)
 {
     const QString path = PathOf(QStringLiteral("Quillet.ini"));
     WriteWholeFile(path, "old");
-    for (const char* name : {".Quillet.ini.1k2j3h", ".Quillet.ini.zz9", ".Quillet.ini.held", ".Quillet.ini.",
-                             ".Quillet.ini.NOT-OURS", ".other.md5.1k2j3h", "Quillet.ini.1k2j3h"})
-        WriteWholeFile(PathOf(QString::fromLatin1(name)), "left behind");
-    QFile held(PathOf(QStringLiteral(".Quillet.ini.held")));
-    ASSERT_TRUE(held.open(QIODevice::ReadOnly));
-    ASSERT_EQ(::flock(held.handle(), LOCK_EX | LOCK_NB), 0);
+    // Where the file system has no unnamed files, a killed save leaves a file under a marked name.
+    ASSERT_TRUE(KilledPartWayThrough(path, QByteArray(1 << 20, 'x'), 4096, false));
+    QStringList leftBehind =
+        QDir(m_dir.path()).entryList({QStringLiteral(".Quillet.ini.*")}, QDir::Files | QDir::Hidden);
+    ASSERT_EQ(leftBehind.size(), 1) << leftBehind.join(u' ').toStdString();
+    EXPECT_TRUE(leftBehind[0].startsWith(QStringLiteral(".Quillet.ini.~quillet-save."))) << leftBehind[0].toStdString();
+    const QString held = leftBehind[0].left(leftBehind[0].size() - 1) + (leftBehind[0].endsWith(u'0') ? u'1' : u'0');
+
+    const char* const usersOwn[] = {
+        ".Quillet.ini.bak",
+        ".Quillet.ini.old",
+        ".Quillet.ini.k3j9x0",
+        ".Quillet.ini.",
+        ".Quillet.ini.~quillet-save.",
+        ".Quillet.ini.~quillet-save.NOT-OURS!!",
+        ".Quillet.ini.~quillet-save.0123456789abc",
+        ".list.md5.tmp",
+        ".other.md5.~quillet-save.0123456789ab",
+        "Quillet.ini.~quillet-save.0123456789ab",
+    };
+    for (const char* name : usersOwn)
+        WriteFile(PathOf(QString::fromLatin1(name)), "the user's own");
+    WriteFile(PathOf(held), "another writer's");
+    QFile holding(PathOf(held));
+    ASSERT_TRUE(holding.open(QIODevice::ReadOnly));
+    ASSERT_EQ(::flock(holding.handle(), LOCK_EX | LOCK_NB), 0);
 
     WriteWholeFile(path, "new");
 
     EXPECT_EQ(Read(path), QByteArray("new"));
-    ExpectFolderHoldsOnly({QStringLiteral(".Quillet.ini."), QStringLiteral(".Quillet.ini.NOT-OURS"),
-                           QStringLiteral(".Quillet.ini.held"), QStringLiteral(".other.md5.1k2j3h"),
-                           QStringLiteral("Quillet.ini"), QStringLiteral("Quillet.ini.1k2j3h")});
+    EXPECT_FALSE(QFileInfo::exists(PathOf(leftBehind[0])));
+    EXPECT_TRUE(QFileInfo::exists(PathOf(held)));
+    for (const char* name : usersOwn)
+        EXPECT_EQ(Read(PathOf(QString::fromLatin1(name))), QByteArray("the user's own")) << name;
+}
+
+TEST_F(WholeFileWriteTest, shouldTakeTheContentFromAnOpenFileWithoutMovingIt)
+{
+    QTemporaryFile content;
+    ASSERT_TRUE(content.open());
+    const QByteArray bytes = QByteArray("line\n").repeated(50000);
+    ASSERT_EQ(content.write(bytes), bytes.size());
+    ASSERT_TRUE(content.flush());
+    const off_t position = ::lseek(content.handle(), 0, SEEK_CUR);
+
+    for (const bool unnamed : {true, false}) {
+        SetUnnamedTemporaryFilesForTesting(unnamed);
+        const QString path = PathOf(unnamed ? QStringLiteral("unnamed.txt") : QStringLiteral("named.txt"));
+        WriteWholeFile(path, "older and longer than nothing");
+        WriteWholeFileFrom(path, content.handle());
+        EXPECT_EQ(Read(path), bytes) << unnamed;
+    }
+    SetUnnamedTemporaryFilesForTesting(true);
+    EXPECT_EQ(::lseek(content.handle(), 0, SEEK_CUR), position);
+    ExpectFolderHoldsOnly({QStringLiteral("named.txt"), QStringLiteral("unnamed.txt")});
 }
 
 TEST_F(WholeFileWriteTest, shouldRefuseWhatItCannotWriteAndLeaveItAsItWas)
