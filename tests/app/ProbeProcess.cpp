@@ -5,13 +5,30 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcessEnvironment>
+#include <QtCore/qtestsupport_core.h>
 
 #include <csignal>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace {
 
 constexpr int kWaitMilliseconds = 30000;
+
+// Whether the process's main thread sleeps in poll(), as an event loop does between events; true
+// when that cannot be told.
+[[maybe_unused]] bool SleepsInPoll(qint64 pid)
+{
+    QFile file(QStringLiteral("/proc/%1/syscall").arg(pid));
+    if (!file.open(QIODevice::ReadOnly))
+        return true;
+    const QByteArray call = file.readAll().split(' ').value(0);
+    return call == QByteArray::number(SYS_ppoll)
+#ifdef SYS_poll
+           || call == QByteArray::number(SYS_poll)
+#endif
+        ;
+}
 
 }  // namespace
 
@@ -78,6 +95,14 @@ bool ProbeProcess::WaitForFinished()
 
 void ProbeProcess::SendSignal(int signalNumber)
 {
+#if defined(__SANITIZE_THREAD__)
+    // ThreadSanitizer runs a signal's handler at once only while the thread waits in a call such as
+    // poll(); a signal that arrives elsewhere waits for the sanitizer's next interception, and one
+    // that arrived as the probe's event loop went to sleep was never handled (about one run in fifty
+    // on a loaded machine; never without the sanitizer). Its signals go to the probe asleep in its
+    // event loop; the other builds send them at whatever moment the probe has reached.
+    static_cast<void>(QTest::qWaitFor([this] { return SleepsInPoll(m_process.processId()); }, kWaitMilliseconds));
+#endif
     ::kill(static_cast<pid_t>(m_process.processId()), signalNumber);
 }
 
