@@ -10,7 +10,6 @@
 #include "platform/HeldFolder.h"
 
 #include <QByteArray>
-
 #include <QString>
 
 #include <cstddef>

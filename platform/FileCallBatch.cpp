@@ -26,6 +26,7 @@ constexpr unsigned kSubmitAll = IORING_SETUP_SUBMIT_ALL;
 FileCallBatch::FileCallBatch(std::size_t most, Calls calls) : m_most(most)
 {
     m_calls.reserve(most);
+    m_submitted.reserve(most);
     m_results.reserve(most);
     if (calls == Calls::OneByOne || most == 0)
         return;
@@ -99,21 +100,24 @@ long FileCallBatch::MakeOne(const Call& call)
 
 void FileCallBatch::Submit()
 {
-    m_results.assign(m_calls.size(), 0);
+    // The calls leave the queue first: whatever happens to them, the destructor never closes a
+    // descriptor a second time (by then its number may be another file's).
+    m_submitted.swap(m_calls);
+    m_calls.clear();
+    m_results.assign(m_submitted.size(), 0);
     if (m_ring) {
         SubmitToRing();
     } else {
-        for (std::size_t i = 0; i < m_calls.size(); ++i)
-            m_results[i] = MakeOne(m_calls[i]);
+        for (std::size_t i = 0; i < m_submitted.size(); ++i)
+            m_results[i] = MakeOne(m_submitted[i]);
     }
-    m_calls.clear();
 }
 
 void FileCallBatch::SubmitToRing()
 {
     io_uring& ring = m_ring->ring;
-    for (std::size_t i = 0; i < m_calls.size(); ++i) {
-        const Call& call = m_calls[i];
+    for (std::size_t i = 0; i < m_submitted.size(); ++i) {
+        const Call& call = m_submitted[i];
         io_uring_sqe* sqe = ::io_uring_get_sqe(&ring);
         // The ring has room for `most` entries, and no more are ever queued.
         assert(sqe != nullptr);
@@ -134,7 +138,7 @@ void FileCallBatch::SubmitToRing()
     // Regular files in the page cache are opened, read and closed within the submission; the rest
     // (a name not in the cache, a read from the disk) completes later, and is waited for.
     std::size_t completed = 0;
-    while (completed < m_calls.size()) {
+    while (completed < m_submitted.size()) {
         const int submitted = ::io_uring_submit_and_wait(&ring, 1);
         // Interrupted by a signal, or short of memory for a moment: whatever was submitted stays
         // submitted, and the rest is submitted again.

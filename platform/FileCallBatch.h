@@ -20,6 +20,7 @@ public:
 
     // Room for `most` calls between two submissions.
     explicit FileCallBatch(std::size_t most, Calls calls = Calls::Together);
+    // Closes the descriptors still queued for closing.
     ~FileCallBatch();
 
     FileCallBatch(const FileCallBatch&) = delete;
@@ -36,7 +37,8 @@ public:
     // The descriptor is closed by the next submission, or when the batch ends.
     void QueueClose(FileDescriptor fd);
 
-    // Makes every call queued, in the order queued; then Result gives their results.
+    // Makes every call queued, then Result gives their results. The calls of one submission must
+    // not depend on one another: through io_uring they may complete in any order.
     void Submit();
     // What the call returned (a descriptor, a count), or minus its errno.
     [[nodiscard]] long Result(std::size_t slot) const;
@@ -60,5 +62,6 @@ private:
     std::size_t m_most;
     std::unique_ptr<Ring> m_ring;
     std::vector<Call> m_calls;
+    std::vector<Call> m_submitted;
     std::vector<long> m_results;
 };
