@@ -2,6 +2,9 @@
 
 #include <functional>
 
+// ConsoleCtrlHandler keeps the name of the console's control handler it stands for: the console's
+// events (Ctrl+C, Ctrl+Break, shut-down, close) arrive here as POSIX signals.
+
 // What a close request (the shut-down signal) does: start-up sets it to stop its work and close the
 // main window, and clears it (an empty function) before the window goes, so a late signal never
 // reaches a window that no longer exists. The handler is called on the user-interface thread and

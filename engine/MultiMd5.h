@@ -70,8 +70,3 @@ private:
     md5::LaneState m_state{};
     std::vector<LaneData> m_lanes;
 };
-
-// The digests of the messages, hashed side by side by the kernel, each fed in pieces of at most
-// `piece` bytes (0: whole).
-[[nodiscard]] std::vector<std::string> Md5OfMessages(const std::vector<std::vector<std::uint8_t>>& messages,
-                                                     const md5::LaneKernel& kernel, std::size_t piece = 0);

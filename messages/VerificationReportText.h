@@ -1,6 +1,6 @@
 #pragma once
 
-#include "checksumfile/Md5SumVerification.h"
+#include "checksumfile/ChecksumFileVerification.h"
 #include "engine/DigestKind.h"
 
 #include <QString>

@@ -3,7 +3,6 @@
 #include "platform/CFile.h"
 #include "platform/CFileException.h"
 #include "platform/WholeFileRead.h"
-#include "platform/WholeFileWrite.h"
 
 #include <cerrno>
 #include <memory>
@@ -23,11 +22,6 @@ std::unique_ptr<CFile> OpenIfExists(const QString& path)
 
 }  // namespace
 
-IniFile ReadIniFile(const QString& path)
-{
-    return ParseIniFile(ReadIniFileBytes(path), path);
-}
-
 QByteArray ReadIniFileBytes(const QString& path)
 {
     const std::unique_ptr<CFile> file = OpenIfExists(path);
@@ -41,9 +35,4 @@ IniFile ParseIniFile(const QByteArray& bytes, const QString& path)
     } catch (const IniFile::UnreadableEncoding&) {
         throw CFileException(CFileException::invalidFile, EILSEQ, path);
     }
-}
-
-void WriteIniFile(const QString& path, const IniFile& ini)
-{
-    WriteWholeFile(path, ini.Serialize());
 }

@@ -16,13 +16,6 @@ public:
     // A record that carries only its path, as the settings file's load makes it.
     explicit ChecksumItem(QString path);
 
-    // Stores the path, refreshes the status, then the checksum. Throws CFileException.
-    void SetPath(const QString& path);
-    // Last-write time; 0 when the status cannot be read.
-    void RefreshStatus();
-    // Recomputes the checksum text and stamps the calculation time. Throws CFileException, in
-    // which case neither changes.
-    void RefreshChecksum();
     // Takes a checksum computed elsewhere (on another thread): its text, time and the file's status.
     // When it replaces a checksum by a different one, the one replaced is kept as the previous
     // checksum; otherwise there is none from then on.

@@ -1,8 +1,6 @@
 #include "store/ChecksumList.h"
 
-#include "engine/ComputeChecksums.h"
 #include "engine/FileChecksum.h"
-#include "engine/WorkProgress.h"
 #include "platform/CFile.h"
 #include "platform/CFileStatus.h"
 #include "platform/FileSystemPath.h"
@@ -41,18 +39,6 @@ void ChecksumList::CheckStorable(const QString& path) const
         throw CFileException(CFileException::badPath, -1, path);
     if (!m_settingsHoldRawBytes && HoldsRawBytes(path))
         throw CFileException(CFileException::badPath, EILSEQ, path);
-}
-
-void ChecksumList::AddPath(const QString& path)
-{
-    AddPaths({path});
-}
-
-void ChecksumList::AddPaths(const QStringList& paths)
-{
-    const PendingAdd pending = PrepareAdd(paths);
-    WorkProgress progress;
-    ApplyAdd(pending, ComputeChecksums(pending.m_toRead, StatusFailure::IsAnError, FailedFile::EndsTheWork, progress));
 }
 
 ChecksumList::PendingAdd ChecksumList::PrepareAdd(const QStringList& paths) const
@@ -128,12 +114,6 @@ std::vector<QString> ChecksumList::GetPaths() const
     for (const ChecksumItem& item : *m_items)
         paths.push_back(item.GetPath());
     return paths;
-}
-
-void ChecksumList::Refresh()
-{
-    WorkProgress progress;
-    ApplyRefresh(ComputeChecksums(GetPaths(), StatusFailure::GoneIsDropped, FailedFile::EndsTheWork, progress));
 }
 
 namespace {

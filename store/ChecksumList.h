@@ -29,28 +29,21 @@ public:
     // nothing until then.
     [[nodiscard]] std::shared_ptr<const std::vector<ChecksumItem>> Snapshot() const { return m_items; }
 
+    // Removes the record at index; does nothing for an index outside the list.
+    void RemoveAt(int index);
+
     // The long operations come in two steps, so that only the thread that owns the list touches it:
     // the files are read anywhere (ComputeChecksums over the paths the first step names), and the
     // results are applied here in list order, with the effect of reading the files one after the
-    // other. The one-call forms below do both on the calling thread.
+    // other.
 
-    // Appends a record for the path, computing its status and checksum. Throws CFileException and
-    // leaves the list unchanged when the file cannot be read, or when the settings file could not
-    // store the path: a line break in it (badPath, -1), or bytes that are not UTF-8 where the settings
-    // file is UTF-16 (badPath, EILSEQ).
-    void AddPath(const QString& path);
-    // AddPath for each path in order, the files read several at once: stops at the first path that
-    // AddPath would refuse, with the paths before it added and it and the rest not.
-    void AddPaths(const QStringList& paths);
-    // Removes the record at index; does nothing for an index outside the list.
-    void RemoveAt(int index);
-    // Drops the records whose file is gone (it does not exist, or its path can never name a file)
-    // and recomputes the others in order. Throws at the first file that may exist but cannot be read,
-    // its status included: records before it are refreshed, the rest untouched.
-    void Refresh();
-
-    // AddPaths in two steps: the paths to read (those before the first one the settings file cannot
-    // store), then their results, which append the records and throw what AddPaths would throw.
+    // The add of paths in order, the files read several at once: the paths to read (those before the
+    // first one the settings file cannot store), then their results, which append a record for each
+    // path with its status and checksum, and stop at the first path that cannot be added, with the
+    // paths before it added and it and the rest not. Its CFileException is thrown: the file's own
+    // when it cannot be read, or the refusal of a path the settings file could not store: a line
+    // break in it (badPath, -1), or bytes that are not UTF-8 where the settings file is UTF-16
+    // (badPath, EILSEQ).
     struct PendingAdd {
         std::vector<QString> m_toRead;
         std::optional<CFileException> m_refusal;
@@ -63,8 +56,11 @@ public:
     // added and nothing counts as failed. results may be shorter than paths.
     [[nodiscard]] std::vector<CFileException> ApplyAddEach(const std::vector<QString>& paths,
                                                            std::vector<FileChecksum> results);
-    // Refresh in two steps: the paths to read are the records' paths (GetPaths); results[i] belongs
-    // to record i and may end at the first one that stops the pass.
+    // The refresh: drops the records whose file is gone (it does not exist, or its path can never
+    // name a file) and takes the others' new checksums in order. The paths to read are the records'
+    // paths (GetPaths); results[i] belongs to record i and may end at the first one that stops the
+    // pass. Throws at the first file that may exist but cannot be read, its status included: records
+    // before it are refreshed, the rest untouched.
     void ApplyRefresh(std::vector<FileChecksum> results);
     // The refresh after the load: a file that exists but cannot be read is kept with its path alone
     // and its error kept for TakeUnreadableAtLoad; after a cancel, what was not read stays listed

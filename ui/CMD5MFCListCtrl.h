@@ -8,9 +8,10 @@
 class ChecksumList;
 class QMimeData;
 
-// The pane's list: a report of the checksum records with grid lines, whole-row and multiple
-// selection, and a selection mark; files dropped on it go to its owner to be added. A click on
-// a column header only moves the header's sort mark: the rows keep the list's order, on which the
+// The pane's list, under the name of the class library's list control it stands for: a table view
+// (QTableView over ChecksumTableModel) of the checksum records with grid lines, whole-row and
+// multiple selection, and a selection mark; files dropped on it go to its owner to be added. A click
+// on a column header only moves the header's sort mark: the rows keep the list's order, on which the
 // pane's commands rely.
 class CMD5MFCListCtrl : public QTableView {
     Q_OBJECT

@@ -106,11 +106,9 @@ void CQuilletDlg::OnInitDialog()
 {
     CommandMenu::Install(*SystemMenu::Install(this), WindowCommands(), m_pane);
     setWindowIcon(m_hIcon);
-
-    // No compositor can be asked to draw the frame into the client area here, so the frame stays
-    // as the window system draws it. The margins are kept all the same, from the real geometry.
-    m_glassMargins = ComputeGlassMargins(QRect(mapToGlobal(QPoint(0, 0)), size()),
-                                         QRect(m_pane.mapToGlobal(QPoint(0, 0)), m_pane.size()));
+    // Composition counts as off: no compositor can be asked to draw the frame into the client area,
+    // so the pane's glass margins (ComputeGlassMargins) are not applied and the frame stays as the
+    // window system draws it.
 }
 
 void CQuilletDlg::OnLinkClick()

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "ui/CControlDlg.h"
-#include "ui/GlassMargins.h"
 #include "ui/LinkLabel.h"
 
 #include <QDialog>
@@ -31,8 +30,6 @@ public:
     void RequestClose();
 
     [[nodiscard]] CControlDlg& Pane() { return m_pane; }
-    // The pane's distances from the client edges, measured when the window first showed.
-    [[nodiscard]] GlassMargins GetGlassMargins() const { return m_glassMargins; }
 
     // Every way the window ends (Esc, Enter, the close box, RequestClose) comes here: while work
     // runs, the work is asked to stop and the window ends once it has.
@@ -50,7 +47,6 @@ private:
     void OnLinkClick();
 
     CControlDlg m_pane;
-    GlassMargins m_glassMargins;
     QIcon m_hIcon;
     LinkLabel m_link;
     bool m_initialised = false;

@@ -7,6 +7,7 @@
 #include "Rounds.h"
 #include "engine/CMD5Checksum.h"
 #include "engine/MultiMd5.h"
+#include "tests/support/Md5OfMessages.h"
 
 #include <benchmark/benchmark.h>
 #include <openssl/evp.h>

@@ -6,6 +6,8 @@
 #include "BenchFiles.h"
 #include "ChildProcess.h"
 #include "Rounds.h"
+#include "engine/ComputeChecksums.h"
+#include "engine/WorkProgress.h"
 #include "store/ChecksumList.h"
 
 #include <QStringList>
@@ -47,7 +49,10 @@ void Refresh(benchmark::State& state, Cache cache)
 
     // The add reads every file once, so all timed reads come from the page cache.
     ChecksumList list;
-    list.AddPaths(QStringList(files.begin(), files.end()));
+    const ChecksumList::PendingAdd pending = list.PrepareAdd(QStringList(files.begin(), files.end()));
+    WorkProgress adding;
+    list.ApplyAdd(pending,
+                  ComputeChecksums(pending.m_toRead, StatusFailure::IsAnError, FailedFile::EndsTheWork, adding));
     bench::RunMd5sum(native);
 
     // As many md5sum processes as the refresh has threads.
@@ -55,7 +60,11 @@ void Refresh(benchmark::State& state, Cache cache)
     std::vector<std::string> names{"refresh", "md5sum"};
     std::vector<bench::Operation> operations{[&] {
                                                  const double before = bench::OwnProcessorSeconds();
-                                                 list.Refresh();
+                                                 // Both steps of 「再計算」, on this thread.
+                                                 WorkProgress progress;
+                                                 list.ApplyRefresh(ComputeChecksums(list.GetPaths(),
+                                                                                    StatusFailure::GoneIsDropped,
+                                                                                    FailedFile::EndsTheWork, progress));
                                                  return bench::OwnProcessorSeconds() - before;
                                              },
                                              [&] { return bench::RunMd5sum(native); }};

@@ -7,6 +7,8 @@
 //   refresh_list_once --make COUNT BYTES makes the benchmark files and a settings file that lists
 //                                        them (BenchFiles.h); prints its folder
 #include "BenchFiles.h"
+#include "engine/ComputeChecksums.h"
+#include "engine/WorkProgress.h"
 #include "platform/CFileException.h"
 #include "store/ChecksumList.h"
 
@@ -29,7 +31,10 @@ int main(int argc, char** argv)
     try {
         ChecksumList list(folder + QStringLiteral("/Quillet.ini"));
         list.LoadSettings();
-        list.Refresh();
+        // Both steps of 「再計算」, on this thread.
+        WorkProgress progress;
+        list.ApplyRefresh(
+            ComputeChecksums(list.GetPaths(), StatusFailure::GoneIsDropped, FailedFile::EndsTheWork, progress));
         std::printf("%d\n", list.GetCount());
     } catch (const CFileException& error) {
         std::fprintf(stderr, "%s: error %d (%ld)\n", qPrintable(error.m_strFileName), static_cast<int>(error.m_cause),

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "checksumfile/Md5SumFile.h"
-#include "checksumfile/Md5SumVerification.h"
+#include "checksumfile/ChecksumFile.h"
+#include "checksumfile/ChecksumFileVerification.h"
 #include "engine/WorkProgress.h"
 
 #include <QString>

@@ -4,6 +4,7 @@
 #include "engine/Md5LaneKernel.h"
 
 #include "ReferenceMd5.h"
+#include "tests/support/Md5OfMessages.h"
 
 #include <gtest/gtest.h>
 

@@ -8,6 +8,7 @@
 #include "engine/CMD5Checksum.h"
 #include "engine/Md5LaneKernel.h"
 #include "engine/MultiMd5.h"
+#include "tests/support/Md5OfMessages.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -126,7 +126,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                    fuzz::Show(paths) + " loaded, " + fuzz::Show(walked) + " first");
 
     // A UTF-16 file can hold a lone surrogate that stands for a byte which is not UTF-8, but
-    // cannot be given it back: the save is refused as AddPath refuses such a path.
+    // cannot be given it back: the save is refused as an add refuses such a path.
     const bool holdsUnwritablePath =
         input.startsWith("\xFF\xFE") &&
         std::any_of(paths.begin(), paths.end(), [](const QString& path) { return HoldsRawBytes(path); });

@@ -18,7 +18,7 @@ namespace {
 constexpr std::size_t kMaxPaths = 64;
 
 // The paths as file names give them to the list; names a UTF-16 settings file cannot hold are
-// refused by AddPath, so no list has them.
+// refused when they are added (ChecksumList::PrepareAdd), so no list has them.
 QStringList PathsIn(QByteArrayView bytes, bool utf16)
 {
     QStringList paths;

@@ -33,7 +33,8 @@ protected:
 TEST_F(IniFileIoTest, shouldReadAMissingFileOrDirectoryAsAnEmptyDocument)
 {
     for (const char* name : {"Quillet.ini", "absent/Quillet.ini"}) {
-        const IniFile ini = ReadIniFile(PathOf(QString::fromLatin1(name)));
+        const QString path = PathOf(QString::fromLatin1(name));
+        const IniFile ini = ParseIniFile(ReadIniFileBytes(path), path);
         EXPECT_TRUE(ini.SectionsWithValueOf("FILEPATH").empty()) << name;
         EXPECT_TRUE(ini.Serialize().isEmpty()) << name;
     }
@@ -46,7 +47,7 @@ TEST_F(IniFileIoTest, shouldReadTheWholeFile)
         bytes += "[ITEM" + QByteArray::number(i) + "]\r\nFILEPATH=/data/" + QByteArray(600, 'x') + "\r\n";
     WriteFile(PathOf("Quillet.ini"), bytes);
 
-    const IniFile ini = ReadIniFile(PathOf("Quillet.ini"));
+    const IniFile ini = ParseIniFile(ReadIniFileBytes(PathOf("Quillet.ini")), PathOf("Quillet.ini"));
 
     EXPECT_EQ(ini.Serialize(), bytes);
     EXPECT_EQ(ini.GetValue("ITEM2999", "FILEPATH"), QString("/data/" + QString(600, 'x')));
@@ -56,18 +57,19 @@ TEST_F(IniFileIoTest, shouldReportAFileThatCannotBeReadInsteadOfReadingItAsEmpty
 {
     const QString path = PathOf("Quillet.ini");
     ASSERT_TRUE(QDir().mkdir(path));
-    ExpectFileError([&] { static_cast<void>(ReadIniFile(path)); }, CFileException::accessDenied, path);
+    ExpectFileError([&] { static_cast<void>(ParseIniFile(ReadIniFileBytes(path), path)); },
+                    CFileException::accessDenied, path);
 }
 
 TEST_F(IniFileIoTest, shouldWriteTheSerialisedDocumentAndLeaveNoOtherFile)
 {
     const QString path = PathOf("Quillet.ini");
     WriteFile(path, "; kept\r\n[SYSTEM]\r\nITEMCOUNT=9\r\n");
-    IniFile ini = ReadIniFile(path);
+    IniFile ini = ParseIniFile(ReadIniFileBytes(path), path);
     ini.SetValue("SYSTEM", "ITEMCOUNT", "1");
     ini.SetValue("ITEM0", "FILEPATH", "/a");
 
-    WriteIniFile(path, ini);
+    WriteWholeFile(path, ini.Serialize());
 
     EXPECT_EQ(ReadFile(path), QByteArray("; kept\r\n[SYSTEM]\r\nITEMCOUNT=1\r\n[ITEM0]\r\nFILEPATH=/a\r\n"));
     EXPECT_EQ(EntryNames(m_dir.path()), QStringList({"Quillet.ini"}));
@@ -78,10 +80,10 @@ TEST_F(IniFileIoTest, shouldKeepThePermissionsOfTheFileItReplaces)
     const QString path = PathOf("Quillet.ini");
     WriteFile(path, "[SYSTEM]\r\nITEMCOUNT=1\r\n");
     ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0640), 0);
-    IniFile ini = ReadIniFile(path);
+    IniFile ini = ParseIniFile(ReadIniFileBytes(path), path);
     ini.SetValue("SYSTEM", "ITEMCOUNT", "0");
 
-    WriteIniFile(path, ini);
+    WriteWholeFile(path, ini.Serialize());
 
     struct stat status {};
     ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &status), 0);
@@ -94,7 +96,7 @@ TEST_F(IniFileIoTest, shouldReportAFileWhoseDirectoryDoesNotExist)
     const QString path = PathOf("absent/Quillet.ini");
     IniFile ini;
     ini.SetValue("SYSTEM", "ITEMCOUNT", "0");
-    ExpectFileError([&] { WriteIniFile(path, ini); }, CFileException::fileNotFound, path, ENOENT);
+    ExpectFileError([&] { WriteWholeFile(path, ini.Serialize()); }, CFileException::fileNotFound, path, ENOENT);
     EXPECT_FALSE(QFile::exists(path));
 }
 
@@ -104,7 +106,7 @@ TEST_F(IniFileIoTest, shouldReportAPathThatIsADirectory)
     ASSERT_TRUE(QDir().mkdir(path));
     IniFile ini;
     ini.SetValue("SYSTEM", "ITEMCOUNT", "0");
-    ExpectFileError([&] { WriteIniFile(path, ini); }, CFileException::accessDenied, path);
+    ExpectFileError([&] { WriteWholeFile(path, ini.Serialize()); }, CFileException::accessDenied, path);
     EXPECT_TRUE(QFileInfo(path).isDir());
 }
 
@@ -113,7 +115,7 @@ TEST_F(IniFileIoTest, shouldRefuseAnEncodingItDoesNotReadInsteadOfReadingAnEmpty
     const QString path = PathOf("Quillet.ini");
     WriteFile(path, QByteArray("\xFE\xFF\0[\0S\0Y\0S\0T\0E\0M\0]", 18));
     try {
-        static_cast<void>(ReadIniFile(path));
+        static_cast<void>(ParseIniFile(ReadIniFileBytes(path), path));
         FAIL() << "UTF-16 big-endian was read";
     } catch (const CFileException& error) {
         EXPECT_EQ(error.m_cause, CFileException::invalidFile);
@@ -141,7 +143,7 @@ TEST_F(IniFileIoTest, shouldNeverReplaceAFileItsOwnerMayNotWriteEvenAsSuperuser)
     WriteFile(path, before);
     ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0444), 0);
     try {
-        WriteIniFile(path, CountOf("0"));
+        WriteWholeFile(path, CountOf("0").Serialize());
         FAIL() << "a read-only file was replaced";
     } catch (const CFileException& error) {
         EXPECT_EQ(error.m_cause, CFileException::accessDenied);
@@ -158,7 +160,7 @@ TEST_F(IniFileIoTest, shouldKeepASymbolicLinkAndWriteItsTarget)
     WriteFile(target, "[SYSTEM]\r\nITEMCOUNT=5\r\n");
     ASSERT_TRUE(QFile::link(target, link));
 
-    WriteIniFile(link, CountOf("0"));
+    WriteWholeFile(link, CountOf("0").Serialize());
 
     EXPECT_TRUE(S_ISLNK(StatOf(link).st.st_mode));
     EXPECT_EQ(ReadFile(target), QByteArray("[SYSTEM]\r\nITEMCOUNT=0\r\n"));
@@ -173,7 +175,7 @@ TEST_F(IniFileIoTest, shouldKeepTheOwnerOfTheFileItReplaces)
     constexpr uid_t kNobody = 65534;
     ASSERT_EQ(::chown(QFile::encodeName(path).constData(), kNobody, kNobody), 0);
 
-    WriteIniFile(path, CountOf("0"));
+    WriteWholeFile(path, CountOf("0").Serialize());
 
     const StatOf after(path);
     EXPECT_EQ(after.st.st_uid, kNobody);
@@ -280,10 +282,10 @@ TEST_F(IniFileIoPermissionTest, shouldWriteInPlaceInAReadOnlyDirectory)
     const QString path = PathOf("Quillet.ini");
     WriteFile(path, "[SYSTEM]\r\nITEMCOUNT=5\r\n");
     ASSERT_EQ(::chmod(QFile::encodeName(m_dir.path()).constData(), 0500), 0);
-    IniFile ini = ReadIniFile(path);
+    IniFile ini = ParseIniFile(ReadIniFileBytes(path), path);
     ini.SetValue("SYSTEM", "ITEMCOUNT", "0");
 
-    WriteIniFile(path, ini);
+    WriteWholeFile(path, ini.Serialize());
 
     EXPECT_EQ(ReadFile(path), QByteArray("[SYSTEM]\r\nITEMCOUNT=0\r\n"));
 }
@@ -295,10 +297,10 @@ TEST_F(IniFileIoPermissionTest, shouldReportAReadOnlyFileInAReadOnlyDirectory)
     WriteFile(path, before);
     ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0400), 0);
     ASSERT_EQ(::chmod(QFile::encodeName(m_dir.path()).constData(), 0500), 0);
-    IniFile ini = ReadIniFile(path);
+    IniFile ini = ParseIniFile(ReadIniFileBytes(path), path);
     ini.SetValue("SYSTEM", "ITEMCOUNT", "0");
 
-    ExpectFileError([&] { WriteIniFile(path, ini); }, CFileException::accessDenied, path);
+    ExpectFileError([&] { WriteWholeFile(path, ini.Serialize()); }, CFileException::accessDenied, path);
     EXPECT_EQ(ReadFile(path), before);
 }
 

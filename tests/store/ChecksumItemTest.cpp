@@ -3,6 +3,7 @@
 #include "engine/FileChecksum.h"
 #include "platform/CFileException.h"
 #include "store/ChecksumList.h"
+#include "tests/store/ListSteps.h"
 #include "tests/support/ExclusiveLock.h"
 #include "tests/support/ListFolderTest.h"
 #include "tests/support/Md5Vectors.h"
@@ -37,15 +38,15 @@ TEST_F(ChecksumItemTest, shouldCarryOnlyItsPathWhenMadeFromTheSettingsFile)
     EXPECT_EQ(item.GetCalculatedTime(), CTime(0));
 }
 
-TEST_F(ChecksumItemTest, shouldFillEveryFieldFromTheFile)
+TEST_F(ChecksumItemTest, shouldTakeEveryFieldFromTheChecksumComputedForIt)
 {
     const QString path = PathOf("digest.txt");
     WriteFile(path, "message digest");
     SetModifiedTime(path, 1600000000);
 
-    ChecksumItem item;
+    ChecksumItem item(path);
     const CTime before = CTime::GetCurrentTime();
-    item.SetPath(path);
+    item.SetComputed(ComputeFileDigest(path, DigestKind::Md5, nullptr));
     const CTime after = CTime::GetCurrentTime();
 
     EXPECT_EQ(item.GetPath(), path);
@@ -55,65 +56,41 @@ TEST_F(ChecksumItemTest, shouldFillEveryFieldFromTheFile)
     EXPECT_LE(item.GetCalculatedTime().GetTime(), after.GetTime());
 }
 
-TEST_F(ChecksumItemTest, shouldKeepThePathAndZeroStatusWhenTheFileIsMissing)
-{
-    const QString path = PathOf("missing.txt");
-    ChecksumItem item;
-    ExpectFileError([&] { item.SetPath(path); }, CFileException::fileNotFound, path, ENOENT);
-    EXPECT_EQ(item.GetPath(), path);
-    EXPECT_TRUE(item.GetChecksumText().isEmpty());
-    EXPECT_EQ(item.GetCalculatedTime(), CTime(0));
-    EXPECT_EQ(item.GetModifiedTime(), CTime(0));
-}
-
-TEST_F(ChecksumItemTest, shouldZeroTheTimeWhenTheStatusCannotBeRead)
-{
-    const QString path = PathOf("gone.txt");
-    WriteFile(path, "abc");
-    SetModifiedTime(path, 1600000000);
-    ChecksumItem item;
-    item.SetPath(path);
-    ASSERT_EQ(item.GetModifiedTime(), CTime(1600000000));
-    ASSERT_TRUE(QFile::remove(path));
-
-    item.RefreshStatus();
-
-    EXPECT_EQ(item.GetModifiedTime(), CTime(0));
-    EXPECT_EQ(item.GetChecksumText(), kMd5OfAbc);
-}
-
-TEST_F(ChecksumItemTest, shouldRecomputeTheChecksumWithoutTouchingTheStatus)
+TEST_F(ChecksumItemTest, shouldTakeTheChecksumAndTheStatusOfTheLatestRead)
 {
     const QString path = PathOf("changing.txt");
     WriteFile(path, "abc");
     SetModifiedTime(path, 1600000000);
-    ChecksumItem item;
-    item.SetPath(path);
+    ChecksumItem item(path);
+    item.SetComputed(ComputeFileDigest(path, DigestKind::Md5, nullptr));
     WriteFile(path, "a");
     SetModifiedTime(path, 1700000000);
 
-    item.RefreshChecksum();
+    item.SetComputed(ComputeFileDigest(path, DigestKind::Md5, nullptr));
 
     EXPECT_EQ(item.GetChecksumText(), kMd5OfA);
-    EXPECT_EQ(item.GetModifiedTime(), CTime(1600000000));
-
-    item.RefreshStatus();
     EXPECT_EQ(item.GetModifiedTime(), CTime(1700000000));
 }
 
-TEST_F(ChecksumItemTest, shouldKeepChecksumAndTimeWhenTheFileCannotBeRead)
+// A recalculation that meets a file it cannot read leaves that record as it was.
+TEST_F(ChecksumItemTest, shouldKeepChecksumAndTimesWhenTheFileCannotBeRead)
 {
     const QString path = PathOf("locked.txt");
     WriteFile(path, "abc");
-    ChecksumItem item;
-    item.SetPath(path);
-    const ChecksumItem before = item;
+    SetModifiedTime(path, 1600000000);
+    ChecksumList list;
+    AddFiles(list, {path});
+    const ChecksumItem before = list.GetAt(0);
     WriteFile(path, "a");
+    SetModifiedTime(path, 1700000000);
     const ExclusiveLock lock(path);
 
-    ExpectFileError([&] { item.RefreshChecksum(); }, CFileException::sharingViolation, path);
-    EXPECT_EQ(item.GetChecksumText(), before.GetChecksumText());
-    EXPECT_EQ(item.GetCalculatedTime(), before.GetCalculatedTime());
+    ExpectFileError([&] { Recalculate(list); }, CFileException::sharingViolation, path);
+
+    ASSERT_EQ(list.GetCount(), 1);
+    EXPECT_EQ(list.GetAt(0).GetChecksumText(), before.GetChecksumText());
+    EXPECT_EQ(list.GetAt(0).GetModifiedTime(), CTime(1600000000));
+    EXPECT_EQ(list.GetAt(0).GetCalculatedTime(), before.GetCalculatedTime());
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "platform/CFileException.h"
 #include "platform/FileSystemPath.h"
+#include "tests/store/ListSteps.h"
 #include "tests/support/CurrentDirectory.h"
 #include "tests/support/ListFolderTest.h"
 #include "tests/support/ListPaths.h"
@@ -54,7 +55,7 @@ protected:
     {
         ChecksumList list(IniPath());
         list.LoadSettings();
-        list.Refresh();
+        Recalculate(list);
         return PathsOf(list);
     }
 };
@@ -67,7 +68,7 @@ TEST_F(ChecksumListSettingsTest, shouldWriteThreeRecordsAsCountAndOneSectionEach
     const QString& report = files[2];
     ChecksumList list(IniPath());
     for (const QString& path : files)
-        list.AddPath(path);
+        AddFiles(list, {path});
 
     list.SaveSettings();
 
@@ -85,7 +86,7 @@ TEST_F(ChecksumListSettingsTest, shouldLeaveSectionsBeyondTheCountAfterARemoval)
                                "FILEPATH=" + photos, "[ITEM2]", "FILEPATH=" + report}));
     ChecksumList list(IniPath());
     list.LoadSettings();
-    list.Refresh();
+    Recalculate(list);
     list.RemoveAt(1);
 
     list.SaveSettings();
@@ -118,7 +119,7 @@ TEST_F(ChecksumListSettingsTest, shouldWriteAnUnchangedListBackByteForByte)
     WriteFile(IniPath(), original);
     ChecksumList list(IniPath());
     list.LoadSettings();
-    list.Refresh();
+    Recalculate(list);
     ASSERT_EQ(list.GetCount(), 3);
 
     list.SaveSettings();
@@ -134,9 +135,9 @@ TEST_F(ChecksumListSettingsTest, shouldKeepForeignLinesAndAddNewSectionsAtTheEnd
     WriteFile(IniPath(), Crlf({"; comment", "[Window]", "Left=10", "", "[system]", "Theme=dark", "", "[ITEM0]",
                                "Note=first", "", "[ITEM7]", "FILEPATH=/stale", "; tail"}));
     ChecksumList list(IniPath());
-    list.AddPath(a);
-    list.AddPath(b);
-    list.AddPath(c);
+    AddFiles(list, {a});
+    AddFiles(list, {b});
+    AddFiles(list, {c});
 
     list.SaveSettings();
 
@@ -246,8 +247,8 @@ TEST_F(ChecksumListSettingsTest, shouldKeepTwoRecordsOfTheSamePathAsTwoSections)
 {
     const QString a = MakeFile("a", "a");
     ChecksumList list(IniPath());
-    list.AddPath(a);
-    list.AddPath(a);
+    AddFiles(list, {a});
+    AddFiles(list, {a});
 
     list.SaveSettings();
 
@@ -262,8 +263,8 @@ TEST_F(ChecksumListSettingsTest, shouldRoundTripJapanesePathsInUtf8)
     const QString photo = MakeFile(QString::fromUtf8("写真/夏休み 2024.jpg"), "abc");
     const QString memo = MakeFile(QString::fromUtf8("メモ.txt"), "a");
     ChecksumList list(IniPath());
-    list.AddPath(photo);
-    list.AddPath(memo);
+    AddFiles(list, {photo});
+    AddFiles(list, {memo});
 
     list.SaveSettings();
 
@@ -281,10 +282,10 @@ TEST_F(ChecksumListSettingsTest, shouldKeepAUtf16FileInUtf16)
     WriteFile(IniPath(), Utf16LeWithMark(comment + "[SYSTEM]\r\nITEMCOUNT=1\r\n[ITEM0]\r\nFILEPATH=" + photo + "\r\n"));
     ChecksumList list(IniPath());
     list.LoadSettings();
-    list.Refresh();
+    Recalculate(list);
     ASSERT_EQ(PathsOf(list), QStringList({photo}));
     EXPECT_EQ(list.GetAt(0).GetChecksumText(), kMd5OfAbc);
-    list.AddPath(memo);
+    AddFiles(list, {memo});
 
     list.SaveSettings();
 
@@ -328,7 +329,7 @@ TEST_F(ChecksumListSettingsTest, shouldReadBackPathsWithBlanksAndQuotesAtEnds)
     const CurrentDirectory current(FilePath(""));
     ChecksumList list(IniPath());
     for (const QString& name : names)
-        list.AddPath(name);
+        AddFiles(list, {name});
 
     list.SaveSettings();
 
@@ -348,7 +349,7 @@ TEST_F(ChecksumListSettingsTest, shouldStoreLongPathsWhole)
     ASSERT_GT(path.size(), 1024);
     WriteFile(path, "abc");
     ChecksumList list(IniPath());
-    list.AddPath(path);
+    AddFiles(list, {path});
 
     list.SaveSettings();
 
@@ -358,7 +359,7 @@ TEST_F(ChecksumListSettingsTest, shouldStoreLongPathsWhole)
 TEST_F(ChecksumListSettingsTest, shouldReportASaveIntoAMissingDirectory)
 {
     ChecksumList list(m_dir.filePath("absent/Quillet.ini"));
-    list.AddPath(MakeFile("a", "a"));
+    AddFiles(list, {MakeFile("a", "a")});
     ExpectFileError([&] { list.SaveSettings(); }, CFileException::fileNotFound, m_dir.filePath("absent/Quillet.ini"),
                     ENOENT);
     EXPECT_FALSE(QFile::exists(m_dir.filePath("absent")));
@@ -368,7 +369,7 @@ TEST_F(ChecksumListSettingsTest, shouldReportAFolderInPlaceOfTheFile)
 {
     ASSERT_TRUE(QDir(m_dir.path()).mkdir("Quillet.ini"));
     ChecksumList list(IniPath());
-    list.AddPath(MakeFile("a", "a"));
+    AddFiles(list, {MakeFile("a", "a")});
 
     ExpectFileError([&] { list.SaveSettings(); }, CFileException::accessDenied, IniPath());
     ExpectFileError([&] { list.LoadSettings(); }, CFileException::accessDenied, IniPath());

@@ -3,6 +3,7 @@
 #include "engine/ComputeChecksums.h"
 #include "engine/WorkProgress.h"
 #include "platform/CFileException.h"
+#include "tests/store/ListSteps.h"
 #include "tests/support/ExclusiveLock.h"
 #include "tests/support/ListFolderTest.h"
 #include "tests/support/ListPaths.h"
@@ -34,7 +35,7 @@ protected:
     {
         const QStringList paths = {MakeFile("a.txt", "a"), MakeFile("b.txt", "abc"), MakeFile("c.txt", "")};
         for (const QString& path : paths)
-            list.AddPath(path);
+            AddFiles(list, {path});
         return paths;
     }
 };
@@ -45,8 +46,8 @@ TEST_F(ChecksumListTest, shouldAppendRecordsInTheOrderAdded)
     const QString b = MakeFile("b.txt", "", 1500000000);
     ChecksumList list;
 
-    list.AddPath(a);
-    list.AddPath(b);
+    AddFiles(list, {a});
+    AddFiles(list, {b});
 
     ASSERT_EQ(list.GetCount(), 2);
     EXPECT_EQ(PathsOf(list), QStringList({a, b}));
@@ -60,9 +61,9 @@ TEST_F(ChecksumListTest, shouldKeepTheSamePathTwiceAsTwoRecordsOfTheirOwn)
     const QString path = MakeFile("twice.txt", "abc");
     ChecksumList list;
 
-    list.AddPath(path);
+    AddFiles(list, {path});
     WriteFile(path, "a");
-    list.AddPath(path);
+    AddFiles(list, {path});
 
     ASSERT_EQ(list.GetCount(), 2);
     EXPECT_EQ(list.GetAt(0).GetPath(), path);
@@ -89,13 +90,13 @@ TEST_P(ChecksumListRefusedAddTest, shouldThrowAndKeepTheList)
     const QString kept = dir.filePath("kept.txt");
     WriteFile(kept, "abc");
     ChecksumList list;
-    list.AddPath(kept);
+    AddFiles(list, {kept});
     const QString path = GetParam().prepare(QDir(dir.path()));
     std::unique_ptr<ExclusiveLock> lock;
     if (GetParam().lockExclusively)
         lock = std::make_unique<ExclusiveLock>(path);
 
-    ExpectFileError([&] { list.AddPath(path); }, GetParam().cause, path, GetParam().osError);
+    ExpectFileError([&] { AddFiles(list, {path}); }, GetParam().cause, path, GetParam().osError);
     ASSERT_EQ(list.GetCount(), 1);
     EXPECT_EQ(list.GetAt(0).GetPath(), kept);
     EXPECT_EQ(list.GetAt(0).GetChecksumText(), kMd5OfAbc);
@@ -182,9 +183,9 @@ TEST_F(ChecksumListTest, shouldLeaveASnapshotAsItWasWhenTheListChanges)
 
     list.RemoveAt(0);
     const std::shared_ptr<const std::vector<ChecksumItem>> two = list.Snapshot();
-    list.AddPath(MakeFile("d.txt", "d"));
+    AddFiles(list, {MakeFile("d.txt", "d")});
     MakeFile("b.txt", "changed");
-    list.Refresh();
+    Recalculate(list);
 
     EXPECT_EQ(pathsIn(*three), before);
     EXPECT_EQ(pathsIn(*two), before.mid(1));
@@ -197,12 +198,12 @@ TEST_F(ChecksumListTest, shouldRecomputeEveryRecordOnRefresh)
     const QString a = MakeFile("a.txt", "abc");
     const QString b = MakeFile("b.txt", "a");
     ChecksumList list;
-    list.AddPath(a);
-    list.AddPath(b);
+    AddFiles(list, {a});
+    AddFiles(list, {b});
     MakeFile("a.txt", "message digest", 1700000000);
 
     const CTime before = CTime::GetCurrentTime();
-    list.Refresh();
+    Recalculate(list);
 
     ASSERT_EQ(PathsOf(list), QStringList({a, b}));
     EXPECT_EQ(list.GetAt(0).GetChecksumText(), kMd5OfMessageDigest);
@@ -218,13 +219,13 @@ TEST_F(ChecksumListTest, shouldDropVanishedFilesOnRefreshAndKeepTheOrder)
     ChecksumList list;
     for (const QString& name : names) {
         paths.append(MakeFile(name, name.toUtf8()));
-        list.AddPath(paths.last());
+        AddFiles(list, {paths.last()});
     }
     ASSERT_TRUE(QFile::remove(paths[0]));
     ASSERT_TRUE(QFile::remove(paths[2]));
     ASSERT_TRUE(QFile::remove(paths[3]));
 
-    list.Refresh();
+    Recalculate(list);
 
     EXPECT_EQ(PathsOf(list), QStringList({paths[1], paths[4]}));
 }
@@ -232,15 +233,15 @@ TEST_F(ChecksumListTest, shouldDropVanishedFilesOnRefreshAndKeepTheOrder)
 TEST_F(ChecksumListTest, shouldRefreshToAnEmptyListWhenEveryFileIsGone)
 {
     ChecksumList list;
-    list.AddPath(MakeFile("a.txt", "a"));
-    list.AddPath(MakeFile("b.txt", "b"));
+    AddFiles(list, {MakeFile("a.txt", "a")});
+    AddFiles(list, {MakeFile("b.txt", "b")});
     ASSERT_TRUE(QFile::remove(PathOf("a.txt")));
     ASSERT_TRUE(QFile::remove(PathOf("b.txt")));
 
-    list.Refresh();
+    Recalculate(list);
     EXPECT_EQ(list.GetCount(), 0);
 
-    list.Refresh();
+    Recalculate(list);
     EXPECT_EQ(list.GetCount(), 0);
 }
 
@@ -255,7 +256,7 @@ TEST_F(ChecksumListTest, shouldDropEmptyAndOverlongStoredPathsOnRefresh)
     ChecksumList list(PathOf("Quillet.ini"));
     list.LoadSettings();
 
-    list.Refresh();
+    Recalculate(list);
 
     EXPECT_EQ(PathsOf(list), QStringList({a, b}));
     EXPECT_EQ(list.GetAt(1).GetChecksumText(), kMd5OfAbc);
@@ -276,7 +277,7 @@ TEST_P(ChecksumListRefreshStopTest, shouldStopAtTheFile)
 {
     ChecksumList list;
     for (const char* name : {"a", "b", "c", "d", "e"})
-        list.AddPath(MakeFile(name, "abc"));
+        AddFiles(list, {MakeFile(name, "abc")});
     const ChecksumItem oldC = list.GetAt(2);
     const ChecksumItem oldD = list.GetAt(3);
     MakeFile("a", "a", 1700000000);
@@ -293,7 +294,7 @@ TEST_P(ChecksumListRefreshStopTest, shouldStopAtTheFile)
         ASSERT_TRUE(QDir(m_dir.path()).mkdir("c"));
     }
 
-    ExpectFileError([&] { list.Refresh(); },
+    ExpectFileError([&] { Recalculate(list); },
                     GetParam() == Unreadable::lockedFile ? CFileException::sharingViolation
                                                          : CFileException::accessDenied,
                     PathOf("c"));

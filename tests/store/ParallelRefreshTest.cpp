@@ -9,6 +9,7 @@
 #include "engine/WorkProgress.h"
 #include "platform/CFile.h"
 #include "platform/CFileException.h"
+#include "tests/store/ListSteps.h"
 #include "tests/support/ExclusiveLock.h"
 #include "tests/support/ListPaths.h"
 #include "tests/support/Md5Vectors.h"
@@ -85,12 +86,10 @@ std::optional<CFileException> RefreshOneByOne(std::vector<ChecksumItem>& items)
             items.erase(items.begin() + static_cast<std::ptrdiff_t>(i));
             continue;
         }
-        try {
-            items[i].RefreshChecksum();
-            items[i].RefreshStatus();
-        } catch (const CFileException& error) {
-            return error;
-        }
+        const FileChecksum computed = ComputeFileDigest(items[i].GetPath(), DigestKind::Md5, nullptr);
+        if (computed.m_error)
+            return *computed.m_error;
+        items[i].SetComputed(computed);
         ++i;
     }
     return std::nullopt;
@@ -114,7 +113,7 @@ TEST_P(ParallelRefreshTest, shouldRefreshExactlyAsOneFileAfterTheOther)
 
     std::optional<CFileException> error;
     try {
-        list.Refresh();
+        Recalculate(list);
     } catch (const CFileException& thrown) {
         error = thrown;
     }
@@ -233,7 +232,7 @@ TEST_F(CancelTest, shouldStopARefreshAtTheFileBeingRead)
     WriteFile(big, "abc");
     WriteFile(c, "abc");
     ChecksumList list;
-    list.AddPaths({a, big, c});
+    AddFiles(list, {a, big, c});
     WriteFile(a, "a");
     // Large only now, so that the add does not read it whole, and sparse, as only its length
     // matters: the refresh is still reading it when the cancel comes.

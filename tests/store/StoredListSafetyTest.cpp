@@ -3,7 +3,7 @@
 // another running program holds, is never written over.
 
 #include "store/ChecksumList.h"
-#include "tests/store/StartupList.h"
+#include "tests/store/ListSteps.h"
 
 #include "platform/CFileException.h"
 #include "platform/DirectoryLock.h"
@@ -93,7 +93,7 @@ TEST_P(StatusFailureTest, shouldKeepAFileWhoseStatusFailsForAReasonOtherThanGone
     EXPECT_EQ(unreadable[0].m_lOsError, GetParam().osError);
 
     try {
-        list.Refresh();
+        Recalculate(list);
         FAIL() << "the refresh went past a file it could not reach";
     } catch (const CFileException& error) {
         EXPECT_EQ(error.m_lOsError, GetParam().osError);
@@ -129,7 +129,7 @@ TEST_F(StoredListSafetyTest, shouldKeepNamesThatAreNotUtf8ByteForByte)
     ChecksumList list = OpenAndRefresh(IniPath());
     ASSERT_EQ(PathsOf(list), QStringList({shiftJis}));
     EXPECT_EQ(list.GetAt(0).GetChecksumText(), kMd5OfAbc);
-    list.AddPath(latin1);
+    AddFiles(list, {latin1});
     EXPECT_EQ(list.GetAt(1).GetChecksumText(), kMd5OfA);
     ASSERT_EQ(list.SaveUnlessHeldElsewhere(), std::nullopt);
 
@@ -150,7 +150,7 @@ TEST_F(StoredListSafetyTest, shouldRefuseANameThatAUtf16SettingsFileCannotHold)
     ChecksumList list = OpenAndRefresh(IniPath());
 
     try {
-        list.AddPath(raw);
+        AddFiles(list, {raw});
         FAIL() << "a name the settings file cannot hold was added";
     } catch (const CFileException& error) {
         EXPECT_EQ(error.m_cause, CFileException::badPath);
@@ -169,7 +169,7 @@ TEST_F(StoredListSafetyTest, shouldNeverSaveOverASettingsFileThatCouldNotBeReadA
     ChecksumList list = OpenAndRefresh(IniPath());
     ASSERT_TRUE(list.GetSettingsLoadError().has_value());
     EXPECT_EQ(list.GetSettingsLoadError()->m_lOsError, EILSEQ);
-    list.AddPath(a);
+    AddFiles(list, {a});
     const QByteArray readableNow = Crlf({"[SYSTEM]", "ITEMCOUNT=1", "[ITEM0]", "FILEPATH=" + a});
     WriteFile(IniPath(), readableNow);
 

@@ -1,3 +1,4 @@
+#include "tests/store/ListSteps.h"
 #include "tests/support/ExclusiveLock.h"
 #include "tests/ui/ExpectedColumns.h"
 #include "tests/ui/UiTestFixture.h"
@@ -149,7 +150,7 @@ TEST_P(CControlDlgReselect, shouldSelectTheSamePath)
     for (const QString& name : c.files) {
         if (!QFile::exists(PathIn(name)))
             MakeFile(name, name.toUtf8());
-        List().AddPath(PathIn(name));
+        AddFiles(List(), {PathIn(name)});
     }
     ShowWindow();
     ClickRow(c.clickedRow);

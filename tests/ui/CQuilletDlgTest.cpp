@@ -6,6 +6,7 @@
 #include "ui/CMD5MFCListCtrl.h"
 #include "ui/CQuilletDlg.h"
 #include "ui/DialogUnits.h"
+#include "ui/GlassMargins.h"
 #include "ui/HomePage.h"
 
 #include <QApplication>
@@ -121,11 +122,12 @@ TEST_F(CQuilletDlgTest, shouldPutTheLinkFirstInTheTabOrder)
     EXPECT_EQ(QApplication::focusWidget(), &Button("addFileButton"));
 }
 
-TEST_F(CQuilletDlgTest, shouldMeasureThePanesMarginsWithoutGlass)
+TEST_F(CQuilletDlgTest, shouldMeasureThePanesMarginsOnTheShownWindow)
 {
     ShowWindow();
     const QRect pane = Pane().geometry();
-    const GlassMargins margins = Window().GetGlassMargins();
+    const GlassMargins margins = ComputeGlassMargins(QRect(Window().mapToGlobal(QPoint(0, 0)), Window().size()),
+                                                     QRect(Pane().mapToGlobal(QPoint(0, 0)), Pane().size()));
 
     EXPECT_EQ(margins.cxLeftWidth, pane.left());
     EXPECT_EQ(margins.cyTopHeight, pane.top());

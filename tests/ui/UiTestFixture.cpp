@@ -6,7 +6,7 @@
 #include "tests/support/TestFiles.h"
 
 #include "store/ChecksumList.h"
-#include "tests/store/StartupList.h"
+#include "tests/store/ListSteps.h"
 #include "ui/BackgroundWork.h"
 #include "ui/CControlDlg.h"
 #include "ui/CMD5MFCListCtrl.h"
@@ -75,8 +75,7 @@ QString UiTestFixture::PathIn(const QString& name) const
 
 void UiTestFixture::AddToList(const QStringList& paths)
 {
-    for (const QString& path : paths)
-        List().AddPath(path);
+    AddFiles(List(), paths);
 }
 
 void UiTestFixture::LoadList()

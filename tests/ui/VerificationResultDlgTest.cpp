@@ -1,6 +1,6 @@
 #include "ui/VerificationResultDlg.h"
 
-#include "checksumfile/Md5SumVerification.h"
+#include "checksumfile/ChecksumFileVerification.h"
 
 #include <QAccessible>
 #include <QFontInfo>

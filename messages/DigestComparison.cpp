@@ -1,4 +1,4 @@
-#include "checksumfile/DigestComparison.h"
+#include "messages/DigestComparison.h"
 
 #include <QStringList>
 

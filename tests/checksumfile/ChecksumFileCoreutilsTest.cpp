@@ -1,13 +1,14 @@
 // GNU coreutils' md5sum is the judge here: what Quillet writes, `md5sum -c` must accept line for
 // line, and on any checksum file Quillet's verdicts must be those of `md5sum -c`, line for line;
 // sha1sum, sha256sum, sha512sum and b2sum judge the checksum files of their digests alike.
-#include "checksumfile/Md5SumFile.h"
-#include "checksumfile/Md5SumVerification.h"
+#include "checksumfile/ChecksumFile.h"
+#include "checksumfile/ChecksumFileVerification.h"
 
 #include "platform/FileSystemPath.h"
 #include "platform/WholeFileWrite.h"
 #include "store/ChecksumList.h"
 #include "tests/checksumfile/ChecksumFileTestSupport.h"
+#include "tests/store/ListSteps.h"
 #include "tests/support/CurrentDirectory.h"
 #include "tests/support/Md5sumTool.h"
 #include "tests/support/ScratchDir.h"
@@ -60,7 +61,7 @@ const NameCase kNames[] = {
     {"allEscapes", "a\\b\nc\rd", false},
 };
 
-class Md5SumCoreutilsTest : public testing::Test {
+class ChecksumFileCoreutilsTest : public testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(m_dir.isValid()); }
 
@@ -69,7 +70,7 @@ protected:
     ScratchDir m_dir;
 };
 
-TEST_F(Md5SumCoreutilsTest, shouldWriteEveryLineByteForByteAsMd5sumWritesIt)
+TEST_F(ChecksumFileCoreutilsTest, shouldWriteEveryLineByteForByteAsMd5sumWritesIt)
 {
     int index = 0;
     for (const NameCase& name : kNames) {
@@ -88,7 +89,7 @@ TEST_F(Md5SumCoreutilsTest, shouldWriteEveryLineByteForByteAsMd5sumWritesIt)
     }
 }
 
-TEST_F(Md5SumCoreutilsTest, shouldHaveMd5sumAcceptEveryLineOfTheListsChecksumFile)
+TEST_F(ChecksumFileCoreutilsTest, shouldHaveMd5sumAcceptEveryLineOfTheListsChecksumFile)
 {
     // A record that was unreadable at start-up has its path alone, and no checksum to write.
     WriteFile(m_dir.filePath(QStringLiteral("Quillet.ini")),
@@ -103,12 +104,12 @@ TEST_F(Md5SumCoreutilsTest, shouldHaveMd5sumAcceptEveryLineOfTheListsChecksumFil
             continue;
         WriteRawNamedFile(Root() + "/files/" + name.bytes, QByteArray("content of ") + name.label);
         listed << DecodeFileName(Root() + "/files/" + name.bytes);
-        list.AddPath(listed.back());
+        AddFiles(list, {listed.back()});
     }
     {
         // A relative path, as a hand-edited settings file may hold, is read against the current folder.
         const CurrentDirectory current(m_dir.filePath(QStringLiteral("files")));
-        list.AddPath(QStringLiteral("plain.txt"));
+        AddFiles(list, {QStringLiteral("plain.txt")});
         listed << m_dir.filePath(QStringLiteral("files/plain.txt"));
 
         std::vector<PathChecksum> files;
@@ -131,7 +132,7 @@ TEST_F(Md5SumCoreutilsTest, shouldHaveMd5sumAcceptEveryLineOfTheListsChecksumFil
     }
 }
 
-TEST_F(Md5SumCoreutilsTest, shouldHaveMd5sumAcceptLinesForNamesWithLineBreaks)
+TEST_F(ChecksumFileCoreutilsTest, shouldHaveMd5sumAcceptLinesForNamesWithLineBreaks)
 {
     QByteArray content;
     for (const NameCase& name : kNames) {
@@ -224,7 +225,7 @@ struct WrittenByTool {
     bool byteOrderMark;    // Quillet's copy starts with one; md5sum judges the copy without
 };
 
-class ToolWritesQuilletChecks : public Md5SumCoreutilsTest, public testing::WithParamInterface<WrittenByTool> {};
+class ToolWritesQuilletChecks : public ChecksumFileCoreutilsTest, public testing::WithParamInterface<WrittenByTool> {};
 
 TEST_P(ToolWritesQuilletChecks, shouldGiveTheToolsVerdictsLineForLine)
 {
@@ -316,7 +317,7 @@ const QByteArray S = "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f2
 const QByteArray B = "ba80a53f981c4d0d6a2797b69f12f6e94c212f14685ac4b74b12bb6fdbffa2d17d87c5392aab792dc252d5de4533cc9"
                      "518d38aa8dbf1925ab92386edd4009923";
 
-class HandWrittenChecksumFile : public Md5SumCoreutilsTest, public testing::WithParamInterface<HandWritten> {};
+class HandWrittenChecksumFile : public ChecksumFileCoreutilsTest, public testing::WithParamInterface<HandWritten> {};
 
 TEST_P(HandWrittenChecksumFile, shouldGiveMd5sumsVerdictsLineForLine)
 {

@@ -1,4 +1,4 @@
-#include "checksumfile/DigestHexSearch.h"
+#include "engine/DigestHexSearch.h"
 #include "tests/support/NamedRows.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "checksumfile/Md5SumVerification.h"
+#include "checksumfile/ChecksumFileVerification.h"
 
 #include "engine/WorkProgress.h"
 #include "platform/FileSystemPath.h"
@@ -59,7 +59,7 @@ TEST(Md5SumPathsTest, shouldResolveRelativeNamesInTheChecksumFilesFolder)
     }
 }
 
-class Md5SumVerificationTest : public testing::Test {
+class ChecksumFileVerificationTest : public testing::Test {
 protected:
     void SetUp() override
     {
@@ -92,7 +92,7 @@ struct VerdictCase {
     long osError;  // of the error carried, 0 for none
 };
 
-TEST_F(Md5SumVerificationTest, shouldTellMatchMismatchMissingAndUnreadableApart)
+TEST_F(ChecksumFileVerificationTest, shouldTellMatchMismatchMissingAndUnreadableApart)
 {
     Make(QStringLiteral("abc.txt"), "abc");
     Make(QStringLiteral("changed.txt"), "abd");
@@ -130,7 +130,7 @@ TEST_F(Md5SumVerificationTest, shouldTellMatchMismatchMissingAndUnreadableApart)
     }
 }
 
-TEST_F(Md5SumVerificationTest, shouldFindANameThatIsNotUtf8)
+TEST_F(ChecksumFileVerificationTest, shouldFindANameThatIsNotUtf8)
 {
     const QByteArray name = "sjis-\x93\xFA\x96\x7B.txt";
     md5sumtool::WriteRawNamedFile(QFile::encodeName(m_dir.path()) + '/' + name, "abc");
@@ -143,7 +143,7 @@ TEST_F(Md5SumVerificationTest, shouldFindANameThatIsNotUtf8)
               ChecksumVerdict::Missing);
 }
 
-TEST_F(Md5SumVerificationTest, shouldTellAFileThatItsUserMayNotReadAsUnreadable)
+TEST_F(ChecksumFileVerificationTest, shouldTellAFileThatItsUserMayNotReadAsUnreadable)
 {
     if (::geteuid() == 0)
         GTEST_SKIP() << "the superuser reads every file";
@@ -160,7 +160,7 @@ TEST_F(Md5SumVerificationTest, shouldTellAFileThatItsUserMayNotReadAsUnreadable)
 
 // A long checksum file is read several files at once, MD5 files side by side in one digest and the
 // SHA-256 files between them whole: every entry gets what it gets when checked alone.
-TEST_F(Md5SumVerificationTest, shouldGiveEveryEntryWhatItGetsWhenCheckedAlone)
+TEST_F(ChecksumFileVerificationTest, shouldGiveEveryEntryWhatItGetsWhenCheckedAlone)
 {
     ChecksumFileDocument document;
     for (int i = 0; i < 24; ++i) {
@@ -200,7 +200,7 @@ TEST_F(Md5SumVerificationTest, shouldGiveEveryEntryWhatItGetsWhenCheckedAlone)
     }
 }
 
-TEST_F(Md5SumVerificationTest, shouldReportEveryProblemInTheFilesOrderWithTheMalformedLines)
+TEST_F(ChecksumFileVerificationTest, shouldReportEveryProblemInTheFilesOrderWithTheMalformedLines)
 {
     Make(QStringLiteral("a"), "abc");
     Make(QStringLiteral("b"), "a");

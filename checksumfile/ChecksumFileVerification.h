@@ -1,6 +1,6 @@
 #pragma once
 
-#include "checksumfile/Md5SumFile.h"
+#include "checksumfile/ChecksumFile.h"
 #include "engine/DigestKind.h"
 #include "platform/CFileException.h"
 

@@ -1,4 +1,4 @@
-#include "checksumfile/Md5SumFile.h"
+#include "checksumfile/ChecksumFile.h"
 
 #include "engine/ReadMonitor.h"
 #include "engine/WorkProgress.h"
@@ -78,9 +78,9 @@ struct ParseCase {
     std::vector<int> ambiguous = {};
 };
 
-class ParseMd5SumFileTest : public testing::TestWithParam<ParseCase> {};
+class ParseChecksumFileTest : public testing::TestWithParam<ParseCase> {};
 
-TEST_P(ParseMd5SumFileTest, shouldReadTheLinesAsMd5sumReadsThem)
+TEST_P(ParseChecksumFileTest, shouldReadTheLinesAsMd5sumReadsThem)
 {
     const ParseCase& c = GetParam();
     const ChecksumFileDocument document = ParseChecksumFile(c.content, c.named);
@@ -103,7 +103,7 @@ TEST_P(ParseMd5SumFileTest, shouldReadTheLinesAsMd5sumReadsThem)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Lines, ParseMd5SumFileTest,
+    Lines, ParseChecksumFileTest,
     testing::Values(
         ParseCase{"text", kHex + "  a.txt\n", {{1, "a.txt"}}, {}},
         ParseCase{"binary", kHex + " *a.txt\n", {{1, "a.txt", kHex, true}}, {}},
@@ -221,7 +221,7 @@ TEST(Md5SumMalformedLineTest, shouldKeepTheLineAsTextToShow)
     EXPECT_EQ(document.malformed[1].start, QByteArray("not \xFF a line"));
 }
 
-TEST(ReadMd5SumFileTest, shouldReadTheWholeFileAndRefuseWhatIsNoFile)
+TEST(ReadChecksumFileTest, shouldReadTheWholeFileAndRefuseWhatIsNoFile)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());

@@ -1,4 +1,4 @@
-#include "checksumfile/Md5SumFile.h"
+#include "checksumfile/ChecksumFile.h"
 
 #include "engine/HexText.h"
 #include "engine/ReadMonitor.h"

@@ -1,4 +1,4 @@
-#include "checksumfile/Md5SumVerification.h"
+#include "checksumfile/ChecksumFileVerification.h"
 
 #include "engine/ComputeChecksums.h"
 #include "engine/FileChecksum.h"

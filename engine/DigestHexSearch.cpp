@@ -1,4 +1,4 @@
-#include "checksumfile/DigestHexSearch.h"
+#include "engine/DigestHexSearch.h"
 
 #include "engine/DigestKind.h"
 #include "engine/HexText.h"
