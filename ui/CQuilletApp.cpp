@@ -84,6 +84,10 @@ int CQuilletApp::InitInstance()
     if (!IsCloseRequested())
         RunStartupRefresh(startup, m_list);
     const std::vector<CFileException> unreadable = m_list.TakeUnreadableAtLoad();
+    // Scripts and tests that drive the program wait for this line instead of guessing how long the
+    // read takes.
+    if (environment.m_debugMode == 1)
+        std::fprintf(stderr, "quillet: start-up read over\n");
     const QString filesText = StartupMessageText(std::nullopt, false, unreadable);
     // A close request that came during the load ends the run here; one that comes while the message
     // is open closes it and ends the run as well.

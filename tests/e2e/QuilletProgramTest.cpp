@@ -141,9 +141,8 @@ TEST(QuilletProgramSignalTest, shouldSaveTheListWhenTerminatedInNormalMode)
         ProgramRun run(CopyProgramInto(dir.path(), QStringLiteral(QUILLET_PROGRAM)));
         ASSERT_TRUE(run.Start());
         ASSERT_TRUE(run.WaitUntilSigtermIsHandled());
-        // Once the listed files are read, the message about the unreadable one is on its way; the
-        // signal must end the run whether it is up yet or not.
-        EXPECT_TRUE(run.WaitForTheStartupLoad());
+        // The signal comes at whatever moment the start has reached: during the read of the listed
+        // files, or while the message about the unreadable one is on its way or up; each ends the run.
 
         ASSERT_TRUE(run.TerminateAndWait()) << withStartupMessage;
 
@@ -230,7 +229,7 @@ TEST(QuilletProgramDisplayTest, shouldSaveTheListWhenTheDisplayConnectionBreaks)
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     environment.insert(QStringLiteral("DISPLAY"), QStringLiteral(":") + QString::fromLatin1(display.trimmed()));
     run.Process().setProcessEnvironment(environment);
-    ASSERT_TRUE(run.Start());
+    ASSERT_TRUE(run.Start({QStringLiteral("-Q406")}));
     ASSERT_TRUE(run.WaitUntilSigtermIsHandled());
     EXPECT_TRUE(run.WaitForTheStartupLoad());
 

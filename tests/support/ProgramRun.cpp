@@ -1,6 +1,5 @@
 #include "tests/support/ProgramRun.h"
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QProcessEnvironment>
@@ -13,18 +12,6 @@
 #include <unistd.h>
 
 namespace {
-
-// Whether one of the process's threads has this name.
-bool HasThreadNamed(qint64 pid, const QByteArray& name)
-{
-    const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
-    for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QFile comm(tasks.filePath(task + QStringLiteral("/comm")));
-        if (comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == name)
-            return true;
-    }
-    return false;
-}
 
 // Whether the process catches SIGTERM; nullopt when it is gone.
 std::optional<bool> CatchesSigterm(qint64 pid)
@@ -84,20 +71,14 @@ ProgramRun::ProgramRun(QString program) : m_program(std::move(program))
 
 ::testing::AssertionResult ProgramRun::WaitForTheStartupLoad()
 {
-    const qint64 pid = m_process.processId();
-    bool seen = false;
-    QDeadlineTimer startedBy(500);
-    // A short load may come and go between two looks; half a second without it is long enough for it
-    // to have started.
-    const bool ended = QTest::qWaitFor(
-        [&] {
-            const bool running = HasThreadNamed(pid, "quillet-work");
-            seen = seen || running;
-            return !running && (seen || startedBy.hasExpired());
+    static_cast<void>(QTest::qWaitFor(
+        [this] {
+            m_errors += m_process.readAllStandardError();
+            return m_errors.contains(kStartupReadOver) || m_process.state() != QProcess::Running;
         },
-        kTimeoutMs);
-    if (!ended)
-        return ::testing::AssertionFailure() << "the start-up load did not end";
+        kTimeoutMs));
+    if (!m_errors.contains(kStartupReadOver))
+        return ::testing::AssertionFailure() << "no end of the start-up read; error output: " << m_errors.toStdString();
     return ::testing::AssertionSuccess();
 }
 
@@ -108,8 +89,8 @@ ProgramRun::ProgramRun(QString program) : m_program(std::move(program))
     if (!m_process.waitForFinished(kTimeoutMs))
         return ::testing::AssertionFailure() << "still running";
     if (m_process.exitStatus() != QProcess::NormalExit || m_process.exitCode() != 0) {
-        return ::testing::AssertionFailure()
-               << "exit " << m_process.exitCode() << ": " << m_process.readAllStandardError().toStdString();
+        return ::testing::AssertionFailure() << "exit " << m_process.exitCode() << ": "
+                                             << (m_errors + m_process.readAllStandardError()).toStdString();
     }
     return ::testing::AssertionSuccess();
 }

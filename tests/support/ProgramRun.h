@@ -34,16 +34,20 @@ public:
     // Waits until the program handles SIGTERM itself: before that, the signal's default action
     // would end it, which tells nothing about the program.
     ::testing::AssertionResult WaitUntilSigtermIsHandled();
-    // Waits until the start-up load, which runs on a thread named quillet-work right after the
-    // command-line pass, has ended: a close request during it would keep the records it has not read.
+    // Waits until the start-up read of the listed files is over, which a program started with the
+    // diagnostic switch -Q406 says on its standard error: a close request during the read would
+    // keep the records it has not read yet.
     ::testing::AssertionResult WaitForTheStartupLoad();
     // Asks the program to end as a system shut-down asks it, and waits for a clean end (exit code 0).
     ::testing::AssertionResult TerminateAndWait();
 
 private:
+    static constexpr char kStartupReadOver[] = "quillet: start-up read over\n";
+
     QString m_program;
     QProcess m_process;
     QByteArray m_output;
+    QByteArray m_errors;
 };
 
 // Copies the program into folder, where it keeps its settings file, as "quillet"; the copy's path.
