@@ -9,6 +9,7 @@
 #include "platform/WholeFileRead.h"
 
 #include <algorithm>
+#include <limits>
 #include <optional>
 
 #include <climits>
@@ -73,11 +74,6 @@ std::optional<QByteArray> FileNameOf(QByteArrayView name, bool escaped)
         return Unescape(name);
     return name.toByteArray();
 }
-
-// Whether the file's untagged lines put a mode character before the name. The tools let the first
-// untagged line decide and refuse the other form after it, so that a name starting with a blank
-// or '*' cannot be read two ways within one file.
-enum class UntaggedForm { Undecided, WithMode, Reversed };
 
 struct ParsedLine {
     QByteArrayView digits;
@@ -151,6 +147,18 @@ std::optional<std::optional<ParsedLine>> ParseTagPrefix(QByteArrayView line, qsi
     return std::nullopt;
 }
 
+// Whether the tool of the named digest takes digits of this length for an untagged line: its
+// digest's length, except b2sum, which reads a digest of any even length up to 512 bits (its -l)
+// and so decides the file's form on such a line too.
+bool ToolReadsDigits(std::optional<DigestKind> namedDigest, qsizetype digits)
+{
+    if (!namedDigest)
+        return !DigestsOfHexLength(static_cast<std::size_t>(digits)).empty();
+    if (*namedDigest == DigestKind::Blake2b512)
+        return digits >= 2 && digits % 2 == 0 && static_cast<std::size_t>(digits) <= DigestHexLength(*namedDigest);
+    return static_cast<std::size_t>(digits) == DigestHexLength(*namedDigest);
+}
+
 std::optional<ParsedLine> ParseLine(QByteArrayView line, std::optional<DigestKind> namedDigest, UntaggedForm& form)
 {
     const qsizetype n = line.size();
@@ -171,16 +179,11 @@ std::optional<ParsedLine> ParseLine(QByteArrayView line, std::optional<DigestKin
     const QByteArrayView digits = line.sliced(digitsStart, i - digitsStart);
     ParsedLine parsed;
     parsed.digits = digits;
-    const std::vector<DigestKind> fitting = DigestsOfHexLength(static_cast<std::size_t>(digits.size()));
-    if (namedDigest) {
-        if (static_cast<std::size_t>(digits.size()) != DigestHexLength(*namedDigest))
-            return std::nullopt;
-        parsed.digest = namedDigest;
-    } else if (fitting.empty()) {
+    // The checks up to the choice of form are the tool's own, in its order: a line that the tool
+    // reads decides the form for the lines after it as it does there, even where this program then
+    // reads the line differently (below), so that the lines after it are split as the tool splits them.
+    if (!ToolReadsDigits(namedDigest, digits.size()))
         return std::nullopt;
-    } else if (fitting.size() == 1) {
-        parsed.digest = fitting.front();
-    }
     // The digits, a separator and at least one character of name; the tools want one more when a
     // second backslash follows the first.
     if (n - digitsStart < digits.size() + 2 + (line[digitsStart] == '\\' ? 1 : 0))
@@ -203,6 +206,17 @@ std::optional<ParsedLine> ParseLine(QByteArrayView line, std::optional<DigestKin
     if (!fileName)
         return std::nullopt;
     parsed.name = std::move(*fileName);
+
+    // Read more narrowly than the tool: of BLAKE2b only the 512-bit digest.
+    if (namedDigest) {
+        if (static_cast<std::size_t>(digits.size()) != DigestHexLength(*namedDigest))
+            return std::nullopt;
+        parsed.digest = namedDigest;
+        return parsed;
+    }
+    const std::vector<DigestKind> fitting = DigestsOfHexLength(static_cast<std::size_t>(digits.size()));
+    if (fitting.size() == 1)
+        parsed.digest = fitting.front();
     return parsed;
 }
 
@@ -297,25 +311,28 @@ std::optional<DigestKind> DigestOfChecksumFileName(const QString& checksumFilePa
     return std::nullopt;
 }
 
-ChecksumFileDocument ParseChecksumFile(QByteArrayView content, std::optional<DigestKind> namedDigest,
+ChecksumFileParser::ChecksumFileParser(QByteArrayView content, std::optional<DigestKind> namedDigest,
                                        const ReadMonitor* monitor)
+    : m_rest(content), m_namedDigest(namedDigest), m_monitor(monitor)
+{
+    m_byteOrderMark = m_rest.startsWith("\xEF\xBB\xBF");
+    if (m_byteOrderMark)
+        m_rest = m_rest.sliced(3);
+}
+
+ChecksumFileDocument ChecksumFileParser::Next(std::size_t lines)
 {
     // A cancel is looked for once per so many lines: often enough to feel immediate, rarely enough
     // to cost nothing beside the parse.
     constexpr int kLinesPerCancelCheck = 4096;
     ChecksumFileDocument document;
-    QByteArrayView rest = content;
-    if (rest.startsWith("\xEF\xBB\xBF"))
-        rest = rest.sliced(3);
-    UntaggedForm form = UntaggedForm::Undecided;
-    int lineNumber = 0;
-    while (!rest.isEmpty()) {
-        ++lineNumber;
-        if (monitor && lineNumber % kLinesPerCancelCheck == 0 && monitor->IsCancelled())
+    while (!m_rest.isEmpty() && document.entries.size() + document.malformed.size() < lines) {
+        ++m_lineNumber;
+        if (m_monitor && m_lineNumber % kLinesPerCancelCheck == 0 && m_monitor->IsCancelled())
             throw CFileException(CFileException::cancelled, -1, QString());
-        const qsizetype end = rest.indexOf('\n');
-        QByteArrayView line = end < 0 ? rest : rest.first(end);
-        rest = end < 0 ? QByteArrayView() : rest.sliced(end + 1);
+        const qsizetype end = m_rest.indexOf('\n');
+        QByteArrayView line = end < 0 ? m_rest : m_rest.first(end);
+        m_rest = end < 0 ? QByteArrayView() : m_rest.sliced(end + 1);
 
         if (line.startsWith('#'))
             continue;
@@ -324,46 +341,63 @@ ChecksumFileDocument ParseChecksumFile(QByteArrayView content, std::optional<Dig
         if (line.isEmpty())
             continue;
 
-        std::optional<ParsedLine> parsed;
-        if (!line.contains('\0'))
-            parsed = ParseLine(line, namedDigest, form);
+        // The first line after a byte-order mark is read here, but the tools call it malformed: it
+        // decides no form. A line with a NUL is malformed here (the tools read its name up to the NUL),
+        // but decides the form as it does there.
+        UntaggedForm formOfFirstLine = m_form;
+        std::optional<ParsedLine> parsed =
+            ParseLine(line, m_namedDigest, m_lineNumber == 1 && m_byteOrderMark ? formOfFirstLine : m_form);
+        if (line.contains('\0'))
+            parsed.reset();
         if (!parsed) {
-            document.malformed.push_back(MalformedLine(lineNumber, LineFault::Malformed, line));
+            document.malformed.push_back(MalformedLine(m_lineNumber, LineFault::Malformed, line));
             continue;
         }
         if (!parsed->digest) {
-            document.malformed.push_back(MalformedLine(lineNumber, LineFault::AmbiguousDigest, line));
+            document.malformed.push_back(MalformedLine(m_lineNumber, LineFault::AmbiguousDigest, line));
             continue;
         }
         document.entries.push_back(
-            {lineNumber, *parsed->digest, parsed->digits.toByteArray(), std::move(parsed->name), parsed->binary});
+            {m_lineNumber, *parsed->digest, parsed->digits.toByteArray(), std::move(parsed->name), parsed->binary});
     }
     return document;
 }
 
-ChecksumFileDocument ReadChecksumFile(const QString& path, WorkProgress& progress)
+ChecksumFileDocument ParseChecksumFile(QByteArrayView content, std::optional<DigestKind> namedDigest,
+                                       const ReadMonitor* monitor)
+{
+    return ChecksumFileParser(content, namedDigest, monitor).Next(std::numeric_limits<std::size_t>::max());
+}
+
+std::optional<QByteArray> ReadChecksumFileBytes(const QString& path, WorkProgress& progress)
 {
     CFile file(path, CFile::modeRead | CFile::typeBinary);
-    ChecksumFileDocument document;
     const std::uint64_t sizeAtOpen = file.GetStatusAtOpen().m_size;
-    if (sizeAtOpen > kChecksumFileSizeLimit) {
-        document.tooLarge = true;
-        return document;
-    }
+    if (sizeAtOpen > kChecksumFileSizeLimit)
+        return std::nullopt;
     progress.SetCurrentFile(path);
     progress.m_bytesTotal += sizeAtOpen;
     // One byte more than the limit is read, so that a file that grew past it since it was opened is
     // refused too.
     constexpr qsizetype kMost = static_cast<qsizetype>(kChecksumFileSizeLimit) + 1;
-    const QByteArray bytes = ReadWholeFile(file, kMost, [&](unsigned n) {
+    QByteArray bytes = ReadWholeFile(file, kMost, [&](unsigned n) {
         progress.m_reads.Count(n);
         if (progress.m_reads.IsCancelled())
             throw CFileException(CFileException::cancelled, -1, path);
     });
-    if (bytes.size() == kMost) {
+    if (bytes.size() == kMost)
+        return std::nullopt;
+    file.Close();
+    return bytes;
+}
+
+ChecksumFileDocument ReadChecksumFile(const QString& path, WorkProgress& progress)
+{
+    const std::optional<QByteArray> bytes = ReadChecksumFileBytes(path, progress);
+    if (!bytes) {
+        ChecksumFileDocument document;
         document.tooLarge = true;
         return document;
     }
-    file.Close();
-    return ParseChecksumFile(bytes, DigestOfChecksumFileName(path), &progress.m_reads);
+    return ParseChecksumFile(*bytes, DigestOfChecksumFileName(path), &progress.m_reads);
 }

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringView>
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -104,12 +105,45 @@ struct ChecksumFileDocument {
 // A tagged line's digest is its tag's. An untagged line's is the one namedDigest gives, and its
 // digits must be as many as that digest has; without one, the number of digits decides, and 128
 // digits (SHA-512 or BLAKE2b-512) make the line AmbiguousDigest.
-// Differences, both deliberate: a UTF-8 byte-order mark at the start is skipped (the tools would
-// call the first line malformed), and a line holding a NUL byte is malformed (the tools would cut
-// the name at the NUL). With a monitor, a cancel stops the parse with CFileException(cancelled).
+// Differences, all deliberate: a UTF-8 byte-order mark at the start is skipped (the tools would
+// call the first line malformed), a line holding a NUL byte is malformed (the tools would cut the
+// name at the NUL), and in a file named for BLAKE2b an untagged line of another length than 512
+// bits is malformed (b2sum checks it with that length). Each such line decides the form of the
+// untagged lines after it as the tool's reading of it does (the line after the mark decides
+// nothing; the others decide as they do in the tool), so that every line after it is split as the
+// tool splits it. With a monitor, a cancel stops the parse with CFileException(cancelled).
 [[nodiscard]] ChecksumFileDocument ParseChecksumFile(QByteArrayView content,
                                                      std::optional<DigestKind> namedDigest = std::nullopt,
                                                      const ReadMonitor* monitor = nullptr);
+
+// Whether a file's untagged lines put a mode character before the name. The tools let the first
+// untagged line decide and refuse the other form after it, so that a name starting with a blank or
+// '*' cannot be read two ways within one file.
+enum class UntaggedForm { Undecided, WithMode, Reversed };
+
+// ParseChecksumFile a run of lines at a time, for a file whose lines are each to be checked and
+// let go before the next run is read. The content must outlive the parser.
+class ChecksumFileParser {
+public:
+    ChecksumFileParser(QByteArrayView content, std::optional<DigestKind> namedDigest, const ReadMonitor* monitor);
+
+    // The next lines, up to the one that makes so many lines to check or that name no file, or to
+    // the end (comments and empty lines are passed over, as ParseChecksumFile passes them).
+    [[nodiscard]] ChecksumFileDocument Next(std::size_t lines);
+    [[nodiscard]] bool AtEnd() const { return m_rest.isEmpty(); }
+
+private:
+    QByteArrayView m_rest;
+    std::optional<DigestKind> m_namedDigest;
+    const ReadMonitor* m_monitor;
+    bool m_byteOrderMark = false;
+    UntaggedForm m_form = UntaggedForm::Undecided;
+    int m_lineNumber = 0;
+};
+
+// The whole content of a checksum file, read as ReadChecksumFile reads it; nothing for a file larger
+// than kChecksumFileSizeLimit, which is not read.
+[[nodiscard]] std::optional<QByteArray> ReadChecksumFileBytes(const QString& path, WorkProgress& progress);
 
 // Reads the whole file and parses it, with the digest its name gives; a file larger than
 // kChecksumFileSizeLimit is refused unread (tooLarge). The bytes read are counted in the progress,

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <iterator>
 #include <utility>
 
 namespace {
@@ -47,11 +48,34 @@ QString ResolveChecksumFilePath(const QString& name, const QString& baseDirector
     return baseDirectory + u'/' + name;
 }
 
+void ChecksumFileReport::Add(const ChecksumFileReport& later)
+{
+    matched += later.matched;
+    mismatched += later.mismatched;
+    missing += later.missing;
+    unreadable += later.unreadable;
+    for (auto [lines, laterLines] :
+         {std::pair{&malformedLines, &later.malformedLines}, std::pair{&ambiguousLines, &later.ambiguousLines}}) {
+        if (lines->count == 0)
+            lines->first = laterLines->first;
+        lines->count += laterLines->count;
+    }
+    std::vector<DigestKind> both;
+    std::set_union(digests.begin(), digests.end(), later.digests.begin(), later.digests.end(),
+                   std::back_inserter(both));
+    digests = std::move(both);
+}
+
 ChecksumFileReport AggregateChecksumResults(const ChecksumFileDocument& document,
                                             const std::vector<ChecksumFileResult>& results)
 {
     ChecksumFileReport report;
     report.malformed = document.malformed;
+    for (const ChecksumFileMalformedLine& line : document.malformed) {
+        FaultyLines& lines = line.fault == LineFault::AmbiguousDigest ? report.ambiguousLines : report.malformedLines;
+        if (lines.count++ == 0)
+            lines.first = line.lineNumber;
+    }
     for (const DigestKind kind : kAllDigestKinds) {
         const auto ofKind = [kind](const ChecksumFileEntry& entry) { return entry.digest == kind; };
         if (std::any_of(document.entries.begin(), document.entries.end(), ofKind))

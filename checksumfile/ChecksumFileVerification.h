@@ -38,16 +38,37 @@ struct ChecksumFileProblem {
     ChecksumFileResult result;
 };
 
+// Lines of one fault: how many, and the number of the first (0 for none).
+struct FaultyLines {
+    int count = 0;
+    int first = 0;
+};
+
 struct ChecksumFileReport {
     int matched = 0;
     int mismatched = 0;
     int missing = 0;
     int unreadable = 0;
+    // Lines that name no file to check: in none of the forms read, or of a digest that cannot be told.
+    FaultyLines malformedLines;
+    FaultyLines ambiguousLines;
     // The digests of the entries, in the order of DigestKind.
     std::vector<DigestKind> digests;
-    // Every entry that is not a match, in the file's order.
+    // Every entry that is not a match, and every line that names no file, in the file's order; a
+    // check of a file in runs of lines (CheckChecksumFile) hands them on instead and leaves these empty.
     std::vector<ChecksumFileProblem> problems;
     std::vector<ChecksumFileMalformedLine> malformed;
+
+    // Lines that name a file to check.
+    [[nodiscard]] int Entries() const { return matched + mismatched + missing + unreadable; }
+    // Every line that did not match: files that differ, are missing or cannot be read, and lines
+    // that name no file to check.
+    [[nodiscard]] int NotMatched() const
+    {
+        return mismatched + missing + unreadable + malformedLines.count + ambiguousLines.count;
+    }
+    // Adds the counts of a report of the lines after this one's.
+    void Add(const ChecksumFileReport& later);
 };
 
 // results[i] is the result of document.entries[i].

@@ -1,6 +1,6 @@
 #include "messages/MessageTexts.h"
 
-#include "platform/FileSystemPath.h"
+#include "messages/DisplayName.h"
 #include "platform/IniFile.h"
 
 #include <QStringList>
@@ -21,12 +21,13 @@ QString SystemReason(long osError)
 
 QString FileErrorText(const CFileException& error)
 {
-    const QString file = DisplayFileName(error.m_strFileName);
+    // Set apart from the sentence around it, so that a name can neither reorder it nor add a line.
+    const QString file = IsolatedFileName(error.m_strFileName);
     switch (error.m_cause) {
     case CFileException::fileNotFound:
         return QStringLiteral("ファイル %1 が見つかりません。").arg(file);
     case CFileException::badPath:
-        if (HoldsLineBreak(file))
+        if (HoldsLineBreak(error.m_strFileName))
             return QStringLiteral("パス「%1」は改行を含むため、一覧に保存できません。").arg(file);
         if (error.m_lOsError == EILSEQ)
             return QStringLiteral(
@@ -79,7 +80,7 @@ QString FileErrorLines(const std::vector<CFileException>& errors)
 
 QString SettingsFileErrorText(const CFileException& error, SettingsAccess access)
 {
-    const QString file = DisplayFileName(error.m_strFileName);
+    const QString file = IsolatedFileName(error.m_strFileName);
     const bool reading = access == SettingsAccess::Read;
     if (error.m_lOsError == EISDIR)
         return reading ? QStringLiteral("設定ファイル %1 はフォルダーのため、読み込めません。").arg(file)

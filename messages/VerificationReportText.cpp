@@ -1,5 +1,6 @@
 #include "messages/VerificationReportText.h"
 
+#include "messages/DisplayName.h"
 #include "messages/MessageTexts.h"
 #include "platform/FileSystemPath.h"
 
@@ -12,29 +13,22 @@ namespace {
 // and a name of any length costs the text layout no more than this.
 constexpr qsizetype kShown = 120;
 
-}  // namespace
-
-QString OneLineText(QStringView text)
-{
-    QString shown = DisplayFileName(text);
-    shown.replace(u'\n', QStringLiteral("\\n"));
-    shown.replace(u'\r', QStringLiteral("\\r"));
-    return shown;
-}
-
-namespace {
-
 // A name or a line on one line of the list, cut to kShown characters, with "…" when there were
 // more (or when longer says the text given was cut already).
 QString Shown(QStringView text, bool longer = false)
 {
     // No character shows as fewer than one, so kShown + 1 of them tell whether the text is cut.
     const QStringView head = text.first(std::min(text.size(), kShown + 1));
-    QString shown = OneLineText(head);
+    QString shown = DisplayFileName(head);
     if (shown.size() > kShown || head.size() < text.size() || longer) {
         qsizetype kept = std::min(shown.size(), kShown);
         if (kept > 0 && shown[kept - 1].isHighSurrogate())
             --kept;
+        // Never within an escape: a cut "\u20" would read as the name's own text.
+        for (const DisplayedEscape& escape : DisplayedEscapes(head)) {
+            if (escape.start < kept && kept < escape.start + escape.length)
+                kept = escape.start;
+        }
         shown = shown.first(kept) + QStringLiteral("…");
     }
     return shown;
@@ -52,13 +46,16 @@ QString ErrorText(const CFileException& error)
     CFileException shown = error;
     // A name as shown reads the same through the message's own display.
     shown.m_strFileName = Shown(error.m_strFileName);
-    return OneLineText(FileErrorText(shown));
+    return FileErrorText(shown);
 }
 
-QString ProblemLine(const ChecksumFileProblem& problem)
+}  // namespace
+
+QString ProblemLineText(const ChecksumFileProblem& problem)
 {
     const QString line = QString::number(problem.entry.lineNumber);
-    const QString name = ShownName(problem.entry);
+    // Set apart: a right-to-left name must not draw the verdict or the digits after it into its run.
+    const QString name = IsolatedText(ShownName(problem.entry));
     switch (problem.result.verdict) {
     case ChecksumVerdict::Match:
         break;
@@ -76,33 +73,13 @@ QString ProblemLine(const ChecksumFileProblem& problem)
     return {};
 }
 
-QString MalformedLine(const ChecksumFileMalformedLine& malformed)
+QString MalformedLineText(const ChecksumFileMalformedLine& malformed)
 {
     const QString what = malformed.fault == LineFault::AmbiguousDigest
                              ? QStringLiteral("SHA-512 か BLAKE2b-512 か決められない行")
                              : QStringLiteral("形式が正しくない行");
     return QStringLiteral("%1 行目  %2  %3")
-        .arg(QString::number(malformed.lineNumber), what, Shown(malformed.Text(), malformed.cut));
-}
-
-}  // namespace
-
-QStringList ProblemLines(const ChecksumFileReport& report)
-{
-    // The problems and the malformed lines, merged by line number.
-    QStringList lines;
-    std::size_t p = 0;
-    std::size_t m = 0;
-    while (p < report.problems.size() || m < report.malformed.size()) {
-        const bool takeProblem =
-            m == report.malformed.size() ||
-            (p < report.problems.size() && report.problems[p].entry.lineNumber < report.malformed[m].lineNumber);
-        if (takeProblem)
-            lines.append(ProblemLine(report.problems[p++]));
-        else
-            lines.append(MalformedLine(report.malformed[m++]));
-    }
-    return lines;
+        .arg(QString::number(malformed.lineNumber), what, IsolatedText(Shown(malformed.Text(), malformed.cut)));
 }
 
 QString DigestNamesText(const std::vector<DigestKind>& digests)

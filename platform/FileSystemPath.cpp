@@ -165,40 +165,11 @@ bool HoldsRawBytes(QStringView name)
     return false;
 }
 
-QString DisplayFileName(QStringView name)
+std::optional<unsigned char> RawByteOf(QChar unit)
 {
-    if (!HoldsRawBytes(name))
-        return name.toString();
-    QString shown;
-    shown.reserve(name.size() + 16);
-    for (const QChar c : name) {
-        const char16_t unit = c.unicode();
-        if (!IsEscapedByte(unit)) {
-            shown.append(c);
-            continue;
-        }
-        static constexpr char kHexDigits[] = "0123456789ABCDEF";
-        const unsigned byte = unit - kEscapeBase;
-        shown += u"\\x";
-        shown += QLatin1Char(kHexDigits[byte >> 4]);
-        shown += QLatin1Char(kHexDigits[byte & 0xF]);
-    }
-    return shown;
-}
-
-QList<qsizetype> DisplayedBytes(QStringView name)
-{
-    QList<qsizetype> starts;
-    qsizetype shown = 0;
-    for (const QChar c : name) {
-        if (IsEscapedByte(c.unicode())) {
-            starts.append(shown);
-            shown += kDisplayedByteLength;
-        } else {
-            ++shown;
-        }
-    }
-    return starts;
+    if (!IsEscapedByte(unit.unicode()))
+        return std::nullopt;
+    return static_cast<unsigned char>(unit.unicode() - kEscapeBase);
 }
 
 QByteArray EncodeFileSystemPath(const QString& path)

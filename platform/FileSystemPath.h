@@ -2,7 +2,6 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
-#include <QList>
 #include <QString>
 #include <QStringView>
 
@@ -25,13 +24,9 @@ QChar* DecodeFileNameInto(QByteArrayView bytes, QChar* out);
 char* EncodeFileNameInto(QStringView name, char* out);
 // Whether the name holds bytes that are not UTF-8, which only a byte-preserving store can keep.
 [[nodiscard]] bool HoldsRawBytes(QStringView name);
-// The name for people to read: every byte that is not UTF-8 shows as "\xFF", never as a character
-// that would name another file.
-[[nodiscard]] QString DisplayFileName(QStringView name);
-// Where DisplayFileName(name) shows a byte: the start of each "\xFF", which is kDisplayedByteLength
-// characters long. A "\x" that the name itself holds is none of them.
-[[nodiscard]] QList<qsizetype> DisplayedBytes(QStringView name);
-inline constexpr qsizetype kDisplayedByteLength = 4;
+// The byte that a unit of DecodeFileName's text stands for when it is no character; nothing for a
+// character.
+[[nodiscard]] std::optional<unsigned char> RawByteOf(QChar unit);
 
 // The path in the file system's encoding. Throws CFileException(badPath, -1) before the file
 // system is asked when the path cannot name a file there: PATH_MAX bytes or more, or a NUL inside.

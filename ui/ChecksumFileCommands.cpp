@@ -1,11 +1,14 @@
 #include "ui/ChecksumFileCommands.h"
 
 #include "checksumfile/ChecksumFile.h"
+#include "checksumfile/ChecksumFileCheck.h"
 #include "checksumfile/ChecksumFileVerification.h"
 #include "engine/DigestHexSearch.h"
 #include "engine/FileChecksum.h"
 #include "engine/WorkProgress.h"
 #include "messages/DigestComparison.h"
+#include "messages/DisplayName.h"
+#include "messages/ProblemListing.h"
 #include "platform/FileSystemPath.h"
 #include "platform/WholeFileWrite.h"
 #include "store/ChecksumList.h"
@@ -22,25 +25,17 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace {
 
 // Why a checksum file without a line to check cannot be checked.
-QString NothingToVerifyText(const ChecksumFileDocument& document, const QString& path)
+QString NothingToVerifyText(const ChecksumFileReport& report, const QString& path)
 {
-    struct Lines {
-        int count = 0;
-        int first = 0;
-    };
-    Lines malformed;
-    Lines ambiguous;
-    for (const ChecksumFileMalformedLine& line : document.malformed) {
-        Lines& counted = line.fault == LineFault::AmbiguousDigest ? ambiguous : malformed;
-        if (counted.count++ == 0)
-            counted.first = line.lineNumber;
-    }
-    QString text = QStringLiteral("%1 にはチェックサムの行がないため、検証できません。").arg(DisplayFileName(path));
+    const FaultyLines& malformed = report.malformedLines;
+    const FaultyLines& ambiguous = report.ambiguousLines;
+    QString text = QStringLiteral("%1 にはチェックサムの行がないため、検証できません。").arg(IsolatedFileName(path));
     if (malformed.count > 0) {
         text += QStringLiteral("\n形式が正しくない行が %1 行あります (最初は %2 行目)。")
                     .arg(QString::number(malformed.count), QString::number(malformed.first));
@@ -92,24 +87,24 @@ QString ComparisonHtml(const DigestComparison& comparison, const QString& copied
     for (const FileDigestText& digest : digests)
         rows += row(DigestName(digest.kind), digest.hex);
     return QStringLiteral("<p><b>%1</b></p><table cellspacing=\"0\" cellpadding=\"1\">%2</table><p>ファイル: %3</p>")
-        .arg(comparison.verdict.toHtmlEscaped(), rows, DisplayFileName(path).toHtmlEscaped());
+        .arg(comparison.verdict.toHtmlEscaped(), rows, IsolatedFileName(path).toHtmlEscaped());
 }
 
-void ShowVerification(const ChecksumFileDocument& document, const ChecksumFileReport& report, const QString& path,
-                      QWidget* owner)
+void ShowVerification(bool tooLarge, const ChecksumFileReport& report, std::shared_ptr<ProblemListing> listing,
+                      const QString& path, QWidget* owner)
 {
-    if (document.tooLarge) {
+    if (tooLarge) {
         MessageService::ShowMessageBox(
             QMessageBox::Warning,
             QStringLiteral("%1 は %2 MiB より大きいため、チェックサムファイルとして読み込めません。")
-                .arg(DisplayFileName(path), QString::number(kChecksumFileSizeLimit >> 20)));
+                .arg(IsolatedFileName(path), QString::number(kChecksumFileSizeLimit >> 20)));
         return;
     }
-    if (document.entries.empty()) {
-        MessageService::ShowMessageBox(QMessageBox::Warning, NothingToVerifyText(document, path));
+    if (report.Entries() == 0) {
+        MessageService::ShowMessageBox(QMessageBox::Warning, NothingToVerifyText(report, path));
         return;
     }
-    VerificationResultDlg result(report, path, owner);
+    VerificationResultDlg result(report, std::move(listing), path, owner);
     result.exec();
 }
 
@@ -147,7 +142,7 @@ void ChecksumFileCommands::OnSaveChecksumFile(const CommandContext& context)
             QMessageBox::Warning,
             QStringLiteral("%1 件のチェックサムを %2 に保存しました。\n"
                            "チェックサムのない %3 件のファイル (起動時に読み取れなかったもの) は書き出していません。")
-                .arg(QString::number(exported.written), DisplayFileName(*path), QString::number(exported.skipped)));
+                .arg(QString::number(exported.written), IsolatedFileName(*path), QString::number(exported.skipped)));
     }
 }
 
@@ -156,22 +151,23 @@ void ChecksumFileCommands::OnVerifyChecksumFile(const CommandContext& context)
     const std::optional<QString> path = ChecksumFileDialog::GetOpenFileName(&context.pane);
     if (!path)
         return;
+    // What the result shows is made in the background, text included: a file of a million lines
+    // costs the window's thread no more than one of ten.
     struct Verification {
-        ChecksumFileDocument document;
-        ChecksumFileReport report;
+        ChecksumFileCheck check;
+        std::shared_ptr<ProblemListing> listing = std::make_shared<ProblemListing>();
     };
     auto verification = std::make_shared<Verification>();
     CControlDlg& pane = context.pane;
     pane.Work().Start(
         context.command.workTitle.toString(),
         [verification, path = *path](WorkProgress& progress) {
-            verification->document = ReadChecksumFile(path, progress);
-            if (!verification->document.entries.empty())
-                verification->report =
-                    VerifyChecksumDocument(verification->document, ChecksumFileBaseDirectory(path), progress);
+            verification->check = CheckChecksumFile(path, progress, *verification->listing);
+            verification->listing->Finish();
         },
         [&pane, verification, path = *path] {
-            ShowVerification(verification->document, verification->report, path, pane.window());
+            ShowVerification(verification->check.tooLarge, verification->check.report, verification->listing, path,
+                             pane.window());
         });
 }
 
@@ -194,7 +190,7 @@ void ChecksumFileCommands::OnCompareWithClipboard(const CommandContext& context)
         if (listed.isEmpty()) {
             MessageService::ShowMessageBox(
                 QMessageBox::Warning,
-                QStringLiteral("%1 は読み取れなかったため、チェックサムがありません。").arg(DisplayFileName(path)));
+                QStringLiteral("%1 は読み取れなかったため、チェックサムがありません。").arg(IsolatedFileName(path)));
             return;
         }
         ShowComparison(*copied, {{DigestKind::Md5, listed}}, path);

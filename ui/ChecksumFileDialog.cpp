@@ -42,21 +42,30 @@ std::optional<QString> Run(QFileDialog& dialog)
     return chosen;
 }
 
-}  // namespace
-
-std::optional<QString> ChecksumFileDialog::GetSaveFileName(QWidget* owner)
+// A save dialog over the owner's window, proposing the file name; asks before a file is replaced.
+std::optional<QString> RunSaveDialog(QWidget* owner, const QString& objectName, const QString& suffix,
+                                     const QString& fileName, const QString& filter)
 {
     if (std::optional<std::optional<QString>> next = NextAnswer().Take())
         return std::move(*next);
     QFileDialog dialog(owner != nullptr ? owner->window() : nullptr);
-    dialog.setObjectName(QStringLiteral("saveChecksumFileDialog"));
+    dialog.setObjectName(objectName);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setDefaultSuffix(QStringLiteral("md5"));
+    dialog.setDefaultSuffix(suffix);
     dialog.setDirectory(LastFolder::Get());
-    dialog.selectFile(QString::fromUtf16(kDefaultFileName));
-    dialog.setNameFilters({QStringLiteral("MD5 チェックサムファイル (*.md5 *.MD5 MD5SUMS md5sums)"), kAllFiles});
+    dialog.selectFile(fileName);
+    dialog.setNameFilters({filter, kAllFiles});
     return Run(dialog);
+}
+
+}  // namespace
+
+std::optional<QString> ChecksumFileDialog::GetSaveFileName(QWidget* owner)
+{
+    return RunSaveDialog(owner, QStringLiteral("saveChecksumFileDialog"), QStringLiteral("md5"),
+                         QString::fromUtf16(kDefaultFileName),
+                         QStringLiteral("MD5 チェックサムファイル (*.md5 *.MD5 MD5SUMS md5sums)"));
 }
 
 std::optional<QString> ChecksumFileDialog::GetOpenFileName(QWidget* owner)
@@ -70,6 +79,12 @@ std::optional<QString> ChecksumFileDialog::GetOpenFileName(QWidget* owner)
     dialog.setWindowTitle(QStringLiteral("検証するチェックサムファイルを開く"));
     dialog.setNameFilters({ChecksumFilesFilter(), kAllFiles});
     return Run(dialog);
+}
+
+std::optional<QString> ChecksumFileDialog::GetListSaveFileName(QWidget* owner)
+{
+    return RunSaveDialog(owner, QStringLiteral("saveListDialog"), QStringLiteral("txt"), QStringLiteral("検証結果.txt"),
+                         QStringLiteral("テキストファイル (*.txt)"));
 }
 
 void ChecksumFileDialog::SetNextAnswerForTesting(std::optional<QString> answer)

@@ -1,5 +1,6 @@
 #include "ui/ChecksumTableModel.h"
 
+#include "messages/DisplayName.h"
 #include "platform/FileSystemPath.h"
 #include "store/ChecksumList.h"
 #include "store/FormatItemTime.h"
@@ -7,6 +8,7 @@
 #include <QApplication>
 #include <QStyle>
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 
@@ -23,6 +25,27 @@ constexpr std::array<ColumnDefinition, ChecksumTableModel::ColumnCount> kColumns
     {u"checkSum(MD5)", 220},
     {u"計算日時", 100},
 }};
+
+// Plain text as rich text that shows exactly that text: a tooltip takes a text that looks like
+// markup for markup, and a name like "<img src=...>" must neither draw nor load anything.
+QString RichTextOf(const QString& plain)
+{
+    return plain.toHtmlEscaped().replace(u'\n', QStringLiteral("<br>"));
+}
+
+// The name as the list shows it, each escape underlined as the cell marks it.
+QString MarkedNameHtml(const QString& name)
+{
+    const QString shown = DisplayFileName(name);
+    QString html;
+    qsizetype at = 0;
+    for (const DisplayedEscape& escape : DisplayedEscapes(name)) {
+        html += shown.sliced(at, escape.start - at).toHtmlEscaped();
+        html += QStringLiteral("<u>%1</u>").arg(shown.sliced(escape.start, escape.length).toHtmlEscaped());
+        at = escape.start + escape.length;
+    }
+    return html + shown.sliced(at).toHtmlEscaped();
+}
 
 }  // namespace
 
@@ -106,33 +129,44 @@ QVariant ChecksumTableModel::data(const QModelIndex& index, int role) const
         return QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning);
     case Qt::ToolTipRole: {
         // The path's cell tells the whole path; every cell of a row that changed tells what it was.
+        // Always rich text, with every outside text escaped: never markup of a name's making.
         QStringList tip;
         if (index.column() == PathColumn)
             tip << PathToolTip(Text(index.row(), index.column()));
         if (!previous.isEmpty())
-            tip << QStringLiteral("前回の再計算から変わりました。\n以前のチェックサム: %1").arg(previous);
-        return tip.isEmpty() ? QVariant() : QVariant(tip.join(QStringLiteral("\n\n")));
+            tip << RichTextOf(QStringLiteral("前回の再計算から変わりました。\n以前のチェックサム: %1").arg(previous));
+        if (tip.isEmpty())
+            return {};
+        return QStringLiteral("<p style=\"white-space:pre\">%1</p>").arg(tip.join(QStringLiteral("<br><br>")));
     }
     default:
         return {};
     }
     const QString text = Text(index.row(), index.column());
-    // Bytes of a name that are not UTF-8 show as "\xFF", never as a character naming another file.
+    // Bytes of a name that are not UTF-8 show as "\xFF", never as a character naming another file,
+    // and characters that would reorder, hide or break the name as "\u202E".
     return index.column() == PathColumn ? DisplayFileName(text) : text;
 }
 
 QString ChecksumTableModel::PathToolTip(const QString& path)
 {
-    QString tip = DisplayFileName(path);
-    if (!HoldsRawBytes(path))
-        return tip;
+    const QList<DisplayedEscape> escapes = DisplayedEscapes(path);
+    if (escapes.isEmpty())
+        return MarkedNameHtml(path);
+    // A byte's escape is "\xNN"; a character's never starts so.
+    const QString shown = DisplayFileName(path);
+    const auto isByte = [&shown](const DisplayedEscape& escape) { return shown[escape.start + 1] == u'x'; };
+    QString note;
+    if (std::any_of(escapes.begin(), escapes.end(), isByte))
+        note += QStringLiteral(
+            "\n\nこの名前には UTF-8 として読めないバイトがあり、\\xNN (NN はバイトの 16 進数) で表しています。");
+    if (!std::all_of(escapes.begin(), escapes.end(), isByte))
+        note += QStringLiteral("\n\nこの名前には表示の向きを変える文字、見えない文字、改行や制御文字があり、"
+                               "\\uNNNN (NNNN は文字の番号) などで表しています。");
     // The name's own bytes, which is what a file manager or a shell may show instead.
     const QByteArray bytes = EncodeFileName(path.mid(path.lastIndexOf(u'/') + 1));
-    tip += QStringLiteral(
-               "\n\nこの名前には UTF-8 として読めないバイトがあり、\\xNN (NN はバイトの 16 進数) で表しています。"
-               "\n名前のバイト: %1")
-               .arg(QString::fromLatin1(bytes.toHex(' ')));
-    return tip;
+    note += QStringLiteral("\n名前のバイト: %1").arg(QString::fromLatin1(bytes.toHex(' ')));
+    return MarkedNameHtml(path) + RichTextOf(note);
 }
 
 QVariant ChecksumTableModel::headerData(int section, Qt::Orientation orientation, int role) const

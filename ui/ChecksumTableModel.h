@@ -32,8 +32,9 @@ public:
     // The cell's text, as shown; an empty text outside the rows.
     [[nodiscard]] QString Text(int row, int column) const;
 
-    // The path cell's tooltip: the whole path; for a name that is not UTF-8, also what its "\xNN"
-    // stand for and the bytes of its last part.
+    // The path cell's tooltip, as rich text in which every character of the path is escaped: the
+    // whole path as the cell shows it, its escapes underlined; for a name with escapes, also what
+    // they stand for and the bytes of its last part.
     [[nodiscard]] static QString PathToolTip(const QString& path);
 
     // The column's title and its width in pixels, set once and never fitted to the contents.

@@ -2,9 +2,10 @@
 
 #include <QStyledItemDelegate>
 
-// Draws the path cell so that each byte shown as "\xFF" (a name that is not UTF-8) stands apart
-// from the name's own characters: in the palette's link colour, each marked by a line of its own
-// below it, so that "\x83e\x83X" reads as two bytes and two letters. The text itself stays as it is.
+// Draws the path cell so that each escape of the shown name (DisplayFileName: a byte that is not
+// UTF-8 as "\xFF", a character that would change how the name reads as "\u202E") stands apart from
+// the name's own characters: in the palette's link colour, each marked by a line of its own below
+// it, so that "\x83e\x83X" reads as two bytes and two letters. The text itself stays as it is.
 class DisplayedByteDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:

@@ -2,9 +2,9 @@
 
 #include "engine/ComputeChecksums.h"
 #include "engine/FolderFiles.h"
+#include "messages/DisplayName.h"
 #include "messages/MessageTexts.h"
 #include "platform/CFileException.h"
-#include "platform/FileSystemPath.h"
 #include "store/ChecksumList.h"
 #include "ui/CControlDlg.h"
 #include "ui/Clipboard.h"
@@ -44,7 +44,8 @@ void ListCommands::OnRecalculate(const CommandContext& context)
 void ListCommands::OnCopyLine(const CommandContext& context)
 {
     const ChecksumItem& item = context.list.GetAt(context.row);
-    if (!CopyToClipboard(FormatCopyLineText(DisplayFileName(item.GetPath()), item.GetChecksumText())))
+    // The name as it is, but on its line: a name never adds a line to what is pasted.
+    if (!CopyToClipboard(FormatCopyLineText(OneLineFileName(item.GetPath()), item.GetChecksumText())))
         MessageService::ShowMessageBox(QMessageBox::Warning, QStringLiteral("クリップボードへのCOPYに失敗しました。"));
 }
 

@@ -1,5 +1,6 @@
 #include "ui/MessageService.h"
 
+#include "messages/DisplayName.h"
 #include "messages/MessageTexts.h"
 
 #include <QAbstractButton>
@@ -50,7 +51,8 @@ void MessageService::ReportFileError(const CFileException& error)
 
 QString MessageService::Caption()
 {
-    return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
+    // The program's file may have any name, and a title shows it as it reads.
+    return DisplayFileName(QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName());
 }
 
 void MessageService::SetMessageBoxHandlerForTesting(MessageBoxHandler handler)

@@ -1,7 +1,7 @@
 #include "ui/ProgressWindow.h"
 
 #include "engine/WorkProgress.h"
-#include "platform/FileSystemPath.h"
+#include "messages/DisplayName.h"
 #include "ui/AppIcon.h"
 #include "ui/ProgressText.h"
 
@@ -12,19 +12,24 @@
 
 namespace {
 
-// Characters shown of the path being read: its end, which names the file. A path of any length
-// then costs the label's layout, which runs at every refresh, no more than this.
-constexpr qsizetype kShownCharacters = 120;
+// Characters of the current file shown at each end: a name read from a checksum file may be millions
+// of characters long, and the window shows a few hundred at most.
+constexpr qsizetype kShownEnd = 200;
 
-QString ShownPath(const QString& path)
+// The name as names are shown, set apart, its middle left out when it is long.
+QString ShownCurrentFile(const QString& path)
 {
-    if (path.size() <= kShownCharacters)
-        return DisplayFileName(path);
-    qsizetype from = path.size() - kShownCharacters;
+    if (path.size() <= 2 * kShownEnd)
+        return IsolatedFileName(path);
     // Not through a character of two units; a lone one stands for a byte of a name that is not UTF-8.
-    if (path[from].isLowSurrogate() && path[from - 1].isHighSurrogate())
-        ++from;
-    return QStringLiteral("…") + DisplayFileName(QStringView(path).sliced(from));
+    qsizetype head = kShownEnd;
+    if (path[head - 1].isHighSurrogate() && path[head].isLowSurrogate())
+        --head;
+    qsizetype tail = path.size() - kShownEnd;
+    if (path[tail].isLowSurrogate() && path[tail - 1].isHighSurrogate())
+        ++tail;
+    return IsolatedText(DisplayFileName(QStringView(path).first(head)) + QStringLiteral("…") +
+                        DisplayFileName(QStringView(path).sliced(tail)));
 }
 
 }  // namespace
@@ -66,7 +71,7 @@ void ProgressWindow::Update()
 {
     const std::uint64_t done = m_progress.m_reads.bytesRead.load();
     const std::uint64_t total = std::max(done, m_progress.m_bytesTotal.load());
-    m_file.setText(QStringLiteral("読み込み中: %1").arg(ShownPath(m_progress.GetCurrentFile())));
+    m_file.setText(QStringLiteral("読み込み中: %1").arg(ShownCurrentFile(m_progress.GetCurrentFile())));
     m_counts.setText(QStringLiteral("%1 / %2 ファイル　%3 / %4")
                          .arg(m_progress.m_filesDone.load())
                          .arg(m_progress.m_filesTotal.load())

@@ -1,6 +1,6 @@
 #include "ui/RowCommands.h"
 
-#include "platform/FileSystemPath.h"
+#include "messages/DisplayName.h"
 #include "store/ChecksumList.h"
 #include "ui/Clipboard.h"
 #include "ui/Command.h"
@@ -19,7 +19,7 @@ void RowCommands::OnOpenFolder(const CommandContext& context)
     const QString path = context.list.GetAt(context.row).GetPath();
     if (!FolderOpener::Open(FolderOpener::FolderUrlOf(path)))
         MessageService::ShowMessageBox(
-            QMessageBox::Warning, QStringLiteral("%1 のフォルダーを開けませんでした。").arg(DisplayFileName(path)));
+            QMessageBox::Warning, QStringLiteral("%1 のフォルダーを開けませんでした。").arg(IsolatedFileName(path)));
 }
 
 bool RowCommands::HasChecksum(const ChecksumItem& record)

@@ -1,6 +1,9 @@
 #include "ui/VerificationResultDlg.h"
 
+#include "messages/DisplayName.h"
+#include "messages/ProblemListing.h"
 #include "messages/VerificationReportText.h"
+#include "ui/ChecksumFileDialog.h"
 
 #include <QDialogButtonBox>
 #include <QFontDatabase>
@@ -8,6 +11,7 @@
 #include <QFormLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
 #include <QStringList>
@@ -15,6 +19,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <utility>
 
 namespace {
 
@@ -36,21 +41,16 @@ void AddCount(QFormLayout& counts, const QString& name, int count, const char* o
 
 }  // namespace
 
-int VerificationResultDlg::NotMatched(const ChecksumFileReport& report)
-{
-    return report.mismatched + report.missing + report.unreadable + static_cast<int>(report.malformed.size());
-}
-
 QString VerificationResultDlg::VerdictText(const ChecksumFileReport& report)
 {
-    const int notMatched = NotMatched(report);
+    const int notMatched = report.NotMatched();
     return notMatched == 0 ? QStringLiteral("すべて一致しました")
                            : QStringLiteral("%1 件が一致しません").arg(notMatched);
 }
 
-VerificationResultDlg::VerificationResultDlg(const ChecksumFileReport& report, const QString& checksumFilePath,
-                                             QWidget* parent)
-    : QDialog(parent)
+VerificationResultDlg::VerificationResultDlg(const ChecksumFileReport& report, std::shared_ptr<ProblemListing> listing,
+                                             const QString& checksumFilePath, QWidget* parent)
+    : QDialog(parent), m_listing(std::move(listing))
 {
     setObjectName(QStringLiteral("verificationResult"));
     setWindowTitle(QStringLiteral("チェックサムファイルの検証結果"));
@@ -67,7 +67,7 @@ VerificationResultDlg::VerificationResultDlg(const ChecksumFileReport& report, c
     verdict->setFont(verdictFont);
     layout->addWidget(verdict);
 
-    auto* file = new QLabel(QStringLiteral("チェックサムファイル: %1").arg(OneLineText(checksumFilePath)), this);
+    auto* file = new QLabel(QStringLiteral("チェックサムファイル: %1").arg(IsolatedFileName(checksumFilePath)), this);
     file->setObjectName(QStringLiteral("checksumFileLabel"));
     file->setTextFormat(Qt::PlainText);
     file->setWordWrap(true);
@@ -84,7 +84,7 @@ VerificationResultDlg::VerificationResultDlg(const ChecksumFileReport& report, c
     AddCount(*counts, QStringLiteral("不一致"), report.mismatched, "mismatchedCount");
     AddCount(*counts, QStringLiteral("見つからない"), report.missing, "missingCount");
     AddCount(*counts, QStringLiteral("読み取れない"), report.unreadable, "unreadableCount");
-    AddCount(*counts, QStringLiteral("形式が正しくない行"), static_cast<int>(report.malformed.size()),
+    AddCount(*counts, QStringLiteral("形式が正しくない行"), report.malformedLines.count + report.ambiguousLines.count,
              "malformedCount");
 
     // Checksums are compared digit by digit: every digit keeps its column.
@@ -94,16 +94,32 @@ VerificationResultDlg::VerificationResultDlg(const ChecksumFileReport& report, c
     problems->setReadOnly(true);
     problems->setLineWrapMode(QPlainTextEdit::NoWrap);
     problems->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    const QStringList lines = ProblemLines(report);
-    problems->setPlainText(lines.join(u'\n'));
+    const QStringList& lines = m_listing->Shown();
+    problems->setPlainText(m_listing->ShownText());
     problems->setVisible(!lines.isEmpty());
     layout->addWidget(problems, 1);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    auto* save = buttons->addButton(QStringLiteral("一覧を保存(&L)..."), QDialogButtonBox::ActionRole);
+    save->setObjectName(QStringLiteral("saveListButton"));
+    save->setAutoDefault(false);
+    save->setVisible(m_listing->Count() > 0);
+    connect(save, &QPushButton::clicked, this, &VerificationResultDlg::OnSaveList);
     layout->addWidget(buttons);
 
     resize(FittingSize(*problems, lines));
+}
+
+void VerificationResultDlg::OnSaveList()
+{
+    if (m_save.IsRunning())
+        return;
+    const std::optional<QString> path = ChecksumFileDialog::GetListSaveFileName(this);
+    if (!path)
+        return;
+    m_save.Start(
+        QStringLiteral("保存中"), [listing = m_listing, path = *path](WorkProgress&) { listing->SaveAs(path); }, [] {});
 }
 
 QSize VerificationResultDlg::FittingSize(const QPlainTextEdit& problems, const QStringList& lines) const

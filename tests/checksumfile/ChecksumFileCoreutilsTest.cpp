@@ -175,14 +175,25 @@ const char* Md5sumWordFor(ChecksumVerdict verdict)
 // Quillet checks quilletFile, the tool (md5sum, sha256sum, ...) checks judgedFile (the same lines,
 // unless the case says otherwise) from the folder of the two; both must give the same verdict for
 // the same name, line for line, and count the same malformed lines. The counts are what the case is
-// built to hold.
+// built to hold. Lines that name readDifferently are the ones that Quillet reads otherwise than the
+// tool, as it says it does (the one after a byte-order mark, one with a NUL, an untagged BLAKE2b
+// line of another length): they are left out of the comparison on either side, and every line
+// after them must still be split alike.
 void ExpectSameVerdictsAsTheTool(const QString& tool, const QString& quilletFile, const QString& judgedFile,
-                                 const Counts& expected, const std::string& label)
+                                 const Counts& expected, const std::string& label,
+                                 const QByteArray& readDifferently = {})
 {
     const QString folder = ChecksumFileBaseDirectory(quilletFile);
-    const md5sumtool::Check check = md5sumtool::CheckWithTool(tool, folder, judgedFile);
+    md5sumtool::Check check = md5sumtool::CheckWithTool(tool, folder, judgedFile);
 
-    const ChecksumFileDocument document = ReadChecksumFile(quilletFile);
+    ChecksumFileDocument document = ReadChecksumFile(quilletFile);
+    int leftOut = 0;
+    if (!readDifferently.isEmpty()) {
+        leftOut += static_cast<int>(std::erase_if(
+            check.lines, [&](const md5sumtool::CheckLine& line) { return line.Matches(readDifferently); }));
+        leftOut -= static_cast<int>(std::erase_if(
+            document.entries, [&](const ChecksumFileEntry& entry) { return entry.name == readDifferently; }));
+    }
     std::vector<ChecksumFileResult> results;
     {
         // Quillet resolves against the checksum file's folder, wherever it runs from.
@@ -207,7 +218,8 @@ void ExpectSameVerdictsAsTheTool(const QString& tool, const QString& quilletFile
     if (check.noProperlyFormattedLine) {
         EXPECT_TRUE(document.entries.empty()) << label;
     } else {
-        EXPECT_EQ(malformed, check.improperlyFormatted) << label;
+        // A line read differently is malformed on one side and a file to check on the other.
+        EXPECT_EQ(malformed, check.improperlyFormatted + leftOut) << label;
     }
 
     EXPECT_EQ(actual.ok, expected.ok) << label;
@@ -307,6 +319,7 @@ struct HandWritten {
     Counts expected;
     const char* tool = "md5sum";
     const char* fileName = "hand.md5";  // gives the digest of the untagged lines
+    QByteArray readDifferently = {};
 };
 
 const QByteArray H = kHexOfAbc;
@@ -316,13 +329,15 @@ const QByteArray W = kHexOfA;
 const QByteArray S = "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad";
 const QByteArray B = "ba80a53f981c4d0d6a2797b69f12f6e94c212f14685ac4b74b12bb6fdbffa2d17d87c5392aab792dc252d5de4533cc9"
                      "518d38aa8dbf1925ab92386edd4009923";
+// BLAKE2b-256 of "abc" (b2sum -l 256).
+const QByteArray B256 = "bddd813c634239723171ef3fee98579b94964e3bb1cb3e427262c8c068d52319";
 
 class HandWrittenChecksumFile : public ChecksumFileCoreutilsTest, public testing::WithParamInterface<HandWritten> {};
 
 TEST_P(HandWrittenChecksumFile, shouldGiveMd5sumsVerdictsLineForLine)
 {
     const HandWritten& c = GetParam();
-    for (const char* name : {"a", "b c", " lead", "*star", "x\\y", "f(1)"})
+    for (const char* name : {"a", "b c", " lead", "*star", "x\\y", "f(1)", "other"})
         WriteRawNamedFile(Root() + '/' + name, "abc");
     ASSERT_TRUE(QDir(m_dir.path()).mkdir(QStringLiteral("dir")));
     QByteArray content;
@@ -331,7 +346,7 @@ TEST_P(HandWrittenChecksumFile, shouldGiveMd5sumsVerdictsLineForLine)
     const QString file = m_dir.filePath(QString::fromLatin1(c.fileName));
     WriteFile(file, content);
 
-    ExpectSameVerdictsAsTheTool(QString::fromLatin1(c.tool), file, file, c.expected, c.name);
+    ExpectSameVerdictsAsTheTool(QString::fromLatin1(c.tool), file, file, c.expected, c.name, c.readDifferently);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -384,7 +399,33 @@ INSTANTIATE_TEST_SUITE_P(
                      "BLAKE2b-5120 (a) = " + B, QByteArray(128, '0') + "  a", B + "  missing", B.left(127) + "  a"},
                     {6, 1, 1, 3},
                     "b2sum",
-                    "B2SUMS"}),
+                    "B2SUMS"},
+        // A line that Quillet reads otherwise than the tool still decides, as it does in the tool,
+        // whether the untagged lines after it put a mode character before the name.
+        HandWritten{"b2OtherLengthDecidesTheForm",
+                    {B256 + "  other", B + " a", B + "  b c", B + " **star"},
+                    {2, 0, 0, 2},
+                    "b2sum",
+                    "B2SUMS",
+                    "other"},
+        HandWritten{"b2OtherLengthReversedDecidesTheForm",
+                    {B256 + " other", B + "  a", B + " b c"},
+                    {1, 0, 1, 1},
+                    "b2sum",
+                    "x.b2",
+                    "other"},
+        HandWritten{"nulInTheNameDecidesTheForm",
+                    {S + "  other" + QByteArray(1, '\0') + "x", S + " a", S + "  b c"},
+                    {1, 0, 0, 2},
+                    "sha256sum",
+                    "SHA256SUMS",
+                    "other"},
+        HandWritten{"byteOrderMarkLineDecidesNothing",
+                    {"\xEF\xBB\xBF" + S + "  other", S + " b c", S + "  a"},
+                    {1, 0, 1, 0},
+                    "sha256sum",
+                    "SHA256SUMS",
+                    "other"}),
     RowName());
 
 }  // namespace

@@ -1,7 +1,11 @@
 #include "messages/VerificationReportText.h"
+#include "messages/ProblemListing.h"
 
+#include "checksumfile/ChecksumFileCheck.h"
 #include "platform/CFileException.h"
 #include "platform/FileSystemPath.h"
+#include "tests/support/ScratchDir.h"
+#include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -22,6 +26,20 @@ ChecksumFileProblem Problem(int line, QByteArray name, ChecksumVerdict verdict)
     return problem;
 }
 
+// A name or a line as a problem line shows it: set apart from the text around it.
+QString Isolated(const QString& shown)
+{
+    return QChar(0x2068) + shown + QChar(0x2069);
+}
+
+QStringList LinesOf(const ChecksumFileReport& report)
+{
+    ProblemListing listing;
+    HandOverInLineOrder(report, listing);
+    listing.Finish();
+    return listing.Shown();
+}
+
 TEST(ProblemLines, shouldMergeProblemsAndMalformedLinesByLineNumber)
 {
     ChecksumFileReport report;
@@ -34,26 +52,74 @@ TEST(ProblemLines, shouldMergeProblemsAndMalformedLinesByLineNumber)
     report.malformed = {{2, LineFault::Malformed, "not a line", false},
                         {9, LineFault::AmbiguousDigest, QByteArray(128, 'a') + "  x", false}};
 
-    EXPECT_EQ(ProblemLines(report),
-              QStringList({QStringLiteral("1 行目  見つからない  gone.txt"),
-                           QStringLiteral("2 行目  形式が正しくない行  not a line"),
-                           QStringLiteral("4 行目  不一致  b.txt  (MD5, チェックサムファイル: "
-                                          "900150983cd24fb0d6963f7d28e17f72, 実際: 0cc175b9c0f1b6a831c399e269772661)"),
-                           QStringLiteral("7 行目  読み取れない  locked.txt  (ファイル /d/locked.txt は他のプログラムが"
-                                          "使用中のため、開けません。)"),
-                           QStringLiteral("9 行目  SHA-512 か BLAKE2b-512 か決められない行  ") + QString(120, u'a') +
-                               QStringLiteral("…")}));
+    EXPECT_EQ(
+        LinesOf(report),
+        QStringList({QStringLiteral("1 行目  見つからない  ") + Isolated(QStringLiteral("gone.txt")),
+                     QStringLiteral("2 行目  形式が正しくない行  ") + Isolated(QStringLiteral("not a line")),
+                     QStringLiteral("4 行目  不一致  ") + Isolated(QStringLiteral("b.txt")) +
+                         QStringLiteral("  (MD5, チェックサムファイル: "
+                                        "900150983cd24fb0d6963f7d28e17f72, 実際: 0cc175b9c0f1b6a831c399e269772661)"),
+                     QStringLiteral("7 行目  読み取れない  ") + Isolated(QStringLiteral("locked.txt")) +
+                         QStringLiteral("  (ファイル ") + Isolated(QStringLiteral("/d/locked.txt")) +
+                         QStringLiteral(" は他のプログラムが使用中のため、開けません。)"),
+                     QStringLiteral("9 行目  SHA-512 か BLAKE2b-512 か決められない行  ") +
+                         Isolated(QString(120, u'a') + QStringLiteral("…"))}));
 }
 
-TEST(ProblemLines, shouldCutLongNamesAndShowLineBreaksAndOddBytes)
+struct ShownLineCase {
+    const char* name;
+    QByteArray fileName;
+    QString shown;
+};
+
+// Names of any length stay on one line and show what they hide; a cut never falls inside an escape.
+TEST(ProblemLines, shouldCutLongNamesAndShowWhatANameHides)
 {
-    ChecksumFileReport report;
-    report.problems = {Problem(1, QByteArray(300, 'n'), ChecksumVerdict::Missing),
-                       Problem(2, "a\nb\xFF", ChecksumVerdict::Missing)};
-    const QStringList lines = ProblemLines(report);
-    ASSERT_EQ(lines.size(), 2);
-    EXPECT_EQ(lines[0], QStringLiteral("1 行目  見つからない  ") + QString(120, u'n') + QStringLiteral("…"));
-    EXPECT_EQ(lines[1], QStringLiteral("2 行目  見つからない  a\\nb\\xFF"));
+    const ShownLineCase cases[] = {
+        {"long", QByteArray(300, 'n'), QString(120, u'n') + QStringLiteral("…")},
+        {"lineBreakAndByte", "a\nb\xFF", QStringLiteral("a\\nb\\xFF")},
+        // "…  9 行目  一致  good.iso" on a line of its own would read as a line of the result.
+        {"forgedLine", "x\xE2\x80\xA8 9 \xE8\xA1\x8C\xE7\x9B\xAE  \xE4\xB8\x80\xE8\x87\xB4  good.iso",
+         QStringLiteral("x\\u2028 9 行目  一致  good.iso")},
+        {"reversedRest", "\xE2\x80\xAEosi.a", QStringLiteral("\\u202Eosi.a")},
+        {"escapeAtTheCut", QByteArray(118, 'n') + "\xE2\x80\x8B" + "tail", QString(118, u'n') + QStringLiteral("…")},
+    };
+    for (const ShownLineCase& c : cases) {
+        ChecksumFileReport report;
+        report.problems = {Problem(1, c.fileName, ChecksumVerdict::Missing)};
+        const QStringList lines = LinesOf(report);
+        ASSERT_EQ(lines.size(), 1) << c.name;
+        EXPECT_EQ(lines[0], QStringLiteral("1 行目  見つからない  ") + Isolated(c.shown)) << c.name;
+    }
+}
+
+// However many lines did not match, the listing holds the first ones as text and keeps every one
+// for the save.
+TEST(ProblemListing, shouldShowTheFirstLinesAndSaveThemAll)
+{
+    ScratchDir dir;
+    ASSERT_TRUE(dir.isValid());
+    constexpr int kLines = 25;
+    ProblemListing listing(10);
+    for (int line = 1; line <= kLines; ++line)
+        listing.Add(Problem(line, "f" + QByteArray::number(line), ChecksumVerdict::Missing));
+    listing.Finish();
+
+    EXPECT_EQ(listing.Count(), kLines);
+    EXPECT_EQ(listing.NotShown(), kLines - 10);
+    EXPECT_EQ(listing.Shown().size(), 10);
+    const QStringList shown = listing.ShownText().split(u'\n');
+    ASSERT_EQ(shown.size(), 11);
+    EXPECT_EQ(shown[9], QStringLiteral("10 行目  見つからない  ") + Isolated(QStringLiteral("f10")));
+    EXPECT_TRUE(shown[10].startsWith(QStringLiteral("…ほか 15 行"))) << shown[10].toStdString();
+
+    const QString saved = dir.filePath(QStringLiteral("all.txt"));
+    listing.SaveAs(saved);
+    const QStringList all = QString::fromUtf8(ReadFile(saved)).split(u'\n');
+    ASSERT_EQ(all.size(), kLines + 1);
+    EXPECT_EQ(all[0], QStringLiteral("1 行目  見つからない  ") + Isolated(QStringLiteral("f1")));
+    EXPECT_EQ(all[kLines - 1], QStringLiteral("25 行目  見つからない  ") + Isolated(QStringLiteral("f25")));
+    EXPECT_EQ(all[kLines], QString());
 }
 
 }  // namespace

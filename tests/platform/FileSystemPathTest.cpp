@@ -4,14 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <optional>
 
 namespace {
 
 struct NameCase {
     const char* name;
     QByteArray bytes;
-    const char16_t* shown;  // what DisplayFileName gives
     bool rawBytes;
 };
 
@@ -23,47 +24,31 @@ TEST_P(FileNameBytes, shouldComeBackByteForByte)
     const QString name = DecodeFileName(c.bytes);
     EXPECT_EQ(EncodeFileName(name), c.bytes);
     EXPECT_EQ(HoldsRawBytes(name), c.rawBytes);
-    EXPECT_EQ(DisplayFileName(name), QString::fromUtf16(c.shown));
+    EXPECT_EQ(std::any_of(name.begin(), name.end(), [](QChar unit) { return RawByteOf(unit).has_value(); }),
+              c.rawBytes);
 }
 
-INSTANTIATE_TEST_SUITE_P(Names, FileNameBytes,
-                         testing::Values(NameCase{"ascii", "/tmp/a.txt", u"/tmp/a.txt", false},
-                                         NameCase{"japanese", "/tmp/\xE6\x97\xA5\xE6\x9C\xAC.txt", u"/tmp/日本.txt",
-                                                  false},
-                                         NameCase{"astral", "\xF0\x9F\x98\x80", u"😀", false},
-                                         NameCase{"invalid", "\xFF\xFE.bin", u"\\xFF\\xFE.bin", true},
-                                         NameCase{"shiftJis", "\x93\xFA\x96\x7B.txt", u"\\x93\\xFA\\x96{.txt", true},
-                                         NameCase{"latin1", "caf\xE9", u"caf\\xE9", true},
-                                         NameCase{"overlong", "\xC0\xAF", u"\\xC0\\xAF", true},
-                                         NameCase{"surrogate", "\xED\xA0\x80", u"\\xED\\xA0\\x80", true},
-                                         NameCase{"aboveMax", "\xF4\x90\x80\x80", u"\\xF4\\x90\\x80\\x80", true},
-                                         NameCase{"cutShort", "ab\xE6\x97", u"ab\\xE6\\x97", true},
-                                         NameCase{"escapeLookalike", "\xED\xB3\xBF", u"\\xED\\xB3\\xBF", true}),
-                         RowName());
+INSTANTIATE_TEST_SUITE_P(
+    Names, FileNameBytes,
+    testing::Values(NameCase{"ascii", "/tmp/a.txt", false},
+                    NameCase{"japanese", "/tmp/\xE6\x97\xA5\xE6\x9C\xAC.txt", false},
+                    NameCase{"astral", "\xF0\x9F\x98\x80", false}, NameCase{"invalid", "\xFF\xFE.bin", true},
+                    NameCase{"shiftJis", "\x93\xFA\x96\x7B.txt", true}, NameCase{"latin1", "caf\xE9", true},
+                    NameCase{"overlong", "\xC0\xAF", true}, NameCase{"surrogate", "\xED\xA0\x80", true},
+                    NameCase{"aboveMax", "\xF4\x90\x80\x80", true}, NameCase{"cutShort", "ab\xE6\x97", true},
+                    NameCase{"escapeLookalike", "\xED\xB3\xBF", true}),
+    RowName());
 
-struct DisplayedBytesCase {
-    const char* label;
-    QByteArray bytes;
-    QList<qsizetype> starts;
-};
-
-TEST(FileSystemPath, shouldTellWhereTheDisplayedNameShowsABytesEscape)
+TEST(FileSystemPath, shouldTellTheByteThatAUnitStandsFor)
 {
-    const DisplayedBytesCase cases[] = {
-        {"none", "/tmp/a.txt", {}},
-        {"shiftJis", "/\x93\xFA\x96\x7B.txt", {1, 5, 9}},
-        {"afterJapanese", "\xE6\x97\xA5\xFF", {1}},
-        {"afterAstral", "\xF0\x9F\x98\x80\xFF", {2}},
-        {"lookalikeTyped", "a\\xFF\xFE", {5}},
-    };
-    for (const DisplayedBytesCase& c : cases) {
-        const QString name = DecodeFileName(c.bytes);
-        const QList<qsizetype> starts = DisplayedBytes(name);
-        EXPECT_EQ(starts, c.starts) << c.label;
-        const QString shown = DisplayFileName(name);
-        for (const qsizetype start : starts)
-            EXPECT_TRUE(shown.sliced(start, kDisplayedByteLength).startsWith(QStringLiteral("\\x"))) << c.label;
-    }
+    const QString name = DecodeFileName("a\xFF\xE6\x97\xA5\x80");
+    ASSERT_EQ(name.size(), 4);
+    EXPECT_FALSE(RawByteOf(name[0]).has_value());
+    EXPECT_EQ(RawByteOf(name[1]), std::optional<unsigned char>(0xFF));
+    EXPECT_FALSE(RawByteOf(name[2]).has_value());
+    EXPECT_EQ(RawByteOf(name[3]), std::optional<unsigned char>(0x80));
+    // A lone surrogate from elsewhere below the range of bytes stands for none.
+    EXPECT_FALSE(RawByteOf(QChar(0xDC7F)).has_value());
 }
 
 TEST(FileSystemPath, shouldGiveUtf8ForTextTheDecoderMade)

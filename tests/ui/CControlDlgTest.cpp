@@ -1,8 +1,11 @@
 #include "tests/store/ListSteps.h"
 #include "tests/support/ExclusiveLock.h"
+#include "tests/support/TestFiles.h"
 #include "tests/ui/ExpectedColumns.h"
 #include "tests/ui/UiTestFixture.h"
 
+#include "messages/DisplayName.h"
+#include "platform/FileSystemPath.h"
 #include "store/ChecksumList.h"
 #include "store/FormatItemTime.h"
 #include "tests/support/NamedRows.h"
@@ -12,13 +15,16 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFile>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 
 #include <iterator>
+#include <vector>
 
 namespace {
 
@@ -250,20 +256,56 @@ TEST_F(CControlDlgTest, shouldShowTheMessagesWhenTheListIsEmpty)
     }
 }
 
-TEST_F(CControlDlgTest, shouldCopyTheCurrentRowByteForByte)
+struct CopiedNameCase {
+    const char* name;
+    QByteArray fileName;    // the file's name, by its bytes
+    QByteArray copiedName;  // how the name stands in the copied text, in UTF-8
+};
+
+// The name as it is, the two lines and nothing more: a name never adds a line to what is pasted.
+TEST_F(CControlDlgTest, shouldCopyTheCurrentRowsNameAsItIsOnItsOwnLine)
 {
-    // A path with '%' and digits must come through as it is.
-    const QString path = MakeFile(QStringLiteral("100%1 ファイル.txt"), "abc");
-    AddToList({path});
+    const CopiedNameCase cases[] = {
+        // A path with '%' and digits must come through as it is.
+        {"percentAndJapanese", "100%1 \xE3\x83\x95\xE3\x82\xA1\xE3\x82\xA4\xE3\x83\xAB.txt",
+         "100%1 \xE3\x83\x95\xE3\x82\xA1\xE3\x82\xA4\xE3\x83\xAB.txt"},
+        {"lineSeparator", "report.iso\xE2\x80\xA8MD5:ffffffffffffffffffffffffffffffff",
+         "report.iso\\u2028MD5:ffffffffffffffffffffffffffffffff"},
+        {"paragraphSeparator",
+         "a\xE2\x80\xA9"
+         "b",
+         "a\\u2029b"},
+        {"controlCharacters",
+         "a\x1B[2Kb\x0B\x0C\xC2\x85"
+         "c",
+         "a\\u001B[2Kb\\u000B\\u000C\\u0085c"},
+        {"bidiAndZeroWidthKept", "\xE2\x80\xAEgpj.exe\xE2\x80\x8B", "\xE2\x80\xAEgpj.exe\xE2\x80\x8B"},
+        {"byteThatIsNotUtf8", "caf\xE9", "caf\\xE9"},
+    };
+    std::vector<QString> paths;
+    for (const CopiedNameCase& c : cases) {
+        paths.push_back(DecodeFileName(QFile::encodeName(m_dir.path()) + '/' + c.fileName));
+        WriteFile(paths.back(), "abc");
+    }
+    AddToList(QStringList(paths.begin(), paths.end()));
     ShowWindow();
-    ClickRow(0);
-    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
 
-    ClickButton("copyLineButton");
+    for (std::size_t row = 0; row < std::size(cases); ++row) {
+        const CopiedNameCase& c = cases[row];
+        ClickRow(static_cast<int>(row));
+        QGuiApplication::clipboard()->setText(QStringLiteral("before"));
 
-    const QByteArray expected = "FILE:" + path.toUtf8() + "\r\nMD5:900150983cd24fb0d6963f7d28e17f72\r\n";
-    EXPECT_EQ(QGuiApplication::clipboard()->text().toUtf8(), expected);
-    EXPECT_EQ(SelectedRows(), Rows({0}));
+        ClickButton("copyLineButton");
+
+        const QByteArray expected = "FILE:" + QFile::encodeName(m_dir.path()) + '/' + c.copiedName +
+                                    "\r\nMD5:900150983cd24fb0d6963f7d28e17f72\r\n";
+        const QString copied = QGuiApplication::clipboard()->text();
+        EXPECT_EQ(copied.toUtf8(), expected) << c.name;
+        EXPECT_EQ(copied.split(QRegularExpression(QStringLiteral("[\\n\\r\\v\\f\\x{85}\\x{2028}\\x{2029}]+"))).size(),
+                  3)
+            << c.name;
+        EXPECT_EQ(SelectedRows(), Rows({static_cast<int>(row)})) << c.name;
+    }
     EXPECT_TRUE(m_messages.empty());
 }
 
@@ -296,7 +338,7 @@ TEST_F(CControlDlgTest, shouldReportALockedFileAndLeaveTheListAlone)
 
     ASSERT_EQ(m_messages.size(), 1U);
     EXPECT_EQ(m_messages[0].text,
-              QStringLiteral("ファイル %1 は他のプログラムが使用中のため、開けません。").arg(locked));
+              QStringLiteral("ファイル %1 は他のプログラムが使用中のため、開けません。").arg(IsolatedFileName(locked)));
     EXPECT_EQ(RecordPaths(), QStringList({m_a, m_b, m_c}));
     EXPECT_EQ(RowPaths(), RecordPaths());
 }

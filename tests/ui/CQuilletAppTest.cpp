@@ -1,5 +1,6 @@
 #include "tests/ui/UiTestFixture.h"
 
+#include "messages/DisplayName.h"
 #include "platform/CFileException.h"
 #include "ui/OpenFileDialog.h"
 
@@ -36,7 +37,7 @@ TEST_F(CQuilletAppTest, shouldReportAFileErrorEscapingAnEventHandler)
     ASSERT_EQ(m_messages.size(), 1U);
     EXPECT_EQ(m_messages[0].icon, QMessageBox::Critical);
     EXPECT_EQ(m_messages[0].caption, QStringLiteral("ui_tests"));
-    EXPECT_EQ(m_messages[0].text, QStringLiteral("ファイル /nowhere/gone.txt が見つかりません。"));
+    EXPECT_EQ(m_messages[0].text, QStringLiteral("ファイル \u2068/nowhere/gone.txt\u2069 が見つかりません。"));
 }
 
 TEST_F(CQuilletAppTest, shouldKeepTheWindowRunningAfterAReportedError)
@@ -48,7 +49,8 @@ TEST_F(CQuilletAppTest, shouldKeepTheWindowRunningAfterAReportedError)
     OpenFileDialog::SetNextAnswerForTesting(folder);
     ClickButton("addFileButton");
     ASSERT_EQ(m_messages.size(), 1U);
-    EXPECT_EQ(m_messages[0].text, QStringLiteral("%1 はフォルダーのため、チェックサムを計算できません。").arg(folder));
+    EXPECT_EQ(m_messages[0].text,
+              QStringLiteral("%1 はフォルダーのため、チェックサムを計算できません。").arg(IsolatedFileName(folder)));
 
     OpenFileDialog::SetNextAnswerForTesting(a);
     ClickButton("addFileButton");

@@ -3,6 +3,7 @@
 #include "tests/ui/UiTestFixture.h"
 #include "tests/ui/WhenOpen.h"
 
+#include "messages/ProblemListing.h"
 #include "platform/FileSystemPath.h"
 #include "store/ChecksumList.h"
 #include "ui/CMD5MFCListCtrl.h"
@@ -24,6 +25,7 @@
 #include <QListView>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -39,6 +41,12 @@ namespace {
 
 const QString kHexOfAbc = QStringLiteral("900150983cd24fb0d6963f7d28e17f72");
 const QString kHexOfA = QStringLiteral("0cc175b9c0f1b6a831c399e269772661");
+
+// A name as the program's texts show it within a sentence or a line: set apart from the text around it.
+QString Isolated(const QString& shown)
+{
+    return QChar(0x2068) + shown + QChar(0x2069);
+}
 
 // What the result dialog showed.
 struct ShownResult {
@@ -212,7 +220,7 @@ TEST_F(ChecksumFileCommandsTest, shouldReportAFailedWriteLikeAnyFileError)
 
     ASSERT_EQ(m_messages.size(), 1u);
     EXPECT_EQ(m_messages[0].icon, QMessageBox::Critical);
-    EXPECT_EQ(m_messages[0].text, QStringLiteral("ファイル %1 が見つかりません。").arg(target));
+    EXPECT_EQ(m_messages[0].text, QStringLiteral("ファイル %1 が見つかりません。").arg(Isolated(target)));
     EXPECT_TRUE(Window().isVisible());
 }
 
@@ -269,12 +277,15 @@ TEST_F(ChecksumFileCommandsTest, shouldShowWhatMatchedAndWhyTheRestDidNot)
     EXPECT_TRUE(shown->file.contains(sums));
     EXPECT_EQ(shown->digests, QStringLiteral("チェックサムの種類: MD5"));
     ASSERT_EQ(shown->problems.size(), 4) << shown->problems.join(u'\n').toStdString();
-    EXPECT_TRUE(shown->problems[0].startsWith(QStringLiteral("2 行目  不一致  changed.txt")));
+    EXPECT_TRUE(
+        shown->problems[0].startsWith(QStringLiteral("2 行目  不一致  ") + Isolated(QStringLiteral("changed.txt"))));
     EXPECT_TRUE(shown->problems[0].contains(QStringLiteral("実際: 4911e516e5aa21d327512e0c8b197616")))
         << shown->problems[0].toStdString();
-    EXPECT_TRUE(shown->problems[1].startsWith(QStringLiteral("3 行目  形式が正しくない行  this is no checksum line")));
-    EXPECT_EQ(shown->problems[2], QStringLiteral("4 行目  見つからない  gone.txt"));
-    EXPECT_TRUE(shown->problems[3].startsWith(QStringLiteral("5 行目  読み取れない  folder  (")))
+    EXPECT_TRUE(shown->problems[1].startsWith(QStringLiteral("3 行目  形式が正しくない行  ") +
+                                              Isolated(QStringLiteral("this is no checksum line"))));
+    EXPECT_EQ(shown->problems[2], QStringLiteral("4 行目  見つからない  ") + Isolated(QStringLiteral("gone.txt")));
+    EXPECT_TRUE(shown->problems[3].startsWith(QStringLiteral("5 行目  読み取れない  ") +
+                                              Isolated(QStringLiteral("folder")) + QStringLiteral("  (")))
         << shown->problems[3].toStdString();
     // The check reads files; it changes neither the list nor its rows.
     EXPECT_EQ(RecordChecksums(), checksumsBefore);
@@ -295,9 +306,11 @@ TEST_F(ChecksumFileCommandsTest, shouldShowNamesWithLineBreaksAndRawBytesOnOneLi
 
     ASSERT_TRUE(shown.has_value()) << "no result dialog";
     ASSERT_EQ(shown->problems.size(), 2);
-    EXPECT_TRUE(shown->problems[0].startsWith(QStringLiteral("1 行目  不一致  line\\nfeed  ")))
+    EXPECT_TRUE(shown->problems[0].startsWith(QStringLiteral("1 行目  不一致  ") +
+                                              Isolated(QStringLiteral("line\\nfeed")) + QStringLiteral("  ")))
         << shown->problems[0].toStdString();
-    EXPECT_EQ(shown->problems[1], QStringLiteral("2 行目  見つからない  missing-\\xFF.txt"));
+    EXPECT_EQ(shown->problems[1],
+              QStringLiteral("2 行目  見つからない  ") + Isolated(QStringLiteral("missing-\\xFF.txt")));
 }
 
 TEST_F(ChecksumFileCommandsTest, shouldRefuseAChecksumFileWithoutAValidLine)
@@ -312,7 +325,7 @@ TEST_F(ChecksumFileCommandsTest, shouldRefuseAChecksumFileWithoutAValidLine)
     EXPECT_EQ(m_messages[0].icon, QMessageBox::Warning);
     EXPECT_EQ(m_messages[0].text, QStringLiteral("%1 にはチェックサムの行がないため、検証できません。\n"
                                                  "形式が正しくない行が 2 行あります (最初は 2 行目)。")
-                                      .arg(sums));
+                                      .arg(Isolated(sums)));
     EXPECT_TRUE(Window().findChildren<VerificationResultDlg*>().isEmpty());
 }
 
@@ -324,7 +337,7 @@ TEST_F(ChecksumFileCommandsTest, shouldReportAChecksumFileThatCannotBeReadAndDoN
     ChooseFromContextMenu("verifyChecksumFileAction");
     ASSERT_EQ(m_messages.size(), 1u);
     EXPECT_EQ(m_messages[0].icon, QMessageBox::Critical);
-    EXPECT_EQ(m_messages[0].text, QStringLiteral("ファイル %1 が見つかりません。").arg(missing));
+    EXPECT_EQ(m_messages[0].text, QStringLiteral("ファイル %1 が見つかりません。").arg(Isolated(missing)));
 
     ChecksumFileDialog::SetNextAnswerForTesting(std::nullopt);
     ChooseFromContextMenu("verifyChecksumFileAction");
@@ -351,8 +364,8 @@ TEST_F(ChecksumFileCommandsTest, shouldCheckSha256AndBlake2bLinesAndNameBoth)
     EXPECT_EQ(shown->mismatched, 1);
     ASSERT_EQ(shown->problems.size(), 1);
     EXPECT_EQ(shown->problems[0],
-              QStringLiteral("2 行目  不一致  b.txt  (BLAKE2b-512, チェックサムファイル: %1, 実際: %2)")
-                  .arg(blake2b, DigestByTool(QStringLiteral("b2sum"), b)));
+              QStringLiteral("2 行目  不一致  %1  (BLAKE2b-512, チェックサムファイル: %2, 実際: %3)")
+                  .arg(Isolated(QStringLiteral("b.txt")), blake2b, DigestByTool(QStringLiteral("b2sum"), b)));
 }
 
 TEST_F(ChecksumFileCommandsTest, shouldCutEveryNameShownToOneLine)
@@ -375,16 +388,60 @@ TEST_F(ChecksumFileCommandsTest, shouldCutEveryNameShownToOneLine)
     // At most 120 characters of any name, then "…"; the line naming the file shows it twice, once in
     // the reason.
     const QString cut = QString(120, u'x') + QStringLiteral("…");
-    EXPECT_TRUE(shown->problems[0].startsWith(QStringLiteral("1 行目  読み取れない  ") + cut + QStringLiteral("  (")))
+    EXPECT_TRUE(
+        shown->problems[0].startsWith(QStringLiteral("1 行目  読み取れない  ") + Isolated(cut) + QStringLiteral("  (")))
         << shown->problems[0].left(300).toStdString();
     EXPECT_EQ(shown->problems[0].count(QStringLiteral("…")), 2) << shown->problems[0].left(300).toStdString();
     EXPECT_EQ(shown->problems[1],
-              QStringLiteral("2 行目  形式が正しくない行  no checksum ") + QString(108, u'x') + QStringLiteral("…"));
-    EXPECT_EQ(shown->problems[2], QStringLiteral("3 行目  見つからない  short.txt"));
+              QStringLiteral("2 行目  形式が正しくない行  ") +
+                  Isolated(QStringLiteral("no checksum ") + QString(108, u'x') + QStringLiteral("…")));
+    EXPECT_EQ(shown->problems[2], QStringLiteral("3 行目  見つからない  ") + Isolated(QStringLiteral("short.txt")));
     for (const QString& line : shown->problems) {
         EXPECT_FALSE(line.contains(QString(121, u'x'))) << line.left(300).toStdString();
         EXPECT_LT(line.size(), 2 * 121 + 80) << line.left(300).toStdString();
     }
+}
+
+// However many lines did not match, the result lists the first ten thousand and says how many more
+// there are; its button saves every one of them as text.
+TEST_F(ChecksumFileCommandsTest, shouldListTheFirstLinesThatDidNotMatchAndSaveThemAll)
+{
+    constexpr int kLines = 10003;
+    QByteArray content;
+    for (int line = 1; line <= kLines; ++line)
+        content += kHexOfA.toLatin1() + "  gone-" + QByteArray::number(line) + '\n';
+    const QString sums = MakeFile(QStringLiteral("many.md5"), content);
+    const QString saved = PathIn(QStringLiteral("result.txt"));
+    ShowWindow();
+    QStringList shownLines;
+    bool saveButtonShown = false;
+
+    ChecksumFileDialog::SetNextAnswerForTesting(sums);
+    ChooseFromContextMenu("verifyChecksumFileAction", [&] {
+        WhenOpen<VerificationResultDlg>([&](VerificationResultDlg* dialog) {
+            shownLines = dialog->findChild<QPlainTextEdit*>(QStringLiteral("problemList"))->toPlainText().split(u'\n');
+            auto* save = dialog->findChild<QPushButton*>(QStringLiteral("saveListButton"));
+            saveButtonShown = save != nullptr && save->isVisible();
+            if (save != nullptr) {
+                ChecksumFileDialog::SetNextAnswerForTesting(saved);
+                QTest::mouseClick(save, Qt::LeftButton);
+                // Written in the background; the dialog takes input again once it is done.
+                EXPECT_TRUE(QTest::qWaitFor([&] { return dialog->isEnabled() && QFileInfo::exists(saved); }, 30000));
+            }
+            dialog->accept();
+        });
+    });
+
+    EXPECT_TRUE(saveButtonShown);
+    ASSERT_EQ(shownLines.size(), ProblemListing::kShownLines + 1);
+    EXPECT_EQ(shownLines[0], QStringLiteral("1 行目  見つからない  ") + Isolated(QStringLiteral("gone-1")));
+    EXPECT_EQ(shownLines[ProblemListing::kShownLines - 1],
+              QStringLiteral("10000 行目  見つからない  ") + Isolated(QStringLiteral("gone-10000")));
+    EXPECT_TRUE(shownLines.last().startsWith(QStringLiteral("…ほか 3 行"))) << shownLines.last().toStdString();
+    const QStringList all = QString::fromUtf8(ReadFile(saved)).split(u'\n');
+    ASSERT_EQ(all.size(), kLines + 1);
+    EXPECT_EQ(all[kLines - 1], QStringLiteral("10003 行目  見つからない  ") + Isolated(QStringLiteral("gone-10003")));
+    EXPECT_TRUE(m_messages.empty());
 }
 
 TEST_F(ChecksumFileCommandsTest, shouldRefuseAChecksumFileAboveTheLimitUnread)
@@ -398,8 +455,9 @@ TEST_F(ChecksumFileCommandsTest, shouldRefuseAChecksumFileAboveTheLimitUnread)
 
     ASSERT_EQ(m_messages.size(), 1u);
     EXPECT_EQ(m_messages[0].icon, QMessageBox::Warning);
-    EXPECT_EQ(m_messages[0].text,
-              QStringLiteral("%1 は 64 MiB より大きいため、チェックサムファイルとして読み込めません。").arg(big));
+    EXPECT_EQ(
+        m_messages[0].text,
+        QStringLiteral("%1 は 64 MiB より大きいため、チェックサムファイルとして読み込めません。").arg(Isolated(big)));
     EXPECT_TRUE(Window().findChildren<VerificationResultDlg*>().isEmpty());
 }
 
@@ -421,7 +479,7 @@ TEST_F(ChecksumFileCommandsTest, shouldExplainLinesOf128DigitsWithoutADigestName
             "%1 にはチェックサムの行がないため、検証できません。\n形式が正しくない行が 1 行あります (最初は 1 行目)。\n"
             "128 桁のチェックサムが SHA-512 か BLAKE2b-512 かを決められない行が 1 行あります (最初は 2 行目)。"
             "ファイル名を SHA512SUMS や *.sha512、または B2SUMS や *.b2 にすると読み取れます。")
-            .arg(sums));
+            .arg(Isolated(sums)));
 
     // Named as sha512sum names its files, the same lines are checked.
     const QString named = PathIn(QStringLiteral("SHA512SUMS"));
@@ -555,31 +613,33 @@ TEST_F(ChecksumFileCommandsTest, shouldCompareTheCurrentRowWithTheClipboard)
     const QString sha512 = DigestByTool(QStringLiteral("sha512sum"), b);
     const QString blake2b = DigestByTool(QStringLiteral("b2sum"), b);
     const QString zeros128(128, u'0');
+    const QString shownB = Isolated(b);
     const CompareCase cases[] = {
         {"same", kHexOfA, QMessageBox::Information,
-         QStringLiteral("一致 (MD5)\nクリップボード: %1\nMD5: %1\nファイル: %2").arg(kHexOfA, b)},
+         QStringLiteral("一致 (MD5)\nクリップボード: %1\nMD5: %1\nファイル: %2").arg(kHexOfA, shownB)},
         {"sameUpperCaseInText", QStringLiteral("MD5 (b.txt) = ") + kHexOfA.toUpper() + QStringLiteral("\r\n"),
          QMessageBox::Information,
-         QStringLiteral("一致 (MD5)\nクリップボード: %1\nMD5: %2\nファイル: %3").arg(kHexOfA.toUpper(), kHexOfA, b)},
+         QStringLiteral("一致 (MD5)\nクリップボード: %1\nMD5: %2\nファイル: %3")
+             .arg(kHexOfA.toUpper(), kHexOfA, shownB)},
         {"other", QStringLiteral("FILE:x\r\nMD5:") + kHexOfAbc, QMessageBox::Warning,
-         QStringLiteral("不一致 (MD5)\nクリップボード: %1\nMD5: %2\nファイル: %3").arg(kHexOfAbc, kHexOfA, b)},
+         QStringLiteral("不一致 (MD5)\nクリップボード: %1\nMD5: %2\nファイル: %3").arg(kHexOfAbc, kHexOfA, shownB)},
         {"sha1", sha1, QMessageBox::Information,
-         QStringLiteral("一致 (SHA-1)\nクリップボード: %1\nSHA-1: %1\nファイル: %2").arg(sha1, b)},
+         QStringLiteral("一致 (SHA-1)\nクリップボード: %1\nSHA-1: %1\nファイル: %2").arg(sha1, shownB)},
         {"sha256InALine", QStringLiteral("SHA256 (b.txt) = ") + sha256.toUpper(), QMessageBox::Information,
          QStringLiteral("一致 (SHA-256)\nクリップボード: %1\nSHA-256: %2\nファイル: %3")
-             .arg(sha256.toUpper(), sha256, b)},
+             .arg(sha256.toUpper(), sha256, shownB)},
         {"sha256Other", kHexOfAbc + kHexOfAbc, QMessageBox::Warning,
          QStringLiteral("不一致 (SHA-256)\nクリップボード: %1\nSHA-256: %2\nファイル: %3")
-             .arg(kHexOfAbc + kHexOfAbc, sha256, b)},
+             .arg(kHexOfAbc + kHexOfAbc, sha256, shownB)},
         {"sha512", sha512, QMessageBox::Information,
          QStringLiteral("一致 (SHA-512)\nクリップボード: %1\nSHA-512: %1\nBLAKE2b-512: %2\nファイル: %3")
-             .arg(sha512, blake2b, b)},
+             .arg(sha512, blake2b, shownB)},
         {"blake2b", blake2b, QMessageBox::Information,
          QStringLiteral("一致 (BLAKE2b-512)\nクリップボード: %1\nSHA-512: %2\nBLAKE2b-512: %1\nファイル: %3")
-             .arg(blake2b, sha512, b)},
+             .arg(blake2b, sha512, shownB)},
         {"neitherOf128", zeros128, QMessageBox::Warning,
          QStringLiteral("不一致 (SHA-512, BLAKE2b-512)\nクリップボード: %1\nSHA-512: %2\nBLAKE2b-512: %3\nファイル: %4")
-             .arg(zeros128, sha512, blake2b, b)},
+             .arg(zeros128, sha512, blake2b, shownB)},
         {"runOf33Only", kHexOfA + QStringLiteral("0"), QMessageBox::Warning, notFound},
         {"runOf129Only", zeros128 + QStringLiteral("0"), QMessageBox::Warning, notFound},
         {"noHex", QStringLiteral("hello"), QMessageBox::Warning, notFound},
@@ -642,7 +702,7 @@ TEST_F(ChecksumFileCommandsTest, shouldShowTheComparisonInTheRealBoxWithOutsideT
     const ReadComparison read = ReadAsShown(shownText, font, width);
     EXPECT_EQ(read.text.toStdString(),
               QStringLiteral("一致 (SHA-512)\nクリップボード: %1\nSHA-512: %1\nBLAKE2b-512: %2\nファイル: %3")
-                  .arg(sha512, blake2b, a)
+                  .arg(sha512, blake2b, Isolated(a))
                   .toStdString());
     EXPECT_TRUE(read.digitsInFixedPitch);
 }

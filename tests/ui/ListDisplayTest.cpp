@@ -1,7 +1,9 @@
 #include "tests/support/TestFiles.h"
 #include "tests/ui/UiTestFixture.h"
 
+#include "messages/DisplayName.h"
 #include "platform/FileSystemPath.h"
+#include "store/ChecksumList.h"
 #include "ui/CMD5MFCListCtrl.h"
 #include "ui/ChecksumTableModel.h"
 
@@ -10,22 +12,28 @@
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QTest>
+#include <QTextDocument>
 #include <QToolTip>
 #include <QWindow>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <iterator>
 #include <string>
+#include <thread>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
 class ListDisplayTest : public UiTestFixture {
 protected:
     // Rests the pointer on the row's path cell, as the window system moves it, and returns the
-    // tooltip that shows.
-    QString ToolTipOfRow(int row)
+    // tooltip that shows as it is given to the tooltip (rich text).
+    QString ToolTipSourceOfRow(int row)
     {
         CMD5MFCListCtrl& list = ListControl();
         const QRect cell = list.visualRect(list.model()->index(row, ChecksumTableModel::PathColumn));
@@ -35,7 +43,16 @@ protected:
         EXPECT_TRUE(QTest::qWaitFor([] { return QToolTip::isVisible(); }, 10000));
         const QString text = QToolTip::text();
         QToolTip::hideText();
+        EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 10000));
         return text;
+    }
+
+    // The text that the tooltip of the row reads as.
+    QString ToolTipOfRow(int row)
+    {
+        QTextDocument shown;
+        shown.setHtml(ToolTipSourceOfRow(row));
+        return shown.toPlainText();
     }
 };
 
@@ -48,22 +65,6 @@ TEST_F(ListDisplayTest, shouldShowTheWholePathInATooltip)
 
     EXPECT_EQ(ToolTipOfRow(0), path);
     EXPECT_EQ(ListControl().textElideMode(), Qt::ElideMiddle);
-}
-
-TEST_F(ListDisplayTest, shouldExplainTheEscapesAndGiveTheBytesOfANameThatIsNotUtf8)
-{
-    const QByteArray bytes = QFile::encodeName(m_dir.path()) + "/\x83\x65\x83X.txt";
-    WriteFile(DecodeFileName(bytes), "a");
-    AddToList({DecodeFileName(bytes)});
-    ShowWindow();
-
-    const QString tip = ToolTipOfRow(0);
-
-    EXPECT_TRUE(
-        tip.startsWith(QString::fromUtf8(QFile::encodeName(m_dir.path())) + QStringLiteral("/\\x83e\\x83X.txt\n")))
-        << tip.toStdString();
-    EXPECT_TRUE(tip.contains(QStringLiteral("\\xNN"))) << tip.toStdString();
-    EXPECT_TRUE(tip.endsWith(QStringLiteral("83 65 83 58 2e 74 78 74"))) << tip.toStdString();
 }
 
 struct PaletteCase {
@@ -88,6 +89,152 @@ int RunsOnLowestLine(const QImage& image, const QRect& rect, const QColor& colou
             return runs;
     }
     return 0;
+}
+
+// A pipe that tells whether anything opened it for reading: a writer waits for a reader on a
+// thread of its own, and lets it go at once (the reader sees the end of the data).
+class WatchedPipe {
+public:
+    explicit WatchedPipe(const QString& path) : m_path(QFile::encodeName(path))
+    {
+        EXPECT_EQ(::mkfifo(m_path.constData(), 0600), 0);
+        m_writer = std::jthread([this] {
+            const int fd = ::open(m_path.constData(), O_WRONLY | O_CLOEXEC);
+            if (!m_releasing.load())
+                m_opened.store(true);
+            if (fd >= 0)
+                ::close(fd);
+        });
+    }
+    ~WatchedPipe() { Release(); }
+    WatchedPipe(const WatchedPipe&) = delete;
+    WatchedPipe& operator=(const WatchedPipe&) = delete;
+
+    // Whether anyone but this object opened the pipe before now.
+    [[nodiscard]] bool WasOpened()
+    {
+        Release();
+        return m_opened.load();
+    }
+
+private:
+    void Release()
+    {
+        if (!m_writer.joinable())
+            return;
+        m_releasing.store(true);
+        const int fd = ::open(m_path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        m_writer.join();
+        if (fd >= 0)
+            ::close(fd);
+    }
+
+    QByteArray m_path;
+    std::atomic<bool> m_releasing{false};
+    std::atomic<bool> m_opened{false};
+    std::jthread m_writer;
+};
+
+// A name that looks like markup is a name: the tooltip shows it as it is and loads nothing it names
+// (an image read from a pipe would hold the window's thread for good, one read from /dev/zero would
+// fill the memory).
+TEST_F(ListDisplayTest, shouldShowANameThatLooksLikeMarkupAsItIsAndLoadNothing)
+{
+    const QString pipe = PathIn(QStringLiteral("pipe"));
+    WatchedPipe watched(pipe);
+    // A file name holds no '/', but folders make up the path that the "src" names: the pipe.
+    const QString imageFolder = MakeDirectory(QStringLiteral("<img src=\"") + m_dir.path());
+    const QString image = MakeFile(imageFolder.mid(m_dir.path().size() + 1) + QStringLiteral("/pipe\">"), "a");
+    ASSERT_EQ(image, m_dir.path() + QStringLiteral("/<img src=\"") + pipe + QStringLiteral("\">"));
+    const QString bold = MakeFile(QStringLiteral("<b><font color=red size=7>big"), "a");
+    const QString entity = MakeFile(QStringLiteral("&lt;tag&gt; &amp; <br> line"), "a");
+    AddToList({image, bold, entity});
+    ShowWindow();
+
+    EXPECT_EQ(ToolTipOfRow(0), image);
+    EXPECT_EQ(ToolTipOfRow(1), bold);
+    EXPECT_EQ(ToolTipOfRow(2), entity);
+    EXPECT_FALSE(ToolTipSourceOfRow(0).contains(QStringLiteral("<img"))) << ToolTipSourceOfRow(0).toStdString();
+    EXPECT_FALSE(watched.WasOpened());
+    // The cells show the names as they are.
+    EXPECT_EQ(RowPaths(), (QStringList{image, bold, entity}));
+}
+
+struct HostileNameCase {
+    const char* name;
+    QString fileName;
+    QString shown;  // as the cell and the tooltip's first line show it
+    int escapes;    // each drawn apart in the link colour
+    bool rawBytes;  // the tooltip explains "\xNN"
+};
+
+// Names that would reorder, hide or forge text are shown through the real delegate and tooltip with
+// every such character visible, each escape marked, and the name still as it is in the list.
+TEST_F(ListDisplayTest, shouldShowWhatAHostileNameHidesInTheCellAndTheTooltip)
+{
+    const HostileNameCase cases[] = {
+        {"rightToLeftOverride", QStringLiteral("\u202Egpj.exe"), QStringLiteral("\\u202Egpj.exe"), 1, false},
+        {"lookAlike", QStringLiteral("a.iso\u200B"), QStringLiteral("a.iso\\u200B"), 1, false},
+        {"forgedLine", QStringLiteral("report.iso\u2028MD5:ffff"), QStringLiteral("report.iso\\u2028MD5:ffff"), 1,
+         false},
+        {"isolatesAndMarks", QStringLiteral("\u2067x\u2069\u200F\u061C"),
+         QStringLiteral("\\u2067x\\u2069\\u200F\\u061C"), 4, false},
+        {"controlAndByte", DecodeFileName("\x1B[1m\xFF"), QStringLiteral("\\u001B[1m\\xFF"), 2, true},
+    };
+    QStringList paths;
+    for (const HostileNameCase& c : cases)
+        paths << MakeFile(c.fileName, "a");
+    AddToList(paths);
+    ShowWindow();
+    CMD5MFCListCtrl& list = ListControl();
+    list.clearSelection();
+    QPalette palette = list.palette();
+    const QColor link(255, 0, 0);
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        palette.setColor(group, QPalette::Base, Qt::white);
+        palette.setColor(group, QPalette::Text, Qt::black);
+        palette.setColor(group, QPalette::Link, link);
+    }
+    list.setPalette(palette);
+    const QImage image = list.viewport()->grab().toImage();
+    const qreal ratio = list.devicePixelRatioF();
+
+    for (int row = 0; row < static_cast<int>(std::size(cases)); ++row) {
+        const HostileNameCase& c = cases[row];
+        const QString shownPath = m_dir.path() + u'/' + c.shown;
+        EXPECT_EQ(RowPaths().value(row), shownPath) << c.name;
+        // The list keeps the name as it is.
+        EXPECT_EQ(List().GetAt(row).GetPath(), paths[row]) << c.name;
+        const QRect rect = list.visualRect(list.model()->index(row, ChecksumTableModel::PathColumn));
+        const QRect cell((QPointF(rect.topLeft()) * ratio).toPoint(), (QSizeF(rect.size()) * ratio).toSize());
+        EXPECT_EQ(RunsOnLowestLine(image, cell, link), c.escapes) << c.name;
+
+        const QString tip = ToolTipOfRow(row);
+        EXPECT_TRUE(tip.startsWith(shownPath + u'\n')) << c.name << ": " << tip.toStdString();
+        EXPECT_EQ(tip.contains(QStringLiteral("\\xNN")), c.rawBytes) << c.name;
+        EXPECT_EQ(tip.contains(QStringLiteral("\\uNNNN")), c.escapes > (c.rawBytes ? 1 : 0)) << c.name;
+        // Nothing of the name is left that changes how the tooltip reads.
+        for (const QChar character : tip) {
+            EXPECT_NE(character.category(), QChar::Other_Format) << c.name;
+            EXPECT_TRUE(character == u'\n' || character.category() != QChar::Other_Control) << c.name;
+        }
+    }
+}
+
+TEST_F(ListDisplayTest, shouldExplainTheEscapesAndGiveTheBytesOfANameThatIsNotUtf8)
+{
+    const QByteArray bytes = QFile::encodeName(m_dir.path()) + "/\x83\x65\x83X.txt";
+    WriteFile(DecodeFileName(bytes), "a");
+    AddToList({DecodeFileName(bytes)});
+    ShowWindow();
+
+    const QString tip = ToolTipOfRow(0);
+
+    EXPECT_TRUE(
+        tip.startsWith(QString::fromUtf8(QFile::encodeName(m_dir.path())) + QStringLiteral("/\\x83e\\x83X.txt\n")))
+        << tip.toStdString();
+    EXPECT_TRUE(tip.contains(QStringLiteral("\\xNN"))) << tip.toStdString();
+    EXPECT_TRUE(tip.endsWith(QStringLiteral("83 65 83 58 2e 74 78 74"))) << tip.toStdString();
 }
 
 TEST_F(ListDisplayTest, shouldSetEachEscapedByteApartInThePalettesLinkColour)

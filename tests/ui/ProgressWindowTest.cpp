@@ -121,48 +121,61 @@ QString ShownFileLine(const QString& path)
     return window.findChild<QLabel*>(QStringLiteral("progressFile"))->text();
 }
 
+// The line as the window shows the file: set apart from the words around it.
+QString FileLineOf(const QString& shown)
+{
+    return QStringLiteral("読み込み中: \u2068") + shown + QStringLiteral("\u2069");
+}
+
 struct ShownPathCase {
     const char* name;
     QString path;
-    QString shown;  // after "読み込み中: "
+    QString shown;  // between the isolate marks after "読み込み中: "
 };
 
 class ProgressWindowPath : public ::testing::TestWithParam<ShownPathCase> {};
 
-// The end of the path names the file; a path of any length is laid out at every refresh in the time
-// of a short one.
-TEST_P(ProgressWindowPath, shouldShowTheEndOfThePathAtMost120Characters)
+// The file being read is named as names are shown: set apart, with what would hide or reorder it
+// made visible, and only its ends when it is long, so that a path of any length is laid out at
+// every refresh in the time of a short one.
+TEST_P(ProgressWindowPath, shouldNameTheFileBeingReadAsNamesAreShownAtMost200CharactersAtEachEnd)
 {
-    EXPECT_EQ(ShownFileLine(GetParam().path), QStringLiteral("読み込み中: ") + GetParam().shown);
+    EXPECT_EQ(ShownFileLine(GetParam().path), FileLineOf(GetParam().shown));
 }
 
 const QString kEmoji = QStringLiteral("😀");
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, ProgressWindowPath,
-    ::testing::Values(ShownPathCase{"shortPathWhole", QStringLiteral("/data/a.txt"), QStringLiteral("/data/a.txt")},
-                      ShownPathCase{"pathOf120Whole", QStringLiteral("/") + QString(119, u'x'),
-                                    QStringLiteral("/") + QString(119, u'x')},
-                      ShownPathCase{"pathOf121Cut", QString(115, u'x') + QStringLiteral("/a.txt"),
-                                    QStringLiteral("…") + QString(114, u'x') + QStringLiteral("/a.txt")},
-                      // 60 characters of two code units each end the path: the cut falls inside the first one.
-                      ShownPathCase{"cutBesideACharacterOfTwoUnits",
-                                    QString(10, u'a') + kEmoji.repeated(60) + QStringLiteral("b"),
-                                    QStringLiteral("…") + kEmoji.repeated(59) + QStringLiteral("b")},
-                      ShownPathCase{"rawBytesShownAfterTheCut",
-                                    QString(200, u'x') + DecodeFileName(QByteArray("\xFF.txt")),
-                                    QStringLiteral("…") + QString(115, u'x') + QStringLiteral("\\xFF.txt")},
-                      ShownPathCase{"rawByteAtTheCutKept",
-                                    QStringLiteral("y") + DecodeFileName(QByteArray("\xFF")) + QString(119, u'x'),
-                                    QStringLiteral("…\\xFF") + QString(119, u'x')}),
+    ::testing::Values(
+        ShownPathCase{"shortPathWhole", QStringLiteral("/data/a.txt"), QStringLiteral("/data/a.txt")},
+        ShownPathCase{"reversedMadeVisible", QStringLiteral("/a/\u202Egpj.exe"), QStringLiteral("/a/\\u202Egpj.exe")},
+        ShownPathCase{"pathOf400Whole", QStringLiteral("/") + QString(399, u'x'),
+                      QStringLiteral("/") + QString(399, u'x')},
+        ShownPathCase{"pathOf401Cut", QStringLiteral("/") + QString(394, u'x') + QStringLiteral("/a.txt"),
+                      QStringLiteral("/") + QString(199, u'x') + QStringLiteral("…") + QString(194, u'x') +
+                          QStringLiteral("/a.txt")},
+        ShownPathCase{"separatorAfterTheCutMadeVisible", QString(1'000'000, u'x') + QStringLiteral("\u2028end"),
+                      QString(200, u'x') + QStringLiteral("…") + QString(196, u'x') + QStringLiteral("\\u2028end")},
+        // Both cuts fall inside a character of two code units: neither end shows half of it.
+        ShownPathCase{"cutsBesideCharactersOfTwoUnits", QString(11, u'a') + kEmoji.repeated(200) + QStringLiteral("b"),
+                      QString(11, u'a') + kEmoji.repeated(94) + QStringLiteral("…") + kEmoji.repeated(99) +
+                          QStringLiteral("b")},
+        ShownPathCase{"rawBytesShownAfterTheCut", QString(500, u'x') + DecodeFileName(QByteArray("\xFF.txt")),
+                      QString(200, u'x') + QStringLiteral("…") + QString(195, u'x') + QStringLiteral("\\xFF.txt")},
+        // A byte that is not UTF-8 is one unit, never half of a character.
+        ShownPathCase{"rawByteAtTheCutKept",
+                      QString(201, u'x') + DecodeFileName(QByteArray("\xFF")) + QString(199, u'x'),
+                      QString(200, u'x') + QStringLiteral("…\\xFF") + QString(199, u'x')}),
     RowName());
 
 // A checksum file may name a file of any length: a name of ten million characters once kept the
 // window's thread laying out its line for minutes.
-TEST(ProgressWindowTest, shouldShowTheEndOfAPathOfTenMillionCharacters)
+TEST(ProgressWindowTest, shouldShowTheEndsOfAPathOfTenMillionCharacters)
 {
     const QString path = QStringLiteral("/") + QString(10'000'000, u'x') + QStringLiteral("/a.txt");
-    EXPECT_EQ(ShownFileLine(path), QStringLiteral("読み込み中: …") + QString(114, u'x') + QStringLiteral("/a.txt"));
+    EXPECT_EQ(ShownFileLine(path), FileLineOf(QStringLiteral("/") + QString(199, u'x') + QStringLiteral("…") +
+                                              QString(194, u'x') + QStringLiteral("/a.txt")));
 }
 
 TEST(ProgressWindowTest, shouldShowTheTimeLeftOnceItCanBeTold)

@@ -1,6 +1,8 @@
 #include "ui/VerificationResultDlg.h"
 
+#include "checksumfile/ChecksumFileCheck.h"
 #include "checksumfile/ChecksumFileVerification.h"
+#include "messages/ProblemListing.h"
 
 #include <QAccessible>
 #include <QFontInfo>
@@ -14,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <utility>
 
 namespace {
@@ -61,10 +64,20 @@ ChecksumFileReport Report(int matched, const std::vector<ChecksumFileProblem>& l
     return AggregateChecksumResults(document, results);
 }
 
+// The listing of the report's lines that did not match, made as the check makes it.
+std::shared_ptr<ProblemListing> ListingOf(const ChecksumFileReport& report)
+{
+    auto listing = std::make_shared<ProblemListing>();
+    HandOverInLineOrder(report, *listing);
+    listing->Finish();
+    return listing;
+}
+
 // The dialog shown on the screen, laid out as the user sees it.
 class ShownResult {
 public:
-    explicit ShownResult(const ChecksumFileReport& report) : m_dialog(report, QStringLiteral("/data/sums.md5"))
+    explicit ShownResult(const ChecksumFileReport& report)
+        : m_dialog(report, ListingOf(report), QStringLiteral("/data/sums.md5"))
     {
         m_dialog.show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&m_dialog));
