@@ -2,6 +2,8 @@
 
 // Programs the benchmarks start (md5sum as the reference, Quillet's own programs for what must be
 // measured in a process of its own) and the processor time that they and this process use.
+#include "tests/support/TestFiles.h"
+
 #include <QFile>
 #include <QString>
 
@@ -23,25 +25,30 @@ extern char** environ;
 
 namespace bench {
 
-// Starts the program (looked up in PATH when the name has no slash), its standard output sent to
-// /dev/null unless kept.
-inline pid_t Spawn(const std::vector<std::string>& arguments, bool keepOutput = false)
+// Starts the program (looked up in PATH when the name has no slash) with the file actions given.
+inline pid_t SpawnWith(const std::vector<std::string>& arguments, const posix_spawn_file_actions_t& actions)
 {
     std::vector<char*> argv;
     for (const std::string& argument : arguments)
         argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
+        std::fprintf(stderr, "cannot start %s\n", argv[0]);
+        std::exit(1);
+    }
+    return pid;
+}
+
+// Starts the program, its standard output sent to /dev/null unless kept.
+inline pid_t Spawn(const std::vector<std::string>& arguments, bool keepOutput = false)
+{
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     if (!keepOutput)
         posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    const int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    const pid_t pid = SpawnWith(arguments, actions);
     posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) {
-        std::fprintf(stderr, "cannot start %s\n", argv[0]);
-        std::exit(1);
-    }
     return pid;
 }
 
@@ -59,6 +66,45 @@ inline rusage WaitForSuccess(pid_t pid)
         std::exit(1);
     }
     return usage;
+}
+
+// What a child that ran to its end printed and used.
+struct ChildRun {
+    rusage usage{};
+    std::string out;
+    int exitCode = -1;
+};
+
+// Runs the program to its end, its standard output captured; a child that does not end normally
+// ends the benchmark. Its exit code is the caller's to judge.
+inline ChildRun RunAndCapture(const std::vector<std::string>& arguments)
+{
+    int pipe[2];
+    if (::pipe2(pipe, O_CLOEXEC) != 0) {
+        std::perror("pipe");
+        std::exit(1);
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipe[1], STDOUT_FILENO);
+    const pid_t pid = SpawnWith(arguments, actions);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(pipe[1]);
+    ChildRun run;
+    run.out = ReadToEnd(pipe[0]).toStdString();
+    ::close(pipe[0]);
+    int status = 0;
+    pid_t waited = -1;
+    do {
+        waited = ::wait4(pid, &status, 0, &run.usage);
+    } while (waited < 0 && errno == EINTR);
+    if (waited != pid || !WIFEXITED(status)) {
+        std::fprintf(stderr, "child process %d (%s) did not end normally\n", static_cast<int>(pid),
+                     arguments.front().c_str());
+        std::exit(1);
+    }
+    run.exitCode = WEXITSTATUS(status);
+    return run;
 }
 
 inline std::vector<std::string> NativePaths(const std::vector<QString>& paths)

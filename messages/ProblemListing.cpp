@@ -59,10 +59,13 @@ void ProblemListing::Flush()
 void ProblemListing::Finish()
 {
     Flush();
-    m_text = m_shown.join(u'\n');
+    m_pieces.clear();
+    for (qsizetype at = 0; at < m_shown.size(); at += kLinesPerPiece)
+        m_pieces.append(m_shown.mid(at, kLinesPerPiece).join(u'\n'));
     if (NotShown() > 0)
-        m_text += QStringLiteral("\n…ほか %1 行 (すべての行は「一覧を保存...」で書き出せます)")
-                      .arg(QLocale(QLocale::Japanese, QLocale::Japan).toString(static_cast<qlonglong>(NotShown())));
+        m_pieces.last() +=
+            QStringLiteral("\n…ほか %1 行 (すべての行は「一覧を保存...」で書き出せます)")
+                .arg(QLocale(QLocale::Japanese, QLocale::Japan).toString(static_cast<qlonglong>(NotShown())));
 }
 
 void ProblemListing::SaveAs(const QString& path)

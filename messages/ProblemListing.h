@@ -19,6 +19,8 @@ class ProblemListing : public ChecksumFileLines {
 public:
     // Lines of the list that the window shows.
     static constexpr qsizetype kShownLines = 10000;
+    // Lines of a piece of the text shown (ShownPieces).
+    static constexpr qsizetype kLinesPerPiece = 250;
 
     explicit ProblemListing(qsizetype shownLines = kShownLines);
     ~ProblemListing() override;
@@ -37,8 +39,10 @@ public:
     // Once every line is in: writes what is still pending to the scratch file, and makes the text
     // shown, on the thread that calls it (the work's, not the window's).
     void Finish();
-    // The lines shown, one per line, and after them how many more there are; empty before Finish.
-    [[nodiscard]] const QString& ShownText() const { return m_text; }
+    // The text shown: the lines shown, one per line, and after them how many more there are, in
+    // pieces of kLinesPerPiece lines, so that a window that sets the first and appends the others
+    // one at a time never holds its thread long. None before Finish.
+    [[nodiscard]] const QStringList& ShownPieces() const { return m_pieces; }
 
     // Writes every line, one per line in UTF-8, to the file at path (WriteWholeFile). Throws
     // CFileException naming the file, or the temporary folder when the list could not be kept there.
@@ -50,7 +54,7 @@ private:
 
     qsizetype m_shownLines;
     QStringList m_shown;
-    QString m_text;
+    QStringList m_pieces;
     qsizetype m_count = 0;
     std::unique_ptr<ScratchFile> m_all;
     QByteArray m_pending;

@@ -95,7 +95,19 @@ VerificationResultDlg::VerificationResultDlg(const ChecksumFileReport& report, s
     problems->setLineWrapMode(QPlainTextEdit::NoWrap);
     problems->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     const QStringList& lines = m_listing->Shown();
-    problems->setPlainText(m_listing->ShownText());
+    // Ten thousand lines set at once would hold the window's thread for tens of milliseconds: the
+    // first piece now, each other one on a turn of its own.
+    const QStringList& pieces = m_listing->ShownPieces();
+    problems->setPlainText(pieces.value(0));
+    connect(&m_filling, &QTimer::timeout, this, [this, problems] {
+        const QStringList& all = m_listing->ShownPieces();
+        if (m_nextPiece < all.size())
+            problems->appendPlainText(all[m_nextPiece++]);
+        if (m_nextPiece >= all.size())
+            m_filling.stop();
+    });
+    if (pieces.size() > 1)
+        m_filling.start(0);
     problems->setVisible(!lines.isEmpty());
     layout->addWidget(problems, 1);
 
@@ -126,11 +138,16 @@ QSize VerificationResultDlg::FittingSize(const QPlainTextEdit& problems, const Q
 {
     // Wide enough for the longest line without a horizontal scroll bar, tall enough for the lines
     // below one another, but never beyond the screen (which then scrolls instead).
-    // The first lines stand for the rest: a file of half a million lines is not laid out twice.
-    constexpr qsizetype kMeasured = 1000;
+    // The longest of the first lines stand for the rest: laying out every line to measure it would
+    // hold the window's thread as long as showing them all at once.
+    constexpr qsizetype kLooked = 1000;
+    constexpr qsizetype kMeasured = 20;
+    QStringList longest = lines.mid(0, kLooked);
+    const auto longer = [](const QString& a, const QString& b) { return a.size() > b.size(); };
+    std::partial_sort(longest.begin(), longest.begin() + std::min(kMeasured, longest.size()), longest.end(), longer);
     const QFontMetrics metrics(problems.font());
     int textWidth = 0;
-    for (const QString& line : lines.mid(0, kMeasured))
+    for (const QString& line : longest.mid(0, kMeasured))
         textWidth = std::max(textWidth, metrics.horizontalAdvance(line));
     const int frame = 2 * problems.frameWidth() + 2 * static_cast<int>(problems.document()->documentMargin()) +
                       problems.verticalScrollBar()->sizeHint().width();

@@ -7,6 +7,7 @@
 #include <QSize>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 
 #include <memory>
 
@@ -33,5 +34,8 @@ private:
     [[nodiscard]] QSize FittingSize(const QPlainTextEdit& problems, const QStringList& lines) const;
 
     std::shared_ptr<ProblemListing> m_listing;
+    // The pieces of the listing's text still to be appended, one per turn of the event loop.
+    qsizetype m_nextPiece = 1;
+    QTimer m_filling;
     BackgroundWork m_save{this};
 };

@@ -1,6 +1,7 @@
 #include "BenchFiles.h"
 #include "ChildProcess.h"
 #include "Rounds.h"
+#include "TickGapProbe.h"
 #include "engine/ComputeChecksums.h"
 #include "engine/WorkProgress.h"
 #include "store/ChecksumList.h"
@@ -124,54 +125,6 @@ void BM_StartUpToShownWindow(benchmark::State& state)
     state.counters["rows"] = rows;
 }
 BENCHMARK(BM_StartUpToShownWindow)->ArgName("files")->Arg(1000)->UseManualTime()->Unit(benchmark::kMillisecond);
-
-// The longest time the user-interface thread goes without handling an event, between Start and
-// Stop: the largest gap between the ticks of a timer of 1 ms on that thread.
-class TickGapProbe {
-public:
-    TickGapProbe()
-    {
-        m_timer.setTimerType(Qt::PreciseTimer);
-        m_timer.setInterval(1);
-        QObject::connect(&m_timer, &QTimer::timeout, &m_timer, [this] { Tick(); });
-    }
-
-    // work: the background work whose running the probe notes, if any.
-    void Start(const BackgroundWork* work = nullptr)
-    {
-        m_work = work;
-        m_largest = {};
-        m_sawBackgroundWork = false;
-        m_last = std::chrono::steady_clock::now();
-        m_timer.start();
-    }
-
-    // The largest gap in milliseconds, the time since the last tick included.
-    double Stop()
-    {
-        Tick();
-        m_timer.stop();
-        return std::chrono::duration<double, std::milli>(m_largest).count();
-    }
-
-    // Whether a tick fell while the background work was under way.
-    [[nodiscard]] bool SawBackgroundWork() const { return m_sawBackgroundWork; }
-
-private:
-    void Tick()
-    {
-        const auto now = std::chrono::steady_clock::now();
-        m_largest = std::max(m_largest, now - m_last);
-        m_last = now;
-        m_sawBackgroundWork = m_sawBackgroundWork || (m_work && m_work->IsRunning());
-    }
-
-    QTimer m_timer;
-    const BackgroundWork* m_work = nullptr;
-    std::chrono::steady_clock::time_point m_last;
-    std::chrono::steady_clock::duration m_largest{};
-    bool m_sawBackgroundWork = false;
-};
 
 // The largest stall of the user-interface thread while a click on 「再計算」 of the real window
 // refreshes the list, against the same probe while md5sum reads the same files in another process

@@ -108,10 +108,22 @@ TEST(ProblemListing, shouldShowTheFirstLinesAndSaveThemAll)
     EXPECT_EQ(listing.Count(), kLines);
     EXPECT_EQ(listing.NotShown(), kLines - 10);
     EXPECT_EQ(listing.Shown().size(), 10);
-    const QStringList shown = listing.ShownText().split(u'\n');
+    EXPECT_EQ(listing.ShownPieces().size(), 1);
+    const QStringList shown = listing.ShownPieces().join(u'\n').split(u'\n');
     ASSERT_EQ(shown.size(), 11);
     EXPECT_EQ(shown[9], QStringLiteral("10 行目  見つからない  ") + Isolated(QStringLiteral("f10")));
     EXPECT_TRUE(shown[10].startsWith(QStringLiteral("…ほか 15 行"))) << shown[10].toStdString();
+
+    // A long list is shown in pieces, which together are its lines.
+    ProblemListing longer;
+    // Two whole pieces and half of one.
+    const qsizetype longLines = 2 * ProblemListing::kLinesPerPiece + ProblemListing::kLinesPerPiece / 2;
+    for (int line = 1; line <= longLines; ++line)
+        longer.Add(Problem(line, "g" + QByteArray::number(line), ChecksumVerdict::Missing));
+    longer.Finish();
+    ASSERT_EQ(longer.ShownPieces().size(), 3);
+    EXPECT_EQ(longer.ShownPieces()[1].count(u'\n'), ProblemListing::kLinesPerPiece - 1);
+    EXPECT_EQ(longer.ShownPieces().join(u'\n'), longer.Shown().join(u'\n'));
 
     const QString saved = dir.filePath(QStringLiteral("all.txt"));
     listing.SaveAs(saved);

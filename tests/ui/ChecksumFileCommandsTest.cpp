@@ -419,7 +419,10 @@ TEST_F(ChecksumFileCommandsTest, shouldListTheFirstLinesThatDidNotMatchAndSaveTh
     ChecksumFileDialog::SetNextAnswerForTesting(sums);
     ChooseFromContextMenu("verifyChecksumFileAction", [&] {
         WhenOpen<VerificationResultDlg>([&](VerificationResultDlg* dialog) {
-            shownLines = dialog->findChild<QPlainTextEdit*>(QStringLiteral("problemList"))->toPlainText().split(u'\n');
+            // The lines arrive a thousand at a time, the window answering in between.
+            const auto* list = dialog->findChild<QPlainTextEdit*>(QStringLiteral("problemList"));
+            EXPECT_TRUE(QTest::qWaitFor([&] { return list->blockCount() == ProblemListing::kShownLines + 1; }, 10000));
+            shownLines = list->toPlainText().split(u'\n');
             auto* save = dialog->findChild<QPushButton*>(QStringLiteral("saveListButton"));
             saveButtonShown = save != nullptr && save->isVisible();
             if (save != nullptr) {
