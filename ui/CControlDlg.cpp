@@ -51,6 +51,8 @@ CControlDlg::CControlDlg(ChecksumList& list, std::span<const Command> commands, 
     m_list.setParent(this);
     m_list.setObjectName(QStringLiteral("checksumList"));
     connect(&m_list, &CMD5MFCListCtrl::FilesDropped, this, &CControlDlg::OnDropFiles);
+    // Tab goes from the buttons to the list as before; the filter comes after it.
+    QWidget::setTabOrder(&m_list, m_filter);
     std::vector<QKeySequence::StandardKey> keys;
     for (const Command& command : commands) {
         if (command.key != QKeySequence::UnknownKey)

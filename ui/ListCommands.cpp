@@ -118,7 +118,8 @@ void ListCommands::AddFilesBelow(CControlDlg& pane, ChecksumList& list, const QS
         title,
         [add, paths, listed = list.GetPaths()](WorkProgress& progress) {
             for (const QString& path : paths) {
-                if (!QFileInfo(path).isDir()) {
+                // A path that is gone goes to the folder listing, which names it in its error.
+                if (const QFileInfo info(path); info.exists() && !info.isDir()) {
                     add->found.m_files.push_back(path);
                     continue;
                 }

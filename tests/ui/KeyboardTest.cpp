@@ -129,12 +129,12 @@ TEST_F(KeyboardTest, shouldPressTheFocusedButtonOnEnterAndStayOpen)
 TEST_F(KeyboardTest, shouldCopyTheSelectedRowsInListOrderOnCtrlC)
 {
     ShowActiveWindow();
-    ClickRow(2);
+    ClickRow(1);
     ClickRow(0, Qt::ControlModifier);
     ASSERT_EQ(QApplication::focusWidget(), &ListControl());
     PressOnFocus(Qt::Key_C, Qt::ControlModifier);
 
-    EXPECT_EQ(QGuiApplication::clipboard()->text(), CopyLineText(0) + CopyLineText(2));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), CopyLineText(0) + CopyLineText(1));
     EXPECT_TRUE(Window().isVisible());
     EXPECT_EQ(ListControl().GetSelectionMark(), 0);
 }
