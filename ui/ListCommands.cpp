@@ -23,12 +23,14 @@
 
 void ListCommands::OnAddFile(const CommandContext& context)
 {
-    const std::optional<QString> path = OpenFileDialog::GetOpenFileName(&context.pane);
-    if (!path)
+    const QStringList paths = OpenFileDialog::GetOpenFileNames(&context.pane);
+    if (paths.isEmpty())
         return;
-    // One file: when it cannot be added, the list is as it was and the rows stay as they are.
-    context.pane.AddInBackground(context.command.workTitle.toString(), {*path},
-                                 CControlDlg::RowsAfterAnError::StayAsTheyAre);
+    // One file that cannot be added leaves the list as it was and the rows as they are; of several,
+    // those before it are added and shown, as for a drop.
+    context.pane.AddInBackground(context.command.workTitle.toString(), paths,
+                                 paths.size() == 1 ? CControlDlg::RowsAfterAnError::StayAsTheyAre
+                                                   : CControlDlg::RowsAfterAnError::AreRebuilt);
 }
 
 void ListCommands::OnRecalculate(const CommandContext& context)
@@ -139,11 +141,7 @@ void ListCommands::AddFilesBelow(CControlDlg& pane, ChecksumList& list, const QS
             failures.insert(failures.end(), unread.begin(), unread.end());
             pane.RebuildListView();
             if (!failures.empty())
-                MessageService::ShowMessageBox(
-                    QMessageBox::Warning,
-                    QStringLiteral("%1 件のファイルを読み取れなかったため、一覧に追加していません。")
-                        .arg(failures.size()),
-                    FileErrorLines(failures));
+                MessageService::ShowMessageBox(QMessageBox::Warning, NotAddedText(failures), FileErrorLines(failures));
             AlreadyListed::Report(add->leftOut);
         });
 }
