@@ -48,10 +48,6 @@ CMD5MFCListCtrl::CMD5MFCListCtrl(QWidget* parent) : QTableView(parent)
     setHorizontalHeader(new ListHeaderView(Qt::Horizontal, this));
     setAccessibleName(QStringLiteral("ファイル一覧"));
     m_shown.setSourceModel(&m_model);
-    m_shown.setSortRole(ChecksumTableModel::SortRole);
-    m_shown.setFilterKeyColumn(ChecksumTableModel::PathColumn);
-    m_shown.setFilterRole(ChecksumTableModel::PathRole);
-    m_shown.setFilterCaseSensitivity(Qt::CaseInsensitive);
     setModel(&m_shown);
     setSelectionBehavior(SelectRows);
     setSelectionMode(ExtendedSelection);
@@ -91,6 +87,7 @@ CMD5MFCListCtrl::CMD5MFCListCtrl(QWidget* parent) : QTableView(parent)
     connect(&m_shown, &QAbstractItemModel::modelReset, this, &CMD5MFCListCtrl::RowCountChanged);
     connect(&m_shown, &QAbstractItemModel::rowsInserted, this, &CMD5MFCListCtrl::RowCountChanged);
     connect(&m_shown, &QAbstractItemModel::rowsRemoved, this, &CMD5MFCListCtrl::RowCountChanged);
+    connect(&m_shown, &QAbstractItemModel::layoutChanged, this, &CMD5MFCListCtrl::RowCountChanged);
 }
 
 void CMD5MFCListCtrl::OnHeaderClicked(int column)
@@ -108,7 +105,7 @@ void CMD5MFCListCtrl::OnHeaderClicked(int column)
 
 void CMD5MFCListCtrl::SetFilterText(const QString& text)
 {
-    m_shown.setFilterFixedString(text);
+    m_shown.SetFilterText(text);
 }
 
 bool CMD5MFCListCtrl::viewportEvent(QEvent* event)

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "ui/ChecksumTableModel.h"
+#include "ui/ShownRows.h"
 
 #include <QKeySequence>
 #include <QPersistentModelIndex>
-#include <QSortFilterProxyModel>
 #include <QStringList>
 #include <QTableView>
 
@@ -82,7 +82,7 @@ private:
     void FitPathColumn();
 
     ChecksumTableModel m_model;
-    QSortFilterProxyModel m_shown;
+    ShownRows m_shown{ChecksumTableModel::PathColumn, ChecksumTableModel::PathRole, ChecksumTableModel::SortRole};
     // Follows its row through sorting; gone with the row when the row is filtered out or reloaded.
     QPersistentModelIndex m_selectionMark;
     int m_sortColumn = -1;
