@@ -20,6 +20,12 @@
 #include <utility>
 #include <vector>
 
+namespace {
+
+constexpr int kSmallestFilterWidth = 80;
+
+}  // namespace
+
 CControlDlg::CControlDlg(ChecksumList& list, std::span<const Command> commands, QWidget* parent)
     : QFrame(parent), m_checksums(list)
 {
@@ -45,7 +51,12 @@ CControlDlg::CControlDlg(ChecksumList& list, std::span<const Command> commands, 
     m_filter->setPlaceholderText(QStringLiteral("絞り込み"));
     m_filter->setAccessibleName(QStringLiteral("絞り込み"));
     m_filter->setClearButtonEnabled(true);
-    m_filter->setGeometry(FromTemplate(QRect(130, 6, 270, 14)));
+    m_filterPlace = FromTemplate(QRect(130, 6, 270, 14));
+    m_filter->setGeometry(m_filterPlace);
+    for (auto* button : findChildren<QPushButton*>(Qt::FindDirectChildrenOnly)) {
+        if (button->x() > m_filterPlace.x())
+            m_placesRightOfFilter.emplace_back(button, button->geometry());
+    }
     connect(m_filter, &QLineEdit::textChanged, &m_list, &CMD5MFCListCtrl::SetFilterText);
 
     m_list.setParent(this);
@@ -82,6 +93,13 @@ void CControlDlg::resizeEvent(QResizeEvent* event)
     QFrame::resizeEvent(event);
     // The buttons stay where the template puts them; the list grows with the pane.
     const QSize growth = size() - m_templateSize;
+    // Narrower than the template, the filter gives up width (down to a small field) before the
+    // buttons right of it leave the pane.
+    const int filterLoss =
+        std::clamp(-growth.width(), 0, m_filterPlace.width() - std::min(m_filterPlace.width(), kSmallestFilterWidth));
+    m_filter->setGeometry(m_filterPlace.adjusted(0, 0, -filterLoss, 0));
+    for (const auto& [button, place] : m_placesRightOfFilter)
+        button->setGeometry(place.translated(-filterLoss, 0));
     m_list.setGeometry(FromTemplate(QRect(6, 24, 504, 156)).adjusted(0, 0, growth.width(), growth.height()));
 }
 

@@ -4,6 +4,7 @@
 #include "ui/CMD5MFCListCtrl.h"
 
 #include <QFrame>
+#include <QRect>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -11,6 +12,8 @@
 #include <functional>
 #include <optional>
 #include <span>
+#include <utility>
+#include <vector>
 
 class ChecksumList;
 class QLineEdit;
@@ -83,5 +86,9 @@ private:
     CMD5MFCListCtrl m_list;
     BackgroundWork m_work{this};
     QSize m_templateSize;
+    // Where the template puts the filter and the buttons to its right, which move left as far as
+    // the filter shrinks in a pane narrower than the template (a small screen at a large scale).
+    QRect m_filterPlace;
+    std::vector<std::pair<QPushButton*, QRect>> m_placesRightOfFilter;
     bool m_initialised = false;
 };

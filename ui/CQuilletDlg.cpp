@@ -50,6 +50,7 @@ CQuilletDlg::CQuilletDlg(ChecksumList& list, QWidget* parent)
     QRect linkRect = units.ToPixels(366, 0, 83, 12);
     linkRect.setLeft(std::min(linkRect.left(), linkRect.left() + linkRect.width() - m_link.sizeHint().width()));
     m_link.setGeometry(linkRect);
+    m_linkPlace = linkRect;
     connect(&m_link, &QLabel::linkActivated, this, &CQuilletDlg::OnLinkClick);
 
     // Joining after the link puts the link first in the tab order, then the pane's controls in their
@@ -111,7 +112,10 @@ void CQuilletDlg::showEvent(QShowEvent* event)
 void CQuilletDlg::resizeEvent(QResizeEvent* event)
 {
     QDialog::resizeEvent(event);
-    // The buttons and the link keep their places from the top left; the list takes the rest.
+    // The buttons and the link keep their places from the top left; the list takes the rest. In a
+    // window narrower than the template (a small screen at a large scale) the link keeps its right
+    // edge inside the window.
+    m_link.move(std::max(0, std::min(m_linkPlace.x(), width() - m_linkPlace.width())), m_linkPlace.y());
     m_pane.resize(width() - m_pane.x() - m_paneMargins.width(), height() - m_pane.y() - m_paneMargins.height());
     const int statusHeight = m_status.sizeHint().height();
     m_status.setGeometry(m_pane.x(), m_pane.geometry().bottom() + 1 + (m_paneMargins.height() - statusHeight) / 2,

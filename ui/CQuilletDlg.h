@@ -6,6 +6,7 @@
 
 #include <QDialog>
 #include <QIcon>
+#include <QRect>
 #include <QSize>
 
 #include <optional>
@@ -54,6 +55,7 @@ private:
     QSize m_paneMargins;
     QIcon m_hIcon;
     LinkLabel m_link;
+    QRect m_linkPlace;
     StatusLine m_status;
     bool m_initialised = false;
     std::optional<int> m_doneAfterWork;
