@@ -128,6 +128,8 @@ void BM_SortAndFilter(benchmark::State& state)
 
     int step = 0;
     bool rowsRight = true;
+    // The first input after the list was loaded also reads the keys of every row.
+    double slowest = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         if (filter) {
@@ -139,7 +141,9 @@ void BM_SortAndFilter(benchmark::State& state)
             QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, header.viewport()->mapTo(&window, at));
         }
         list.viewport()->repaint();
-        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.SetIterationTime(seconds);
+        slowest = std::max(slowest, seconds);
         const int expected = filter && step % 2 == 0 ? withSeven : count;
         rowsRight = rowsRight && list.GetItemCount() == expected && list.GetRecordCount() == count;
         ++step;
@@ -150,6 +154,7 @@ void BM_SortAndFilter(benchmark::State& state)
     if (filter && field->text().size() > 1)
         state.SkipWithError("the keys did not reach the filter field");
     state.counters["rows"] = list.GetRecordCount();
+    state.counters["slowest_ms"] = slowest * 1000;
 }
 BENCHMARK(BM_SortAndFilter)
     ->ArgNames({"rows", "filter"})
