@@ -124,8 +124,7 @@ AppEnvironment ProcessCommandLine(const QStringList& arguments)
 
     const QByteArray exeDir = EncodeFileName(currentDir);
     const bool settingsFileExists = ::access((exeDir + "/Quillet.ini").constData(), F_OK) == 0;
-    const bool exeDirIsSystem = IsFixedSystemFolder(environment.m_exeDir) ||
-                                IsListedByPackageManager(environment.m_exeDir, QStringLiteral("/var/lib/dpkg/info"));
+    const bool exeDirIsSystem = IsSystemFolder(environment.m_exeDir, QStringLiteral("/var/lib/dpkg/info"));
     environment.m_settingsDir = ChooseSettingsDirectory(
         environment.m_exeDir, exeDirIsSystem, ::access(exeDir.constData(), W_OK) == 0, settingsFileExists,
         DecodeFileName(qgetenv("XDG_CONFIG_HOME")), DecodeFileName(qgetenv("HOME")));
@@ -173,4 +172,16 @@ bool IsListedByPackageManager(const QString& folder, const QString& dpkgInfoDir)
             return true;
     }
     return false;
+}
+
+bool IsSystemFolder(const QString& folder, const QString& dpkgInfoDir)
+{
+    if (IsFixedSystemFolder(folder))
+        return true;
+    // The first component decides: "/usr/lib/x" lies in /usr, "/usrx" and "/var/lib" do not.
+    const QString top = folder.section(u'/', 1, 1);
+    static const QStringList kSystemTrees = {QStringLiteral("usr"), QStringLiteral("opt"), QStringLiteral("bin"),
+                                             QStringLiteral("sbin")};
+    const bool inSystemTree = kSystemTrees.contains(top) || top.startsWith(QStringLiteral("lib"));
+    return inSystemTree && IsListedByPackageManager(folder, dpkgInfoDir);
 }

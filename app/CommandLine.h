@@ -40,6 +40,11 @@ struct CommandLineResult {
 // dpkgInfoDir (/var/lib/dpkg/info on Debian). False where there is no such folder, and for the
 // root folder ("").
 [[nodiscard]] bool IsListedByPackageManager(const QString& folder, const QString& dpkgInfoDir);
+// Whether the program's folder is one of the system: a fixed one (IsFixedSystemFolder), or one that a
+// package lists and that lies in /usr, /opt, /bin, /sbin or a /lib* folder. Packages also list the
+// users' and temporary folders (/home, /root, /tmp, /var/tmp, /srv) without owning what users put
+// there, so a program built or unpacked there keeps its list beside it.
+[[nodiscard]] bool IsSystemFolder(const QString& folder, const QString& dpkgInfoDir);
 
 // The start-up pass, once, after the application object exists and before the checksum list is
 // created: it sets the diagnostic mode, the standard streams and the signal handling, makes the

@@ -10,6 +10,7 @@ std::vector<FileChecksum> ComputeChecksums(std::vector<QString> paths, StatusFai
 {
     const std::size_t count = paths.size();
     progress.m_filesTotal += static_cast<int>(count);
+    progress.SetDigests(kinds.empty() ? std::vector<DigestKind>{DigestKind::Md5} : kinds);
     ParallelChecksums checksums(std::move(paths), statusFailure, progress, ParallelChecksums::DefaultThreadCount(),
                                 std::move(kinds));
     std::size_t taken = 0;

@@ -113,6 +113,7 @@ void ParallelChecksums::Work()
         m_statusesDone.count_down();
     }
     m_statusesDone.wait();
+    m_progress.m_bytesTotalKnown.store(true);
     try {
         ReadFiles();
     } catch (...) {

@@ -5,6 +5,7 @@
 
 #include <QStringList>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -76,6 +77,24 @@ QString FileErrorLines(const std::vector<CFileException>& errors)
     for (const CFileException& error : errors)
         lines << FileErrorText(error);
     return lines.join(u'\n');
+}
+
+QString NotAddedText(const std::vector<CFileException>& errors)
+{
+    const auto unstorable = [](const CFileException& error) { return error.m_cause == CFileException::badPath; };
+    const auto lineBreaks = std::ranges::count_if(
+        errors, [&](const CFileException& error) { return unstorable(error) && HoldsLineBreak(error.m_strFileName); });
+    const auto otherNames = std::ranges::count_if(errors, unstorable) - lineBreaks;
+    const auto unread = static_cast<std::ptrdiff_t>(errors.size()) - lineBreaks - otherNames;
+    QStringList parts;
+    if (lineBreaks > 0)
+        parts << QStringLiteral("%1 件のファイルは名前に改行を含むため、一覧に追加していません。").arg(lineBreaks);
+    if (otherNames > 0)
+        parts << QStringLiteral("%1 件のファイルは名前を一覧に保存できないため、一覧に追加していません。")
+                     .arg(otherNames);
+    if (unread > 0)
+        parts << QStringLiteral("%1 件のファイルを読み取れなかったため、一覧に追加していません。").arg(unread);
+    return parts.join(u'\n');
 }
 
 QString SettingsFileErrorText(const CFileException& error, SettingsAccess access)

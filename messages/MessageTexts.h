@@ -15,6 +15,10 @@
 // One line per error, for a message's detail area.
 [[nodiscard]] QString FileErrorLines(const std::vector<CFileException>& errors);
 
+// The head of the message after a folder's files were added: how many were not added, and why
+// (a name the list cannot keep, or a file that could not be read); FileErrorLines names them.
+[[nodiscard]] QString NotAddedText(const std::vector<CFileException>& errors);
+
 enum class SettingsAccess { Read, Write };
 // What went wrong with the settings file itself.
 [[nodiscard]] QString SettingsFileErrorText(const CFileException& error, SettingsAccess access);

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QWidget>
+#include <QWindow>
 
 #include <utility>
 
@@ -81,8 +82,23 @@ void BackgroundWork::Cancel()
 
 void BackgroundWork::ShowProgress()
 {
+    m_window = new ProgressWindow(*m_progress, m_title);
     QWidget* owner = m_blocked ? m_blocked->window() : nullptr;
-    m_window = new ProgressWindow(*m_progress, m_title, owner);
+    if (owner == nullptr) {
+        m_window->setWindowModality(Qt::ApplicationModal);
+        m_window->show();
+        return;
+    }
+    // Not modal: the toolkit drops the window system's close of a window that a modal one blocks,
+    // and the owner's close box must stop the work and then close the owner. The owner is disabled
+    // instead, which keeps its input from it and lets its close through. The progress window is no
+    // child of it, which would disable it too, but stands above it and in its middle.
+    m_blockedWindow = owner;
+    owner->setEnabled(false);
+    m_window->winId();
+    m_window->windowHandle()->setTransientParent(owner->windowHandle());
+    m_window->adjustSize();
+    m_window->move(owner->geometry().center() - m_window->rect().center());
     m_window->show();
 }
 
@@ -92,6 +108,9 @@ void BackgroundWork::OnComputed()
     m_showTimer.stop();
     m_refreshTimer.stop();
     delete m_window.data();
+    if (m_blockedWindow)
+        m_blockedWindow->setEnabled(true);
+    m_blockedWindow = nullptr;
     if (m_blocked) {
         m_blocked->setEnabled(true);
         if (m_focusBefore)

@@ -18,8 +18,9 @@ class WorkProgress;
 // steps: the reading runs on a thread of its own and touches nothing the window shows; once it has
 // ended, the result is applied on the window's thread, where the list lives. Start returns at once.
 // While the work runs the window takes no input: the blocked widget is disabled from the start, and
-// a progress window, modal to the blocked widget's window (to the application when there is none),
-// appears when the work lasts more than a moment and offers a cancel. No event loop runs inside the
+// when the work lasts more than a moment a progress window with a cancel appears above the blocked
+// widget's window, which is then disabled whole (it still hears its close box); with no blocked
+// widget the progress window is modal to the application. No event loop runs inside the
 // work, so nothing the user did before can act on the list while it changes.
 class BackgroundWork : public QObject {
     Q_OBJECT
@@ -57,6 +58,8 @@ private:
     void OnComputed();
 
     QPointer<QWidget> m_blocked;
+    // The blocked widget's window while the progress window stands above it.
+    QPointer<QWidget> m_blockedWindow;
     QString m_title;
     QPointer<QWidget> m_focusBefore;
     QPointer<ProgressWindow> m_window;

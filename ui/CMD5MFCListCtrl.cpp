@@ -15,6 +15,9 @@
 #include <QScrollBar>
 #include <QUrl>
 
+#include <algorithm>
+#include <cstddef>
+
 namespace {
 
 // Dropped files are only read, never taken: a move offered by a file manager is answered with a
@@ -44,7 +47,8 @@ CMD5MFCListCtrl::CMD5MFCListCtrl(QWidget* parent) : QTableView(parent)
 {
     setHorizontalHeader(new ListHeaderView(Qt::Horizontal, this));
     setAccessibleName(QStringLiteral("ファイル一覧"));
-    setModel(&m_model);
+    m_shown.setSourceModel(&m_model);
+    setModel(&m_shown);
     setSelectionBehavior(SelectRows);
     setSelectionMode(ExtendedSelection);
     setEditTriggers(NoEditTriggers);
@@ -73,13 +77,53 @@ CMD5MFCListCtrl::CMD5MFCListCtrl(QWidget* parent) : QTableView(parent)
     header->setSectionResizeMode(QHeaderView::Interactive);
     for (int column = 0; column < ChecksumTableModel::ColumnCount; ++column)
         header->resizeSection(column, ChecksumTableModel::ColumnWidth(column));
-    // The header flips its own sort mark on a click (ascending first, as the model asks); with
-    // sorting left off in the view, the rows never move.
+    // The header flips its own sort mark on a click (ascending first, as the model asks); the rows
+    // follow it here, and a third click clears it.
     header->setSectionsClickable(true);
     header->setSortIndicatorShown(true);
     header->setSortIndicator(-1, Qt::AscendingOrder);
+    connect(header, &QHeaderView::sectionClicked, this, &CMD5MFCListCtrl::OnHeaderClicked);
 
-    connect(&m_model, &QAbstractItemModel::modelReset, this, [this] { m_selectionMark = -1; });
+    connect(&m_shown, &QAbstractItemModel::modelReset, this, &CMD5MFCListCtrl::RowCountChanged);
+    connect(&m_shown, &QAbstractItemModel::rowsInserted, this, &CMD5MFCListCtrl::RowCountChanged);
+    connect(&m_shown, &QAbstractItemModel::rowsRemoved, this, &CMD5MFCListCtrl::RowCountChanged);
+    connect(&m_shown, &QAbstractItemModel::layoutChanged, this, &CMD5MFCListCtrl::RowCountChanged);
+}
+
+void CMD5MFCListCtrl::OnHeaderClicked(int column)
+{
+    QHeaderView* header = horizontalHeader();
+    if (column == m_sortColumn && m_sortOrder == Qt::DescendingOrder) {
+        m_sortColumn = -1;
+        header->setSortIndicator(-1, Qt::AscendingOrder);
+    } else {
+        m_sortColumn = column;
+        m_sortOrder = header->sortIndicatorOrder();
+    }
+    m_shown.sort(m_sortColumn, m_sortOrder);
+}
+
+void CMD5MFCListCtrl::SetFilterText(const QString& text)
+{
+    m_shown.SetFilterText(text);
+}
+
+bool CMD5MFCListCtrl::viewportEvent(QEvent* event)
+{
+    if (event->type() == QEvent::Resize)
+        FitPathColumn();
+    return QTableView::viewportEvent(event);
+}
+
+void CMD5MFCListCtrl::FitPathColumn()
+{
+    // The other columns keep their widths; the path never gets narrower than its own.
+    int others = 0;
+    for (int column = ChecksumTableModel::PathColumn + 1; column < ChecksumTableModel::ColumnCount; ++column)
+        others += horizontalHeader()->sectionSize(column);
+    horizontalHeader()->resizeSection(
+        ChecksumTableModel::PathColumn,
+        std::max(ChecksumTableModel::ColumnWidth(ChecksumTableModel::PathColumn), viewport()->width() - others));
 }
 
 void CMD5MFCListCtrl::ReloadRows(const ChecksumList& list)
@@ -91,36 +135,58 @@ void CMD5MFCListCtrl::ReloadRows(const ChecksumList& list)
 
 int CMD5MFCListCtrl::GetItemCount() const
 {
+    return m_shown.rowCount();
+}
+
+int CMD5MFCListCtrl::GetRecordCount() const
+{
     return m_model.rowCount();
 }
 
 QString CMD5MFCListCtrl::GetItemText(int row, int column) const
 {
-    return m_model.Text(row, column);
+    return m_model.Text(RecordOf(row), column);
+}
+
+int CMD5MFCListCtrl::RecordOf(int row) const
+{
+    const QModelIndex shown = m_shown.index(row, 0);
+    return shown.isValid() ? m_shown.mapToSource(shown).row() : -1;
+}
+
+std::vector<int> CMD5MFCListCtrl::SelectedRecords() const
+{
+    std::vector<int> records;
+    const QModelIndexList rows = selectionModel()->selectedRows();
+    records.reserve(static_cast<std::size_t>(rows.size()));
+    for (const QModelIndex& row : rows)
+        records.push_back(m_shown.mapToSource(row).row());
+    std::sort(records.begin(), records.end());
+    return records;
 }
 
 void CMD5MFCListCtrl::SetSelectionMark(int row)
 {
-    m_selectionMark = row >= 0 && row < GetItemCount() ? row : -1;
+    m_selectionMark = QPersistentModelIndex(m_shown.index(row, 0));
 }
 
 void CMD5MFCListCtrl::SetItemSelected(int row)
 {
-    const QModelIndex index = m_model.index(row, 0);
+    const QModelIndex index = m_shown.index(row, 0);
     if (index.isValid())
         selectionModel()->select(index, QItemSelectionModel::Select | QItemSelectionModel::Rows);
 }
 
 void CMD5MFCListCtrl::SetCurrentRow(int row)
 {
-    const QModelIndex index = m_model.index(row, 0);
+    const QModelIndex index = m_shown.index(row, 0);
     if (index.isValid())
         selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
 }
 
 void CMD5MFCListCtrl::EnsureVisible(int row)
 {
-    const QModelIndex index = m_model.index(row, 0);
+    const QModelIndex index = m_shown.index(row, 0);
     if (!index.isValid())
         return;
     // Right after a reload the scroll range still has the old row count; it must be current before
@@ -172,13 +238,19 @@ void CMD5MFCListCtrl::mousePressEvent(QMouseEvent* event)
     const bool widens = modifiers & Qt::ShiftModifier;
     const bool ignored = event->button() != Qt::LeftButton && (modifiers & (Qt::ShiftModifier | Qt::ControlModifier));
     if (!widens && !ignored)
-        m_selectionMark = index.row();
+        m_selectionMark = QPersistentModelIndex(index.siblingAtColumn(0));
 }
 
 void CMD5MFCListCtrl::keyPressEvent(QKeyEvent* event)
 {
-    // 「１行COPY」 is the list's only way onto the clipboard; Qt's copy of the current cell would
-    // replace what it put there.
+    // The owner's commands take their keys; Qt's own copy of the current cell never runs.
+    for (const QKeySequence::StandardKey key : m_commandKeys) {
+        if (event->matches(key)) {
+            event->accept();
+            emit CommandKeyPressed(key);
+            return;
+        }
+    }
     if (event->matches(QKeySequence::Copy)) {
         event->accept();
         return;
@@ -187,7 +259,7 @@ void CMD5MFCListCtrl::keyPressEvent(QKeyEvent* event)
     QTableView::keyPressEvent(event);
     const QModelIndex after = currentIndex();
     if (after.isValid() && after != before && !(event->modifiers() & Qt::ShiftModifier))
-        m_selectionMark = after.row();
+        m_selectionMark = QPersistentModelIndex(after.siblingAtColumn(0));
 }
 
 void CMD5MFCListCtrl::dragEnterEvent(QDragEnterEvent* event)

@@ -11,6 +11,7 @@
 #include "ui/WindowPlacement.h"
 
 #include <QApplication>
+#include <QResizeEvent>
 #include <QShowEvent>
 
 #include <algorithm>
@@ -18,16 +19,17 @@
 
 namespace {
 
-// A fixed-size window with a title bar, a system menu, a minimise box and a close box, but no
-// maximise box: the template has no room to grow into.
+// A window with a title bar, a system menu, minimise and maximise boxes and a close box. It opens
+// at the template's size, which is also its smallest; the pane grows with it.
 constexpr Qt::WindowFlags kWindowFlags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                                          Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                                         Qt::WindowCloseButtonHint;
+                                         Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint;
 
 }  // namespace
 
 CQuilletDlg::CQuilletDlg(ChecksumList& list, QWidget* parent)
-    : QDialog(parent, kWindowFlags), m_pane(list, WindowCommands()), m_hIcon(LoadAppIcon()), m_link(this)
+    : QDialog(parent, kWindowFlags), m_pane(list, WindowCommands()), m_hIcon(LoadAppIcon()), m_link(this),
+      m_status(this)
 {
     setObjectName(QStringLiteral("mainWindow"));
     setWindowTitle(QStringLiteral("Quillet"));
@@ -35,7 +37,9 @@ CQuilletDlg::CQuilletDlg(ChecksumList& list, QWidget* parent)
     setFont(DialogUnits::TemplateFont(QStringLiteral("MS UI Gothic"), 9));
 
     const DialogUnits units(font());
-    setFixedSize(units.ToPixelsX(450), units.ToPixelsY(223));
+    const QSize templateSize(units.ToPixelsX(450), units.ToPixelsY(223));
+    setMinimumSize(templateSize);
+    resize(templateSize);
 
     m_link.setObjectName(QStringLiteral("homePageLink"));
     m_link.SetLink(QStringLiteral("Powered By Farrowlight"), HomePage::Url());
@@ -46,6 +50,7 @@ CQuilletDlg::CQuilletDlg(ChecksumList& list, QWidget* parent)
     QRect linkRect = units.ToPixels(366, 0, 83, 12);
     linkRect.setLeft(std::min(linkRect.left(), linkRect.left() + linkRect.width() - m_link.sizeHint().width()));
     m_link.setGeometry(linkRect);
+    m_linkPlace = linkRect;
     connect(&m_link, &QLabel::linkActivated, this, &CQuilletDlg::OnLinkClick);
 
     // Joining after the link puts the link first in the tab order, then the pane's controls in their
@@ -53,6 +58,14 @@ CQuilletDlg::CQuilletDlg(ChecksumList& list, QWidget* parent)
     m_pane.setParent(this);
     const DialogUnits paneUnits(m_pane.font());
     m_pane.move(paneUnits.ToPixelsX(5), paneUnits.ToPixelsY(15));
+    // The pane keeps the distances to the right and bottom edges that the template gives it.
+    m_paneMargins =
+        QSize(templateSize.width() - m_pane.x() - m_pane.width(), templateSize.height() - m_pane.y() - m_pane.height());
+
+    // The status line stands in the strip below the pane.
+    m_status.setFont(m_pane.font());
+    connect(&m_pane, &CControlDlg::RowCountsChanged, &m_status, &StatusLine::SetRowCounts);
+    connect(&m_pane, &CControlDlg::ResultToShow, &m_status, &StatusLine::ShowResult);
 
     connect(&m_pane.Work(), &BackgroundWork::Finished, this, [this] {
         if (const std::optional<int> result = std::exchange(m_doneAfterWork, std::nullopt))
@@ -94,6 +107,19 @@ void CQuilletDlg::showEvent(QShowEvent* event)
         WindowPlacement::PlaceOnPointersScreen(*this);
         OnInitDialog();
     }
+}
+
+void CQuilletDlg::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    // The buttons and the link keep their places from the top left; the list takes the rest. In a
+    // window narrower than the template (a small screen at a large scale) the link keeps its right
+    // edge inside the window.
+    m_link.move(std::max(0, std::min(m_linkPlace.x(), width() - m_linkPlace.width())), m_linkPlace.y());
+    m_pane.resize(width() - m_pane.x() - m_paneMargins.width(), height() - m_pane.y() - m_paneMargins.height());
+    const int statusHeight = m_status.sizeHint().height();
+    m_status.setGeometry(m_pane.x(), m_pane.geometry().bottom() + 1 + (m_paneMargins.height() - statusHeight) / 2,
+                         m_pane.width(), statusHeight);
 }
 
 void CQuilletDlg::keyPressEvent(QKeyEvent* event)

@@ -2,15 +2,18 @@
 
 #include "ui/CControlDlg.h"
 #include "ui/LinkLabel.h"
+#include "ui/StatusLine.h"
 
 #include <QDialog>
 #include <QIcon>
+#include <QRect>
+#include <QSize>
 
 #include <optional>
 
 class ChecksumList;
 
-// The program's only top-level window: a fixed-size dialog with the pane and a link to the maker's
+// The program's only top-level window: a resizable dialog with the pane and a link to the maker's
 // home page. Start-up runs it modally; the console's shut-down request closes it like its close
 // box, which ends the run and leads to the tear-down where the list is saved. Its commands are the
 // table of the window's commands (WindowCommands): the pane's buttons and the context menu's
@@ -37,6 +40,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     // Enter ends the run like Esc and the close box, unless a button has the focus and takes it.
     void keyPressEvent(QKeyEvent* event) override;
 
@@ -47,8 +51,12 @@ private:
     void OnLinkClick();
 
     CControlDlg m_pane;
+    // From the pane's right and bottom edges to the window's, as the template has them.
+    QSize m_paneMargins;
     QIcon m_hIcon;
     LinkLabel m_link;
+    QRect m_linkPlace;
+    StatusLine m_status;
     bool m_initialised = false;
     std::optional<int> m_doneAfterWork;
 };

@@ -9,6 +9,7 @@
 #include "messages/DigestComparison.h"
 #include "messages/DisplayName.h"
 #include "messages/ProblemListing.h"
+#include "platform/CFile.h"
 #include "platform/FileSystemPath.h"
 #include "platform/WholeFileWrite.h"
 #include "store/ChecksumList.h"
@@ -137,6 +138,7 @@ void ChecksumFileCommands::OnSaveChecksumFile(const CommandContext& context)
     if (!path)
         return;
     WriteWholeFile(*path, exported.content);
+    context.pane.ShowResult(QStringLiteral("保存しました（%1 件）").arg(exported.written));
     if (exported.skipped > 0) {
         MessageService::ShowMessageBox(
             QMessageBox::Warning,
@@ -183,26 +185,19 @@ void ChecksumFileCommands::OnCompareWithClipboard(const CommandContext& context)
             QStringLiteral("クリップボードにチェックサム (%1 桁の 16 進数) が見つかりません。").arg(DigitCountsText()));
         return;
     }
+    // Every digest is read from the file now, MD5 too: the checksum the row shows may be older than
+    // the file.
     const std::vector<DigestKind> kinds = DigestsOfHexLength(static_cast<std::size_t>(copied->size()));
-    if (kinds == std::vector<DigestKind>{DigestKind::Md5}) {
-        // The list's own checksum, as the row shows it.
-        const QString listed = item.GetChecksumText();
-        if (listed.isEmpty()) {
-            MessageService::ShowMessageBox(
-                QMessageBox::Warning,
-                QStringLiteral("%1 は読み取れなかったため、チェックサムがありません。").arg(IsolatedFileName(path)));
-            return;
-        }
-        ShowComparison(*copied, {{DigestKind::Md5, listed}}, path);
-        return;
-    }
-    // Another digest: the file is read again for it, as background work of the pane.
     auto computed = std::make_shared<std::vector<FileDigestText>>();
     context.pane.Work().Start(
         context.command.workTitle.toString(),
         [computed, kinds, path](WorkProgress& progress) {
             progress.m_filesTotal += 1;
+            progress.SetDigests(kinds);
             progress.SetCurrentFile(path);
+            if (CFileStatus status; CFile::GetStatus(path, status))
+                progress.m_bytesTotal += status.m_size * kinds.size();
+            progress.m_bytesTotalKnown = true;
             for (const DigestKind kind : kinds) {
                 const FileChecksum result = ComputeFileDigest(path, kind, &progress.m_reads);
                 if (result.m_error)

@@ -122,6 +122,12 @@ QVariant ChecksumTableModel::data(const QModelIndex& index, int role) const
         break;
     case PathRole:
         return index.column() == PathColumn ? QVariant(Text(index.row(), index.column())) : QVariant();
+    case SortRole:
+        if (index.column() == ModifiedColumn)
+            return QVariant::fromValue(item->GetModifiedTime().GetTime());
+        if (index.column() == CalculatedColumn)
+            return QVariant::fromValue(item->GetCalculatedTime().GetTime());
+        return Text(index.row(), index.column());
     case Qt::DecorationRole:
         // A row whose checksum changed at the last recomputation shows it until the next one.
         if (previous.isEmpty() || index.column() != PathColumn)

@@ -23,6 +23,8 @@ public:
     // The path cell's path as the list holds it, bytes that are not UTF-8 included, where the
     // display role has their "\xFF".
     static constexpr int PathRole = Qt::UserRole;
+    // What a click on the column's header sorts by: the times as times, not as their text.
+    static constexpr int SortRole = Qt::UserRole + 1;
 
     explicit ChecksumTableModel(QObject* parent = nullptr);
 

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QKeySequence>
 #include <QRect>
 #include <QStringView>
+
+#include <vector>
 
 class ChecksumItem;
 class ChecksumList;
@@ -13,6 +16,7 @@ enum class CommandPlace {
     Button,       // a button of the pane
     RowEntries,   // an entry of the window's context menu, shown only while it is open on a row
     ContextMenu,  // an entry of the window's context menu, always shown
+    KeyOnly,      // a key of the list alone
 };
 
 // What a command acts on, as the guard of every command hands it over (CControlDlg::RunCommand).
@@ -24,6 +28,9 @@ struct CommandContext {
     // For a command that needs a row, the row it acts on, which names a record: the row the menu
     // was opened on for a row entry, else the list's current row (its selection mark). -1 otherwise.
     int row = -1;
+    // For a command that acts on the selection, every record it acts on, in list order: the
+    // selected rows' when the row above is among them, else that row's alone. {row} otherwise.
+    std::vector<int> records;
 };
 
 // One command of the main window, as the table of the window's commands declares it
@@ -38,6 +45,10 @@ struct Command {
     QRect buttonRect{};
     // Acts on a row: refused unless there is one that names a record.
     bool needsRow = false;
+    // Acts on every selected row (CommandContext::records), not on one row alone.
+    bool actsOnSelection = false;
+    // The key that runs the command while the list has the focus; none for UnknownKey.
+    QKeySequence::StandardKey key = QKeySequence::UnknownKey;
     // The warning for a command that needs the current row when there is none; without one such a
     // command does nothing.
     QStringView noRowWarning{};

@@ -21,7 +21,7 @@ CommandMenu::CommandMenu(SystemMenu& menu, std::span<const Command> commands, CC
     setObjectName(QStringLiteral("commandMenu"));
     const Command* previous = nullptr;
     for (const Command& command : commands) {
-        if (command.place == CommandPlace::Button)
+        if (command.place == CommandPlace::Button || command.place == CommandPlace::KeyOnly)
             continue;
         if (previous != nullptr && previous->place != command.place) {
             auto* separator = new QAction(menu.Menu());
@@ -44,7 +44,9 @@ CommandMenu::CommandMenu(SystemMenu& menu, std::span<const Command> commands, CC
 void CommandMenu::OnMenuOpening(int row)
 {
     const ChecksumList& list = m_pane.Checksums();
-    m_row = row >= 0 && row < list.GetCount() ? row : -1;
+    // The row shown may stand anywhere in the list once the rows are sorted or filtered.
+    const int record = m_pane.List().RecordOf(row);
+    m_row = record >= 0 && record < list.GetCount() ? record : -1;
     for (const Entry& entry : m_entries) {
         if (entry.command == nullptr || entry.command->place != CommandPlace::RowEntries)
             continue;

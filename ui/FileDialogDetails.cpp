@@ -44,13 +44,18 @@ void ShowJapaneseDetails(QFileDialog& dialog)
     dialog.setProxyModel(new JapaneseDetailsModel(&dialog));
 }
 
-std::optional<QString> RunInLastFolder(QFileDialog& dialog)
+QStringList RunInLastFolderForAll(QFileDialog& dialog)
 {
     dialog.setDirectory(LastFolder::Get());
     ShowJapaneseDetails(dialog);
     if (dialog.exec() != QDialog::Accepted)
-        return std::nullopt;
-    const QStringList chosen = dialog.selectedFiles();
+        return {};
+    return dialog.selectedFiles();
+}
+
+std::optional<QString> RunInLastFolder(QFileDialog& dialog)
+{
+    const QStringList chosen = RunInLastFolderForAll(dialog);
     if (chosen.isEmpty())
         return std::nullopt;
     return chosen.first();

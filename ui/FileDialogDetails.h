@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -13,5 +14,7 @@ class QFileDialog;
 void ShowJapaneseDetails(QFileDialog& dialog);
 
 // Runs the dialog modally, opened in the folder last used (LastFolder) and with Japanese details;
-// its one choice, or nothing when the user cancels.
+// its choices, none when the user cancels.
+[[nodiscard]] QStringList RunInLastFolderForAll(QFileDialog& dialog);
+// The same for a dialog of one choice, or nothing.
 [[nodiscard]] std::optional<QString> RunInLastFolder(QFileDialog& dialog);

@@ -6,11 +6,15 @@
 #include "messages/MessageTexts.h"
 #include "platform/CFileException.h"
 #include "store/ChecksumList.h"
+#include "ui/AlreadyListed.h"
 #include "ui/CControlDlg.h"
 #include "ui/Clipboard.h"
 #include "ui/Command.h"
 #include "ui/MessageService.h"
 #include "ui/OpenFileDialog.h"
+
+#include <QFileInfo>
+#include <algorithm>
 
 #include <memory>
 #include <optional>
@@ -19,12 +23,14 @@
 
 void ListCommands::OnAddFile(const CommandContext& context)
 {
-    const std::optional<QString> path = OpenFileDialog::GetOpenFileName(&context.pane);
-    if (!path)
+    const QStringList paths = OpenFileDialog::GetOpenFileNames(&context.pane);
+    if (paths.isEmpty())
         return;
-    // One file: when it cannot be added, the list is as it was and the rows stay as they are.
-    context.pane.AddInBackground(context.command.workTitle.toString(), {*path},
-                                 CControlDlg::RowsAfterAnError::StayAsTheyAre);
+    // One file that cannot be added leaves the list as it was and the rows as they are; of several,
+    // those before it are added and shown, as for a drop.
+    context.pane.AddInBackground(context.command.workTitle.toString(), paths,
+                                 paths.size() == 1 ? CControlDlg::RowsAfterAnError::StayAsTheyAre
+                                                   : CControlDlg::RowsAfterAnError::AreRebuilt);
 }
 
 void ListCommands::OnRecalculate(const CommandContext& context)
@@ -38,21 +44,61 @@ void ListCommands::OnRecalculate(const CommandContext& context)
             *results =
                 ComputeChecksums(std::move(paths), StatusFailure::GoneIsDropped, FailedFile::EndsTheWork, progress);
         },
-        [&pane, &list, results] { pane.ApplyAndRebuild([&] { list.ApplyRefresh(std::move(*results)); }); });
+        [&pane, &list, results] {
+            pane.ApplyAndRebuild([&] { list.ApplyRefresh(std::move(*results)); });
+            const auto snapshot = list.Snapshot();
+            const auto changed = std::ranges::count_if(
+                *snapshot, [](const ChecksumItem& item) { return !item.GetPreviousChecksumText().isEmpty(); });
+            pane.ShowResult(QStringLiteral("再計算: %1 件、変更 %2 件").arg(snapshot->size()).arg(changed));
+        });
 }
+
+namespace {
+
+// Copies the records in the 「１行COPY」 form, one after the other; none of them may lack its checksum.
+void CopyRecords(const CommandContext& context)
+{
+    QString text;
+    for (const int record : context.records) {
+        const ChecksumItem& item = context.list.GetAt(record);
+        if (item.GetChecksumText().isEmpty()) {
+            MessageService::ShowMessageBox(
+                QMessageBox::Warning,
+                QStringLiteral("%1 のチェックサムがないため、COPYしていません。").arg(IsolatedFileName(item.GetPath())));
+            return;
+        }
+        // The name as it is, but on its line: a name never adds a line to what is pasted.
+        text += FormatCopyLineText(OneLineFileName(item.GetPath()), item.GetChecksumText());
+    }
+    if (!CopyToClipboard(text)) {
+        MessageService::ShowMessageBox(QMessageBox::Warning, QStringLiteral("クリップボードへのCOPYに失敗しました。"));
+        return;
+    }
+    context.pane.ShowResult(QStringLiteral("コピーしました"));
+}
+
+}  // namespace
 
 void ListCommands::OnCopyLine(const CommandContext& context)
 {
-    const ChecksumItem& item = context.list.GetAt(context.row);
-    // The name as it is, but on its line: a name never adds a line to what is pasted.
-    if (!CopyToClipboard(FormatCopyLineText(OneLineFileName(item.GetPath()), item.GetChecksumText())))
-        MessageService::ShowMessageBox(QMessageBox::Warning, QStringLiteral("クリップボードへのCOPYに失敗しました。"));
+    CopyRecords(context);
+}
+
+void ListCommands::OnCopyRows(const CommandContext& context)
+{
+    CopyRecords(context);
 }
 
 void ListCommands::OnClearLine(const CommandContext& context)
 {
-    context.list.RemoveAt(context.row);
-    context.pane.RebuildListView();
+    const std::vector<int>& records = context.records;
+    if (records.size() > 1 && !MessageService::AskYesNo(QStringLiteral("%1 行を削除しますか？").arg(records.size())))
+        return;
+    // The first removed row's path is sought among the rows left, as for one row.
+    const QString firstPath = context.list.GetAt(records.front()).GetPath();
+    for (auto record = records.rbegin(); record != records.rend(); ++record)
+        context.list.RemoveAt(*record);
+    context.pane.RebuildListView(firstPath);
 }
 
 void ListCommands::OnAddFolder(const CommandContext& context)
@@ -60,17 +106,34 @@ void ListCommands::OnAddFolder(const CommandContext& context)
     const std::optional<QString> folder = OpenFileDialog::GetExistingDirectory(&context.pane);
     if (!folder)
         return;
+    AddFilesBelow(context.pane, context.list, context.command.workTitle.toString(), {*folder});
+}
+
+void ListCommands::AddFilesBelow(CControlDlg& pane, ChecksumList& list, const QString& title, const QStringList& paths)
+{
     struct FolderAdd {
         FolderFiles found;
         std::vector<FileChecksum> results;
+        QStringList leftOut;
     };
     auto add = std::make_shared<FolderAdd>();
-    ChecksumList& list = context.list;
-    CControlDlg& pane = context.pane;
     pane.Work().Start(
-        context.command.workTitle.toString(),
-        [add, folder = *folder](WorkProgress& progress) {
-            add->found = ListFolderFiles(folder, progress);
+        title,
+        [add, paths, listed = list.GetPaths()](WorkProgress& progress) {
+            for (const QString& path : paths) {
+                // A path that is gone goes to the folder listing, which names it in its error.
+                if (const QFileInfo info(path); info.exists() && !info.isDir()) {
+                    add->found.m_files.push_back(path);
+                    continue;
+                }
+                FolderFiles below = ListFolderFiles(path, progress);
+                add->found.m_files.insert(add->found.m_files.end(), below.m_files.begin(), below.m_files.end());
+                add->found.m_failures.insert(add->found.m_failures.end(), below.m_failures.begin(),
+                                             below.m_failures.end());
+            }
+            AlreadyListed separated = AlreadyListed::Separate(listed, add->found.m_files);
+            add->found.m_files = std::move(separated.m_toAdd);
+            add->leftOut = std::move(separated.m_leftOut);
             add->results = ComputeChecksums(add->found.m_files, StatusFailure::IsAnError, FailedFile::IsKept, progress);
         },
         [&pane, &list, add] {
@@ -79,10 +142,7 @@ void ListCommands::OnAddFolder(const CommandContext& context)
             failures.insert(failures.end(), unread.begin(), unread.end());
             pane.RebuildListView();
             if (!failures.empty())
-                MessageService::ShowMessageBox(
-                    QMessageBox::Warning,
-                    QStringLiteral("%1 件のファイルを読み取れなかったため、一覧に追加していません。")
-                        .arg(failures.size()),
-                    FileErrorLines(failures));
+                MessageService::ShowMessageBox(QMessageBox::Warning, NotAddedText(failures), FileErrorLines(failures));
+            AlreadyListed::Report(add->leftOut);
         });
 }

@@ -1,5 +1,10 @@
 #pragma once
 
+#include <QString>
+#include <QStringList>
+
+class ChecksumList;
+class CControlDlg;
 struct CommandContext;
 
 // The commands that work on the checksum list itself: the pane's four buttons and
@@ -13,10 +18,15 @@ public:
     static void OnRecalculate(const CommandContext& context);
     // "１行COPY": the row's path and checksum onto the clipboard.
     static void OnCopyLine(const CommandContext& context);
-    // "１行クリア": the row's record leaves the list.
+    // Ctrl+C in the list: the selected rows, each as "１行COPY" copies it, in list order.
+    static void OnCopyRows(const CommandContext& context);
+    // "１行クリア": the records leave the list; more than one only once the user has confirmed it.
     static void OnClearLine(const CommandContext& context);
     // "フォルダーを追加...": every regular file below a folder chosen in a folder dialog is added at
     // the end of the list, in the walk's order. Files that cannot be read are left out and named,
     // all in one message, once the rest are added.
     static void OnAddFolder(const CommandContext& context);
+    // Adds the files given and every regular file below the folders given, as "フォルダーを追加..."
+    // does, as background work of the pane under the title.
+    static void AddFilesBelow(CControlDlg& pane, ChecksumList& list, const QString& title, const QStringList& paths);
 };

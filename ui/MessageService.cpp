@@ -42,6 +42,16 @@ void MessageService::ShowMessageBox(QMessageBox::Icon icon, const QString& text,
     box.exec();
 }
 
+bool MessageService::AskYesNo(const QString& text)
+{
+    QMessageBox box(QMessageBox::Question, Caption(), text, QMessageBox::Yes | QMessageBox::No,
+                    QApplication::activeWindow());
+    box.setObjectName(QStringLiteral("questionBox"));
+    box.setTextFormat(Qt::PlainText);
+    box.setDefaultButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+}
+
 void MessageService::ReportFileError(const CFileException& error)
 {
     // A cancel ends the work like an error at the file being read, but the user asked for it.

@@ -24,6 +24,8 @@ public:
     // given as rich text, whose every part from outside must then be escaped.
     static void ShowMessageBox(QMessageBox::Icon icon, const QString& text, const QString& details = {},
                                Qt::TextFormat format = Qt::PlainText);
+    // A modal question with Yes and No, No the default; whether the user answered Yes.
+    [[nodiscard]] static bool AskYesNo(const QString& text);
     // Runs the action and reports a file error it throws, so that no error unwinds through the
     // toolkit's own code. A template, since the application object runs every event through it.
     template <typename Action>

@@ -17,13 +17,19 @@ DialogAnswerSeam& NextAnswer()
     return seam;
 }
 
+std::optional<QStringList>& NextFiles()
+{
+    static std::optional<QStringList> files;
+    return files;
+}
+
 }  // namespace
 
-std::optional<QString> OpenFileDialog::GetOpenFileName(QWidget* owner)
+QStringList OpenFileDialog::GetOpenFileNames(QWidget* owner)
 {
-    std::optional<QString> chosen = AskForFile(owner);
-    if (chosen)
-        LastFolder::RememberFile(*chosen);
+    const QStringList chosen = AskForFiles(owner);
+    if (!chosen.isEmpty())
+        LastFolder::RememberFile(chosen.first());
     return chosen;
 }
 
@@ -35,20 +41,22 @@ std::optional<QString> OpenFileDialog::GetExistingDirectory(QWidget* owner)
     return chosen;
 }
 
-std::optional<QString> OpenFileDialog::AskForFile(QWidget* owner)
+QStringList OpenFileDialog::AskForFiles(QWidget* owner)
 {
+    if (std::optional<QStringList> files = std::exchange(NextFiles(), std::nullopt))
+        return *files;
     if (std::optional<std::optional<QString>> next = NextAnswer().Take())
-        return std::move(*next);
+        return *next ? QStringList{**next} : QStringList();
 
     QFileDialog dialog(owner != nullptr ? owner->window() : nullptr);
     dialog.setObjectName(QStringLiteral("addFileDialog"));
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setFileMode(QFileDialog::ExistingFiles);
     // The pattern is "*", not "*.*": names without a dot are common here and "*.*" would hide them.
     // The title keeps its familiar wording; the pattern itself stays out of sight.
     dialog.setNameFilter(QStringLiteral("全て(*.*) (*)"));
     dialog.setOption(QFileDialog::HideNameFilterDetails);
-    return RunInLastFolder(dialog);
+    return RunInLastFolderForAll(dialog);
 }
 
 std::optional<QString> OpenFileDialog::AskForFolder(QWidget* owner)
@@ -68,4 +76,9 @@ std::optional<QString> OpenFileDialog::AskForFolder(QWidget* owner)
 void OpenFileDialog::SetNextAnswerForTesting(std::optional<QString> answer)
 {
     NextAnswer().Set(std::move(answer));
+}
+
+void OpenFileDialog::SetNextFilesForTesting(const QStringList& files)
+{
+    NextFiles() = files;
 }

@@ -8,10 +8,10 @@
 
 class WorkProgress;
 
-// The small window that long work shows, modal to the window the work belongs to (to the whole
-// program when it has none yet): the file being read, files and bytes done of their totals, a bar
-// with the share of bytes done, the time left once it can be told, and a cancel button. Its title
-// says what runs; it carries the program's icon.
+// The small window that long work shows: the digests it computes, the file being read, files and
+// bytes done of their totals, a bar with the share of bytes done once every size is known, the time
+// left once it can be told, and a cancel button. Its title says what runs; it carries the program's
+// icon.
 class ProgressWindow : public QDialog {
     Q_OBJECT
 public:
@@ -26,6 +26,7 @@ protected:
 
 private:
     WorkProgress& m_progress;
+    QLabel m_heading;
     QLabel m_file;
     QLabel m_counts;
     QLabel m_timeLeft;

@@ -75,7 +75,8 @@ bool SystemMenu::eventFilter(QObject* watched, QEvent* event)
         return QObject::eventFilter(watched, event);
     auto* widget = qobject_cast<QWidget*>(watched);
     // Menus are windows of their own, so a key within this menu does not come here.
-    if (widget == nullptr || widget->window() != m_window)
+    // A disabled window (while work runs) opens no menu either.
+    if (widget == nullptr || widget->window() != m_window || !m_window->isEnabled())
         return QObject::eventFilter(watched, event);
     if (type == QEvent::KeyPress) {
         if (!IsMenuKey(*static_cast<QKeyEvent*>(event)))

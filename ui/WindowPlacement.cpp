@@ -38,8 +38,11 @@ void WindowPlacement::PlaceOnPointersScreen(QWidget& window)
                          border, border);
     }
     const WindowPlacement placement = Centred(window.size(), frame, screen->availableGeometry());
-    if (placement.client.size() != window.size())
+    if (placement.client.size() != window.size()) {
+        // No window opens larger than its screen, not even one whose smallest size is larger.
+        window.setMinimumSize(window.minimumSize().boundedTo(placement.client.size()));
         window.resize(placement.client.size());
+    }
     // A window's position is its frame's.
     window.move(placement.outer.topLeft());
 }

@@ -18,7 +18,7 @@ struct WindowPlacement {
     // frame: what the window system adds around the client area.
     [[nodiscard]] static WindowPlacement Centred(QSize clientSize, QMargins frame, QRect available);
 
-    // Moves (and where it must, shrinks) the window onto the screen that holds the pointer, else the
+    // Moves (and where it must, shrinks, below its minimum size too) the window onto the screen that holds the pointer, else the
     // primary screen. Before the window is first mapped the window system has not told its frame;
     // a title bar of the style's height is assumed then.
     static void PlaceOnPointersScreen(QWidget& window);

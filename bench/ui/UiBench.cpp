@@ -15,6 +15,8 @@
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QFile>
+#include <QHeaderView>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -88,6 +90,78 @@ BENCHMARK(BM_RebuildListView)
     ->ArgNames({"rows", "paint"})
     ->Args({100000, 0})
     ->Args({100000, 1})
+    ->Unit(benchmark::kMillisecond);
+
+// 100,000 distinct files listed in an order of their own, in the main window as the user has it: a
+// click on a column header (three clicks: ascending, descending, the list's own order) and a key
+// typed in the filter field (a digit, then Backspace), each timed from the input's delivery through
+// the window to the list's rows painted again. The rows shown are checked after each.
+void BM_SortAndFilter(benchmark::State& state)
+{
+    const int count = static_cast<int>(state.range(0));
+    const bool filter = state.range(1) != 0;
+    QTemporaryDir dir;
+    QStringList paths;
+    paths.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        // Neither the list's order nor the reverse of it sorts the paths.
+        paths.append(dir.filePath(QStringLiteral("f%1.txt").arg((i * 7919) % count)));
+        WriteFile(paths.back(), QByteArray::number(i));
+    }
+    WriteSettings(dir, paths);
+    ChecksumList checksums = LoadList(dir.path());
+    if (checksums.GetCount() != count)
+        qFatal("the list did not load");
+
+    CQuilletDlg window(checksums);
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window))
+        qFatal("the window was not shown");
+    CMD5MFCListCtrl& list = window.Pane().List();
+    QHeaderView& header = *list.horizontalHeader();
+    auto* field = window.Pane().findChild<QLineEdit*>(QStringLiteral("filterField"));
+    if (field == nullptr)
+        qFatal("no filter field");
+    field->setFocus();
+    // Paths with a 7 in their name, then all of them again.
+    const int withSeven = static_cast<int>(std::ranges::count_if(
+        paths, [](const QString& path) { return path.mid(path.lastIndexOf(u'/')).contains(u'7'); }));
+
+    int step = 0;
+    bool rowsRight = true;
+    // The first input after the list was loaded also reads the keys of every row.
+    double slowest = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        if (filter) {
+            QTest::keyClick(window.windowHandle(), step % 2 == 0 ? Qt::Key_7 : Qt::Key_Backspace);
+        } else {
+            const int column = ChecksumTableModel::PathColumn;
+            const QPoint at(header.sectionViewportPosition(column) + header.sectionSize(column) / 2,
+                            header.height() / 2);
+            QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, header.viewport()->mapTo(&window, at));
+        }
+        list.viewport()->repaint();
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.SetIterationTime(seconds);
+        slowest = std::max(slowest, seconds);
+        const int expected = filter && step % 2 == 0 ? withSeven : count;
+        rowsRight = rowsRight && list.GetItemCount() == expected && list.GetRecordCount() == count;
+        ++step;
+    }
+
+    if (!rowsRight)
+        state.SkipWithError("the rows shown were not the ones expected");
+    if (filter && field->text().size() > 1)
+        state.SkipWithError("the keys did not reach the filter field");
+    state.counters["rows"] = list.GetRecordCount();
+    state.counters["slowest_ms"] = slowest * 1000;
+}
+BENCHMARK(BM_SortAndFilter)
+    ->ArgNames({"rows", "filter"})
+    ->Args({100000, 0})
+    ->Args({100000, 1})
+    ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
 // What start-up does once the command line is read: load and refresh the list, then make and show

@@ -185,6 +185,37 @@ TEST_F(PackageManagerListTest, shouldNotTakeAPartOfALineOrAnotherFileForTheFolde
     EXPECT_FALSE(IsListedByPackageManager(QStringLiteral("/usr/bin"), m_dir.filePath(QStringLiteral("missing"))));
 }
 
+// The base system lists the users' and temporary folders too; only the system's own trees count.
+TEST_F(PackageManagerListTest, shouldCountOnlyTheSystemsTreesAsSystemFolders)
+{
+    Write("base-files.list", "/.\n/home\n/root\n/srv\n/tmp\n/var\n/var/tmp\n/lib\n");
+    Write("tools.list", "/.\n/home/u/tools\n/lib64/tools\n/var/lib/tools\n/usrlocal/tools\n");
+    const struct {
+        const char* folder;
+        bool expected;
+    } cases[] = {
+        {"/tmp", false},
+        {"/home", false},
+        {"/root", false},
+        {"/srv", false},
+        {"/var/tmp", false},
+        {"/home/u/tools", false},
+        {"/home/u/build", false},
+        {"/var/lib/tools", false},
+        {"/usrlocal/tools", false},
+        {"/usr/share/x", false},
+        {"", false},
+        {"/usr/lib/quillet", true},
+        {"/lib", true},
+        {"/lib64/tools", true},
+        {"/usr/bin", true},
+        {"/usr/local/bin", true},
+        {"/opt/quillet", true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(IsSystemFolder(QString::fromUtf8(c.folder), m_dir.path()), c.expected) << c.folder;
+}
+
 TEST(AppEnvironmentSettingsFile, shouldNameQuilletIniInTheSettingsFolder)
 {
     const struct {

@@ -69,6 +69,39 @@ TEST(FileErrorTextReason, shouldNameTheSystemsReasonForAGenericError)
     EXPECT_TRUE(text.contains(QString::fromLocal8Bit(std::strerror(EXDEV))));
 }
 
+struct NotAddedCase {
+    const char* name;
+    std::vector<CFileException> errors;
+    QString expected;
+};
+
+class NotAddedTextTable : public ::testing::TestWithParam<NotAddedCase> {};
+
+// Each reason a file was left out is counted apart, so that no file is said to be unreadable when
+// only its name could not be kept.
+TEST_P(NotAddedTextTable, shouldCountTheFilesLeftOutByReason)
+{
+    EXPECT_EQ(NotAddedText(GetParam().errors).toStdString(), GetParam().expected.toStdString());
+}
+
+const CFileException kLineBreak(CFileException::badPath, -1, QStringLiteral("/a/two\nlines"));
+const CFileException kRawBytes(CFileException::badPath, EILSEQ, DecodeFileName(QByteArray("/a/\xFF")));
+const CFileException kLocked(CFileException::sharingViolation, EWOULDBLOCK, QStringLiteral("/a/locked"));
+const QString kLineBreakLine = QStringLiteral("件のファイルは名前に改行を含むため、一覧に追加していません。");
+const QString kNameLine = QStringLiteral("件のファイルは名前を一覧に保存できないため、一覧に追加していません。");
+const QString kUnreadLine = QStringLiteral("件のファイルを読み取れなかったため、一覧に追加していません。");
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, NotAddedTextTable,
+    ::testing::Values(NotAddedCase{"lineBreak", {kLineBreak}, QStringLiteral("1 ") + kLineBreakLine},
+                      NotAddedCase{"rawBytes", {kRawBytes}, QStringLiteral("1 ") + kNameLine},
+                      NotAddedCase{"unreadable", {kLocked, kLocked}, QStringLiteral("2 ") + kUnreadLine},
+                      NotAddedCase{"everyReason",
+                                   {kLocked, kLineBreak, kRawBytes, kLineBreak},
+                                   QStringLiteral("2 ") + kLineBreakLine + QStringLiteral("\n1 ") + kNameLine +
+                                       QStringLiteral("\n1 ") + kUnreadLine}),
+    RowName());
+
 TEST(StartupMessageText, shouldCountTheUnreadableFilesAndNameThemInTheDetails)
 {
     const std::vector<CFileException> errors = {

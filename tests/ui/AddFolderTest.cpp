@@ -86,6 +86,27 @@ TEST_F(AddFolderTest, shouldNameTheUnreadableFilesInOneMessageAndAddTheRest)
     EXPECT_TRUE(lines[1].contains(locked2)) << lines[1].toStdString();
 }
 
+// A name with a line break cannot be kept in the list: the message says so, apart from the files
+// that could not be read.
+TEST_F(AddFolderTest, shouldSayWhyEachFileWasLeftOut)
+{
+    const QString top = MakeDirectory(QStringLiteral("top"));
+    const QString a = MakeFile(QStringLiteral("top/a.txt"), "a");
+    const QString broken = MakeFile(QStringLiteral("top/two\nlines.txt"), "a");
+    const QString locked = MakeFile(QStringLiteral("top/locked.txt"), "a");
+    const ExclusiveLock lock(locked);
+    ShowWindow();
+
+    AddFolderThroughTheMenu(top);
+
+    EXPECT_EQ(RowPaths(), (QStringList{a}));
+    ASSERT_EQ(m_messages.size(), 1u);
+    EXPECT_EQ(m_messages[0].text, QStringLiteral("1 件のファイルは名前に改行を含むため、一覧に追加していません。\n"
+                                                 "1 件のファイルを読み取れなかったため、一覧に追加していません。"));
+    EXPECT_TRUE(m_messages[0].details.contains(QStringLiteral("改行を含む"))) << m_messages[0].details.toStdString();
+    static_cast<void>(broken);
+}
+
 TEST_F(AddFolderTest, shouldChangeNothingWhenTheFolderDialogIsCancelled)
 {
     MakeThreeFiles();

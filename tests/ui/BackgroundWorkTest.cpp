@@ -36,6 +36,12 @@ protected:
         m_c = MakeFile(QStringLiteral("c.txt"), "abc");
         AddToList({m_a, m_big, m_c});
         ShowWindow();
+        // Modal to the program, as its run (exec) makes it: the progress window must still take
+        // clicks and keys, and the window its close box.
+        Window().hide();
+        Window().setWindowModality(Qt::ApplicationModal);
+        Window().show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&Window()));
         ClickRow(0);
         MakeFile(QStringLiteral("a.txt"), "a");
         // Large only now, so that the add above does not read it whole, and sparse, as only its
@@ -183,6 +189,25 @@ TEST_F(BackgroundWorkTest, shouldStopTheWorkAndThenCloseOnEsc)
     EXPECT_EQ(Window().result(), QDialog::Rejected);
     EXPECT_TRUE(m_messages.empty());
     ExpectEveryRecordHoldsItsOwnFilesChecksum();
+}
+
+// The close box while the progress window shows: the work stops, then the window closes, as for
+// Esc. Until the work has ended the window stays, and takes no other input.
+TEST_F(BackgroundWorkTest, shouldStopTheWorkAndThenCloseOnTheCloseBox)
+{
+    BackgroundWork::SetProgressDelayForTesting(0);
+    QPushButton& recalculate = Button("recalculateButton");
+    ClickThroughWindow(recalculate, recalculate.rect().center());
+    ASSERT_NE(ProgressWindowOnTheLargeFile(), nullptr);
+    KeyThroughWindow(Window(), Qt::Key_Down);
+    EXPECT_EQ(CurrentRow(), 0) << "the window took a key while work ran";
+
+    CloseThroughWindowSystem(Window());
+    WaitForWork();
+
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !Window().isVisible(); }, 10000));
+    EXPECT_EQ(Window().result(), QDialog::Rejected);
+    ExpectCancelledAtTheLargeFile();
 }
 
 TEST_F(BackgroundWorkTest, shouldStopTheWorkAndThenCloseOnAShutDownRequest)

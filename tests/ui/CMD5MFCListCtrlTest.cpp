@@ -48,34 +48,39 @@ TEST_F(CMD5MFCListCtrlTest, shouldAddThreeDroppedFilesInOrderWithOneRebuild)
     EXPECT_TRUE(m_messages.empty());
 }
 
-TEST_F(CMD5MFCListCtrlTest, shouldAddAFileThatIsListedAlreadyOnceMore)
+TEST_F(CMD5MFCListCtrlTest, shouldNotAddAPathListedAlreadyAndCountThemInOneMessage)
 {
     AddToList({m_a, m_b});
     ShowWindow();
 
-    EXPECT_TRUE(DragAndDropOnList({m_a}));
+    EXPECT_TRUE(DragAndDropOnList({m_a, m_c, m_c}));
+    EXPECT_TRUE(DragAndDropOnList({m_b}));
 
-    EXPECT_EQ(RowPaths(), QStringList({m_a, m_b, m_a}));
-    EXPECT_EQ(List().GetAt(2).GetChecksumText(), List().GetAt(0).GetChecksumText());
+    EXPECT_EQ(RecordPaths(), QStringList({m_a, m_b, m_c}));
+    EXPECT_EQ(RowPaths(), RecordPaths());
+    ASSERT_EQ(m_messages.size(), 2U);
+    EXPECT_EQ(m_messages[0].text, QStringLiteral("2 件のファイルは一覧にすでにあるため、追加していません。"));
+    EXPECT_EQ(m_messages[0].details, m_a + u'\n' + m_c);
+    EXPECT_EQ(m_messages[1].text, QStringLiteral("1 件のファイルは一覧にすでにあるため、追加していません。"));
 }
 
-TEST_F(CMD5MFCListCtrlTest, shouldStopAtADroppedFolderReportItAndRebuildTheRows)
+TEST_F(CMD5MFCListCtrlTest, shouldAddTheFilesBelowADroppedFolder)
 {
     AddToList({m_a});
     ShowWindow();
     ClickRow(0);
-    const QString folder = MakeDirectory(QStringLiteral("folder"));
-    QSignalSpy resets(ListControl().model(), &QAbstractItemModel::modelReset);
+    MakeDirectory(QStringLiteral("folder"));
+    const QString inner = MakeFile(QStringLiteral("folder/inner.txt"), "inner");
+    MakeDirectory(QStringLiteral("folder/sub"));
+    const QString deeper = MakeFile(QStringLiteral("folder/sub/deeper.txt"), "deeper");
 
-    EXPECT_TRUE(DragAndDropOnList({m_b, folder, m_c}));
+    EXPECT_TRUE(DragAndDropOnList({m_b, PathIn(QStringLiteral("folder")), m_a}));
 
-    EXPECT_EQ(RecordPaths(), QStringList({m_a, m_b}));
+    EXPECT_EQ(RecordPaths(), QStringList({m_a, m_b, inner, deeper}));
     EXPECT_EQ(RowPaths(), RecordPaths());
-    EXPECT_EQ(resets.count(), 1);
     EXPECT_EQ(SelectedRows(), Rows({0}));
     ASSERT_EQ(m_messages.size(), 1U);
-    EXPECT_EQ(m_messages[0].icon, QMessageBox::Critical);
-    EXPECT_TRUE(m_messages[0].text.contains(folder));
+    EXPECT_EQ(m_messages[0].text, QStringLiteral("1 件のファイルは一覧にすでにあるため、追加していません。"));
 }
 
 TEST_F(CMD5MFCListCtrlTest, shouldRefuseDropsOutsideTheList)

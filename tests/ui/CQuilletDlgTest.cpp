@@ -11,9 +11,11 @@
 
 #include <QApplication>
 #include <QFontMetrics>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <QWindow>
 
 #include <algorithm>
 #include <csignal>
@@ -22,17 +24,50 @@ namespace {
 
 class CQuilletDlgTest : public UiTestFixture {};
 
-TEST_F(CQuilletDlgTest, shouldBeAFixedSizeWindowOfTheTemplatesSize)
+TEST_F(CQuilletDlgTest, shouldOpenAtTheTemplatesSizeWhichIsAlsoItsSmallest)
 {
     ShowWindow();
     const DialogUnits units(DialogUnits::TemplateFont(QStringLiteral("MS UI Gothic"), 9));
+    const QSize templateSize(units.ToPixelsX(450), units.ToPixelsY(223));
 
     EXPECT_EQ(Window().windowTitle(), QStringLiteral("Quillet"));
-    EXPECT_EQ(Window().size(), QSize(units.ToPixelsX(450), units.ToPixelsY(223)));
-    EXPECT_EQ(Window().minimumSize(), Window().maximumSize());
-    EXPECT_FALSE(Window().windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+    EXPECT_EQ(Window().size(), templateSize);
+    EXPECT_EQ(Window().minimumSize(), templateSize);
+    EXPECT_GT(Window().maximumWidth(), templateSize.width());
+    EXPECT_TRUE(Window().windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
     EXPECT_TRUE(Window().windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
     EXPECT_FALSE(Window().windowIcon().isNull());
+}
+
+TEST_F(CQuilletDlgTest, shouldGiveTheListAndItsPathColumnTheRoomTheWindowGains)
+{
+    ShowWindow();
+    const QRect listBefore = ListControl().geometry();
+    const QRect addBefore = Button("addFileButton").geometry();
+    const QRect clearBefore = Button("clearLineButton").geometry();
+    QHeaderView& header = *ListControl().horizontalHeader();
+    const int otherColumns = header.sectionSize(1) + header.sectionSize(2) + header.sectionSize(3);
+    const QSize growth(300, 200);
+
+    // As the window system resizes it: the platform window first, the widgets after it.
+    Window().windowHandle()->resize(Window().size() + growth);
+    QTRY_COMPARE_WITH_TIMEOUT(Window().size(), Window().minimumSize() + growth, 5000);
+
+    EXPECT_EQ(ListControl().geometry(), listBefore.adjusted(0, 0, growth.width(), growth.height()));
+    EXPECT_EQ(Button("addFileButton").geometry(), addBefore);
+    EXPECT_EQ(Button("clearLineButton").geometry(), clearBefore);
+    EXPECT_EQ(header.sectionSize(1) + header.sectionSize(2) + header.sectionSize(3), otherColumns);
+    EXPECT_EQ(header.sectionSize(0), ListControl().viewport()->width() - otherColumns);
+    auto* status = Window().findChild<QLabel*>(QStringLiteral("statusLine"));
+    ASSERT_NE(status, nullptr);
+    EXPECT_GT(status->geometry().top(), Pane().geometry().bottom());
+    EXPECT_TRUE(Window().rect().contains(status->geometry()));
+
+    // Back to the smallest size, the path column keeps its own width and the list scrolls.
+    Window().windowHandle()->resize(Window().minimumSize());
+    QTRY_COMPARE_WITH_TIMEOUT(Window().size(), Window().minimumSize(), 5000);
+    EXPECT_EQ(ListControl().geometry(), listBefore);
+    EXPECT_EQ(header.sectionSize(0), kExpectedColumns[0].width);
 }
 
 TEST_F(CQuilletDlgTest, shouldPlaceThePaneAndItsListInThePanesOwnDialogUnits)

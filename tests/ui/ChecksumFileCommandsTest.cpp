@@ -155,6 +155,9 @@ TEST_F(ChecksumFileCommandsTest, shouldSaveTheListAsAChecksumFileThatMd5sumAccep
                kHexOfAbc + QStringLiteral("  ") + a + u'\n')
                   .toUtf8());
     EXPECT_TRUE(m_messages.empty());
+    const auto* status = Window().findChild<QLabel*>(QStringLiteral("statusLine"));
+    ASSERT_NE(status, nullptr);
+    EXPECT_TRUE(status->text().endsWith(QStringLiteral("保存しました（4 件）"))) << status->text().toStdString();
     const md5sumtool::Check check = md5sumtool::CheckWithMd5sum(QStringLiteral("/"), target);
     EXPECT_EQ(check.run.exitCode, 0) << check.run.err.toStdString();
     ASSERT_EQ(check.lines.size(), 4u);
@@ -669,6 +672,26 @@ TEST_F(ChecksumFileCommandsTest, shouldCompareTheCurrentRowWithTheClipboard)
     // Comparing changes nothing.
     EXPECT_EQ(SelectedRows(), std::vector<int>({1}));
     EXPECT_EQ(RowPaths(), (QStringList{a, b}));
+}
+
+// The MD5 the row shows is from the last read; the comparison reads the file as it is now, as for
+// every other digest.
+TEST_F(ChecksumFileCommandsTest, shouldCompareAnMd5WithTheFileAsItIsNow)
+{
+    const QString b = MakeFile(QStringLiteral("b.txt"), "a");
+    AddToList({b});
+    ShowWindow();
+    ClickRow(0);
+    MakeFile(QStringLiteral("b.txt"), "abc");
+    SetClipboard(kHexOfA);
+
+    ChooseFromContextMenu("compareClipboardAction");
+
+    ASSERT_EQ(m_messages.size(), 1u);
+    EXPECT_EQ(m_messages[0].icon, QMessageBox::Warning);
+    EXPECT_EQ(ReadAsShown(m_messages[0].text).text,
+              QStringLiteral("不一致 (MD5)\nクリップボード: %1\nMD5: %2\nファイル: %3").arg(kHexOfA, kHexOfAbc, b));
+    EXPECT_EQ(List().GetAt(0).GetChecksumText(), kHexOfA) << "the list changed without a refresh";
 }
 
 TEST_F(ChecksumFileCommandsTest, shouldShowTheComparisonInTheRealBoxWithOutsideTextAsText)

@@ -119,21 +119,17 @@ TEST_F(KeyboardTest, shouldPressTheFocusedButtonOnEnterAndStayOpen)
     EXPECT_TRUE(Window().isVisible());
 }
 
-TEST_F(KeyboardTest, shouldLeaveTheClipboardToCopyLineOnCtrlC)
+TEST_F(KeyboardTest, shouldCopyTheSelectedRowsInListOrderOnCtrlC)
 {
     ShowActiveWindow();
-    ClickRow(0);
-    ClickButton("copyLineButton");
-    const QString copied = QGuiApplication::clipboard()->text();
-    ASSERT_EQ(copied, CopyLineText(0));
-
     ClickRow(1);
+    ClickRow(0, Qt::ControlModifier);
     ASSERT_EQ(QApplication::focusWidget(), &ListControl());
     PressOnFocus(Qt::Key_C, Qt::ControlModifier);
 
-    EXPECT_EQ(QGuiApplication::clipboard()->text(), copied);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), CopyLineText(0) + CopyLineText(1));
     EXPECT_TRUE(Window().isVisible());
-    EXPECT_EQ(ListControl().GetSelectionMark(), 1);
+    EXPECT_EQ(ListControl().GetSelectionMark(), 0);
 }
 
 }  // namespace

@@ -130,14 +130,15 @@ TEST_F(ListHeaderViewTest, shouldPaintNoSortMarkBeforeTheFirstClick)
 
 TEST_F(ListHeaderViewTest, shouldPaintAscendingAsTheUpwardTriangleFromTheFirstClickOn)
 {
+    // The third click on the same column goes back to the list's own order, without a mark.
     struct Step {
         int column;
         QStyleOptionHeader::SortIndicator mark;
-        Direction arrow;
+        std::optional<Direction> arrow;
     };
     const Step steps[] = {
         {2, QStyleOptionHeader::SortUp, Direction::Up},     {2, QStyleOptionHeader::SortDown, Direction::Down},
-        {2, QStyleOptionHeader::SortUp, Direction::Up},     {0, QStyleOptionHeader::SortUp, Direction::Up},
+        {2, QStyleOptionHeader::None, std::nullopt},        {0, QStyleOptionHeader::SortUp, Direction::Up},
         {0, QStyleOptionHeader::SortDown, Direction::Down}, {3, QStyleOptionHeader::SortUp, Direction::Up}};
     for (const Step& step : steps) {
         ClickColumn(step.column);
@@ -146,9 +147,13 @@ TEST_F(ListHeaderViewTest, shouldPaintAscendingAsTheUpwardTriangleFromTheFirstCl
         ASSERT_EQ(m_style.m_marks.size(), 4U);
         for (const auto& [column, mark] : m_style.m_marks)
             EXPECT_EQ(mark, column == step.column ? step.mark : QStyleOptionHeader::None) << column;
+        if (!step.arrow) {
+            EXPECT_TRUE(m_style.m_arrows.empty()) << step.column;
+            continue;
+        }
         ASSERT_EQ(m_style.m_arrows.size(), 1U);
         EXPECT_EQ(m_style.m_arrows.begin()->first, step.column);
-        EXPECT_EQ(m_style.m_arrows.begin()->second, step.arrow) << step.column;
+        EXPECT_EQ(m_style.m_arrows.begin()->second, *step.arrow) << step.column;
     }
 }
 

@@ -95,6 +95,7 @@ TEST(ProgressWindowTest, shouldShowTheShareOfBytesTheSizesAndTheProgramsIcon)
     progress.m_filesTotal = 4;
     progress.m_filesDone = 1;
     progress.m_bytesTotal = 4ULL * 1024 * 1024 * 1024;
+    progress.m_bytesTotalKnown = true;
     progress.m_reads.bytesRead = 1024ULL * 1024 * 1024;
     ProgressWindow window(progress, QStringLiteral("再計算中"));
     window.show();
@@ -106,8 +107,38 @@ TEST(ProgressWindowTest, shouldShowTheShareOfBytesTheSizesAndTheProgramsIcon)
     EXPECT_EQ(bar->text(), QStringLiteral("25%"));
     EXPECT_EQ(window.findChild<QLabel*>(QStringLiteral("progressCounts"))->text(),
               QStringLiteral("1 / 4 ファイル　1,024.0 MiB / 4,096.0 MiB"));
+    EXPECT_EQ(window.findChild<QLabel*>(QStringLiteral("progressHeading"))->text(),
+              QStringLiteral("MD5 チェックサムを計算しています..."));
     EXPECT_EQ(window.windowTitle(), QStringLiteral("再計算中"));
     EXPECT_EQ(window.windowIcon().pixmap(32).toImage(), LoadAppIcon().pixmap(32).toImage());
+}
+
+// While the sizes are still gathered, a share of the bytes read so far would run ahead of the work:
+// the bar only moves, and no total, share or time left is told, until every size is in.
+TEST(ProgressWindowTest, shouldTellNoShareBeforeEverySizeIsKnown)
+{
+    WorkProgress progress;
+    progress.m_filesTotal = 2;
+    progress.m_bytesTotal = 2048;
+    progress.m_reads.bytesRead = 2048;
+    progress.SetDigests({DigestKind::Blake2b512, DigestKind::Sha512, DigestKind::Blake2b512});
+    ProgressWindow window(progress, QStringLiteral("計算中"));
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+    const auto* bar = window.findChild<QProgressBar*>(QStringLiteral("progressBar"));
+    const auto* counts = window.findChild<QLabel*>(QStringLiteral("progressCounts"));
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->maximum(), 0) << "the bar shows a share";
+    EXPECT_EQ(counts->text(), QStringLiteral("0 / 2 ファイル　2.0 KiB"));
+    EXPECT_EQ(window.findChild<QLabel*>(QStringLiteral("progressHeading"))->text(),
+              QStringLiteral("SHA-512、BLAKE2b-512 チェックサムを計算しています..."));
+
+    progress.m_bytesTotal = 4096;
+    progress.m_bytesTotalKnown = true;
+    window.Update();
+    EXPECT_EQ(bar->text(), QStringLiteral("50%"));
+    EXPECT_EQ(counts->text(), QStringLiteral("0 / 2 ファイル　2.0 KiB / 4.0 KiB"));
 }
 
 // The text of the progress window's line for the file being read.
@@ -182,6 +213,7 @@ TEST(ProgressWindowTest, shouldShowTheTimeLeftOnceItCanBeTold)
 {
     WorkProgress progress;
     progress.m_bytesTotal = 1000;
+    progress.m_bytesTotalKnown = true;
     progress.m_reads.bytesRead = 500;
     ProgressWindow window(progress, QStringLiteral("追加中"));
     const auto* timeLeft = window.findChild<QLabel*>(QStringLiteral("progressTimeLeft"));

@@ -140,6 +140,22 @@ void UiTestFixture::ClickTogetherThroughWindow(const QList<QWidget*>& widgets)
     }
 }
 
+// The toolkit's entry for the window system's events is no public header of it; this is its
+// declaration, for the one event that no QTest function delivers.
+class QWindowSystemInterface {
+public:
+    struct SynchronousDelivery;
+    template <typename Delivery>
+    static bool handleCloseEvent(QWindow* window);
+};
+
+void UiTestFixture::CloseThroughWindowSystem(QWidget& window)
+{
+    QWindow* handle = window.windowHandle();
+    ASSERT_NE(handle, nullptr) << "the window is not shown";
+    QWindowSystemInterface::handleCloseEvent<QWindowSystemInterface::SynchronousDelivery>(handle);
+}
+
 void UiTestFixture::KeyThroughWindow(QWidget& widget, Qt::Key key, Qt::KeyboardModifiers modifiers)
 {
     QWindow* window = widget.window()->windowHandle();

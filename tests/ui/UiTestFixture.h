@@ -67,6 +67,9 @@ protected:
     // A key pressed and released in the widget's window, delivered as the window system does: to
     // whatever has the focus there, unless a modal window blocks it.
     static void KeyThroughWindow(QWidget& widget, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+    // A click on the window's close box, as the window system reports it: the toolkit hands it on
+    // only to a window that no modal window blocks.
+    static void CloseThroughWindowSystem(QWidget& window);
     // Opens the main window's context menu with a right-click at pos in the window (by default the
     // strip below the pane, which belongs to the window itself) and records its visible entries,
     // "---" for a separator. With an entry named, clicks it; the command and the work it starts

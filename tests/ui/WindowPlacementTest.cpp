@@ -4,6 +4,7 @@
 
 #include <QCursor>
 #include <QGuiApplication>
+#include <QPushButton>
 #include <QScreen>
 
 #include <gtest/gtest.h>
@@ -64,6 +65,33 @@ TEST_F(WindowPlacementOnScreen, shouldOpenTheMainWindowWhollyOnThePointersScreen
     const int titleBar = Window().style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &Window()) + 8;
     EXPECT_LE(std::abs(frame.center().x() - available.center().x()), titleBar);
     EXPECT_LE(std::abs(frame.center().y() - available.center().y()), titleBar);
+}
+
+// On a screen smaller than the window's classic size (1366x768 at twice the scale), every control
+// is still wholly inside the window, and none covers another.
+TEST_F(WindowPlacementOnScreen, shouldKeepEveryControlInsideTheWindowAndApart)
+{
+    ShowWindow();
+
+    QList<QWidget*> controls = {Window().findChild<QWidget*>(QStringLiteral("homePageLink")),
+                                Window().findChild<QWidget*>(QStringLiteral("filterField")), &ListControl(),
+                                Window().findChild<QWidget*>(QStringLiteral("statusLine"))};
+    for (QPushButton* button : Pane().findChildren<QPushButton*>(Qt::FindDirectChildrenOnly))
+        controls.push_back(button);
+    ASSERT_FALSE(controls.contains(nullptr));
+    const QRect client = Window().rect();
+    for (qsizetype i = 0; i < controls.size(); ++i) {
+        const QRect place(controls[i]->mapTo(&Window(), QPoint(0, 0)), controls[i]->size());
+        EXPECT_TRUE(client.contains(place))
+            << controls[i]->objectName().toStdString() << " at " << place.x() << "," << place.y() << " "
+            << place.width() << "x" << place.height() << " in " << client.width() << "x" << client.height();
+        for (qsizetype j = 0; j < i; ++j) {
+            const QRect other(controls[j]->mapTo(&Window(), QPoint(0, 0)), controls[j]->size());
+            EXPECT_FALSE(place.intersects(other))
+                << controls[i]->objectName().toStdString() << " covers " << controls[j]->objectName().toStdString();
+        }
+    }
+    EXPECT_GE(ListControl().height(), 100) << "no room left for rows";
 }
 
 }  // namespace
