@@ -689,8 +689,9 @@ TEST_F(ChecksumFileCommandsTest, shouldCompareAnMd5WithTheFileAsItIsNow)
 
     ASSERT_EQ(m_messages.size(), 1u);
     EXPECT_EQ(m_messages[0].icon, QMessageBox::Warning);
-    EXPECT_EQ(ReadAsShown(m_messages[0].text).text,
-              QStringLiteral("不一致 (MD5)\nクリップボード: %1\nMD5: %2\nファイル: %3").arg(kHexOfA, kHexOfAbc, b));
+    EXPECT_EQ(
+        ReadAsShown(m_messages[0].text).text,
+        QStringLiteral("不一致 (MD5)\nクリップボード: %1\nMD5: %2\nファイル: %3").arg(kHexOfA, kHexOfAbc, Isolated(b)));
     EXPECT_EQ(List().GetAt(0).GetChecksumText(), kHexOfA) << "the list changed without a refresh";
 }
 
