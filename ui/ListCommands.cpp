@@ -62,9 +62,9 @@ void CopyRecords(const CommandContext& context)
     for (const int record : context.records) {
         const ChecksumItem& item = context.list.GetAt(record);
         if (item.GetChecksumText().isEmpty()) {
-            MessageService::ShowMessageBox(
-                QMessageBox::Warning,
-                QStringLiteral("%1 のチェックサムがないため、COPYしていません。").arg(IsolatedFileName(item.GetPath())));
+            MessageService::ShowMessageBox(QMessageBox::Warning,
+                                           QStringLiteral("%1 のチェックサムがないため、COPYしていません。")
+                                               .arg(IsolatedFileName(item.GetPath())));
             return;
         }
         // The name as it is, but on its line: a name never adds a line to what is pasted.

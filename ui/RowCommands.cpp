@@ -35,7 +35,8 @@ void RowCommands::OnOpenFolder(const CommandContext& context)
         opened << folder;
         if (!FolderOpener::Open(folder))
             MessageService::ShowMessageBox(
-                QMessageBox::Warning, QStringLiteral("%1 のフォルダーを開けませんでした。").arg(IsolatedFileName(path)));
+                QMessageBox::Warning,
+                QStringLiteral("%1 のフォルダーを開けませんでした。").arg(IsolatedFileName(path)));
     }
 }
 
