@@ -120,6 +120,18 @@ void ShowComparison(const QString& copied, const std::vector<FileDigestText>& di
                                    ComparisonHtml(comparison, copied, digests, path), {}, Qt::RichText);
 }
 
+// Why the records without a checksum of this run have none: their files were not found, or could
+// not be read at start-up.
+QString SkippedFilesText(int skipped, int notFound)
+{
+    QStringList kinds;
+    if (notFound > 0)
+        kinds << QStringLiteral("見つからないもの %1 件").arg(notFound);
+    if (skipped > notFound)
+        kinds << QStringLiteral("起動時に読み取れなかったもの %1 件").arg(skipped - notFound);
+    return kinds.join(QStringLiteral("、"));
+}
+
 }  // namespace
 
 void ChecksumFileCommands::OnSaveChecksumFile(const CommandContext& context)
@@ -130,11 +142,12 @@ void ChecksumFileCommands::OnSaveChecksumFile(const CommandContext& context)
     for (int i = 0; i < list.GetCount(); ++i)
         files.push_back({list.GetAt(i).GetPath(), list.GetAt(i).GetChecksumText()});
     const Md5SumExport exported = FormatChecksumFile(files);
+    const QString skipped = SkippedFilesText(exported.skipped, list.CountNotFound());
     if (exported.written == 0) {
         QString text = QStringLiteral("保存できるチェックサムがありません。");
         if (exported.skipped > 0)
-            text += QStringLiteral("\n一覧の %1 件のファイルは読み取れなかったため、チェックサムがありません。")
-                        .arg(exported.skipped);
+            text += QStringLiteral("\n一覧の %1 件のファイルには、チェックサムがありません (%2)。")
+                        .arg(QString::number(exported.skipped), skipped);
         MessageService::ShowMessageBox(QMessageBox::Warning, text);
         return;
     }
@@ -143,11 +156,11 @@ void ChecksumFileCommands::OnSaveChecksumFile(const CommandContext& context)
         return;
     WriteWholeFile(*path, exported.content);
     if (exported.skipped > 0) {
-        MessageService::ShowMessageBox(
-            QMessageBox::Warning,
-            QStringLiteral("%1 件のチェックサムを %2 に保存しました。\n"
-                           "チェックサムのない %3 件のファイル (起動時に読み取れなかったもの) は書き出していません。")
-                .arg(QString::number(exported.written), DisplayFileName(*path), QString::number(exported.skipped)));
+        MessageService::ShowMessageBox(QMessageBox::Warning,
+                                       QStringLiteral("%1 件のチェックサムを %2 に保存しました。\n"
+                                                      "チェックサムのない %3 件のファイル (%4) は書き出していません。")
+                                           .arg(QString::number(exported.written), DisplayFileName(*path),
+                                                QString::number(exported.skipped), skipped));
     }
 }
 
@@ -194,7 +207,10 @@ void ChecksumFileCommands::OnCompareWithClipboard(const CommandContext& context)
         if (listed.isEmpty()) {
             MessageService::ShowMessageBox(
                 QMessageBox::Warning,
-                QStringLiteral("%1 は読み取れなかったため、チェックサムがありません。").arg(DisplayFileName(path)));
+                item.GetState() == RecordState::NotFound
+                    ? QStringLiteral("%1 は見つからないため、チェックサムがありません。").arg(DisplayFileName(path))
+                    : QStringLiteral("%1 は読み取れなかったため、チェックサムがありません。")
+                          .arg(DisplayFileName(path)));
             return;
         }
         ShowComparison(*copied, {{DigestKind::Md5, listed}}, path);

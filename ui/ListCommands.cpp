@@ -7,6 +7,7 @@
 #include "platform/FileSystemPath.h"
 #include "store/ChecksumList.h"
 #include "ui/CControlDlg.h"
+#include "ui/ChangeReport.h"
 #include "ui/Clipboard.h"
 #include "ui/Command.h"
 #include "ui/MessageService.h"
@@ -38,7 +39,10 @@ void ListCommands::OnRecalculate(const CommandContext& context)
             *results =
                 ComputeChecksums(std::move(paths), StatusFailure::GoneIsDropped, FailedFile::EndsTheWork, progress);
         },
-        [&pane, &list, results] { pane.ApplyAndRebuild([&] { list.ApplyRefresh(std::move(*results)); }); });
+        [&pane, &list, results] {
+            pane.ApplyAndRebuild([&] { list.ApplyRefresh(std::move(*results)); });
+            ReportChanges(list);
+        });
 }
 
 void ListCommands::OnCopyLine(const CommandContext& context)
@@ -51,6 +55,24 @@ void ListCommands::OnCopyLine(const CommandContext& context)
 void ListCommands::OnClearLine(const CommandContext& context)
 {
     context.list.RemoveAt(context.row);
+    context.pane.RebuildListView();
+}
+
+void ListCommands::OnRemoveNotFoundRows(const CommandContext& context)
+{
+    const int count = context.list.CountNotFound();
+    if (count == 0) {
+        MessageService::ShowMessageBox(QMessageBox::Information, QStringLiteral("見つからない行はありません。"));
+        return;
+    }
+    QMessageBox confirm(QMessageBox::Question, MessageService::Caption(),
+                        QStringLiteral("見つからないファイルの行 %1 件を一覧から削除しますか？").arg(count),
+                        QMessageBox::Yes | QMessageBox::No, context.pane.window());
+    // Removing is not undone: only a deliberate Yes removes.
+    confirm.setDefaultButton(QMessageBox::No);
+    if (confirm.exec() != QMessageBox::Yes)
+        return;
+    context.list.RemoveNotFound();
     context.pane.RebuildListView();
 }
 

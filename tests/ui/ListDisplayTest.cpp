@@ -1,6 +1,9 @@
 #include "tests/support/TestFiles.h"
 #include "tests/ui/UiTestFixture.h"
 
+#include "messages/RecordStateText.h"
+#include "store/ChecksumList.h"
+
 #include "platform/FileSystemPath.h"
 #include "ui/CMD5MFCListCtrl.h"
 #include "ui/ChecksumTableModel.h"
@@ -46,7 +49,9 @@ TEST_F(ListDisplayTest, shouldShowTheWholePathInATooltip)
     AddToList({path});
     ShowWindow();
 
-    EXPECT_EQ(ToolTipOfRow(0), path);
+    // The whole path, then what the last read found.
+    const QString tip = ToolTipOfRow(0);
+    EXPECT_EQ(tip, path + QStringLiteral("\n\n") + RecordStateToolTip(List().GetAt(0)));
     EXPECT_EQ(ListControl().textElideMode(), Qt::ElideMiddle);
 }
 
@@ -63,7 +68,8 @@ TEST_F(ListDisplayTest, shouldExplainTheEscapesAndGiveTheBytesOfANameThatIsNotUt
         tip.startsWith(QString::fromUtf8(QFile::encodeName(m_dir.path())) + QStringLiteral("/\\x83e\\x83X.txt\n")))
         << tip.toStdString();
     EXPECT_TRUE(tip.contains(QStringLiteral("\\xNN"))) << tip.toStdString();
-    EXPECT_TRUE(tip.endsWith(QStringLiteral("83 65 83 58 2e 74 78 74"))) << tip.toStdString();
+    EXPECT_TRUE(tip.endsWith(QStringLiteral("83 65 83 58 2e 74 78 74\n\n") + RecordStateToolTip(List().GetAt(0))))
+        << tip.toStdString();
 }
 
 struct PaletteCase {
