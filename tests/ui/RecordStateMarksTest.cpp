@@ -212,9 +212,9 @@ TEST_F(RecordStateMarksTest, shouldRemoveTheRowsNotFoundAfterOneConfirmation)
         ChooseFromContextMenu("removeNotFoundAction", [&] {
             WhenOpen<QMessageBox>([&](QMessageBox* box) {
                 asked = box->text();
-                QAbstractButton* button = box->button(answer);
-                ASSERT_NE(button, nullptr);
-                ClickThroughWindow(*button, button->rect().center());
+                ASSERT_NE(box->button(answer), nullptr);
+                // The buttons' mnemonics: Y for Yes, N for No.
+                KeyThroughWindow(*box, answer == QMessageBox::Yes ? Qt::Key_Y : Qt::Key_N);
             });
         });
         EXPECT_EQ(asked, QStringLiteral("見つからないファイルの行 2 件を一覧から削除しますか？"));
