@@ -7,14 +7,16 @@
 ChecksumItem::ChecksumItem(QString path) : m_path(std::move(path)) {}
 
 ChecksumItem::ChecksumItem(QString path, const std::optional<SeenChecksum>& stored)
-    : m_path(std::move(path)), m_hasSeenBefore(stored.has_value()), m_seenBefore(stored.value_or(SeenChecksum()))
+    : m_path(std::move(path)), m_seenBefore(stored.value_or(SeenChecksum())), m_hasSeenBefore(stored.has_value())
 {
 }
 
 void ChecksumItem::SetComputed(const FileChecksum& computed)
 {
     KeepSeenNowAsBefore();
-    m_checksumText = computed.m_text;
+    const std::optional<SeenChecksum::Digest> digest = DigestOfText(computed.m_text);
+    m_hasDigest = digest.has_value();
+    m_digest = digest.value_or(SeenChecksum::Digest{});
     m_calculatedTime = computed.m_calculatedTime;
     m_modifiedTime = computed.m_status.m_mtime;
     m_modifiedNanoseconds = static_cast<std::int32_t>(computed.m_status.m_mtimeNanoseconds);
@@ -35,12 +37,16 @@ void ChecksumItem::SetNotRead()
     m_state = RecordState::NotRead;
 }
 
+QString ChecksumItem::GetChecksumText() const
+{
+    return m_hasDigest ? TextOfDigest(m_digest) : QString();
+}
+
 std::optional<SeenChecksum> ChecksumItem::GetSeenNow() const
 {
-    const std::optional<SeenChecksum::Digest> digest = DigestOfText(m_checksumText);
-    if (!digest)
+    if (!m_hasDigest)
         return std::nullopt;
-    return SeenChecksum{*digest, m_size, m_modifiedTime, m_calculatedTime, m_modifiedNanoseconds};
+    return SeenChecksum{m_digest, m_size, m_modifiedTime, m_calculatedTime, m_modifiedNanoseconds};
 }
 
 std::optional<SeenChecksum> ChecksumItem::GetLastSeen() const
@@ -63,7 +69,7 @@ void ChecksumItem::KeepSeenNowAsBefore()
 void ChecksumItem::KeepOnlyWhatWasSeenBefore()
 {
     KeepSeenNowAsBefore();
-    m_checksumText.clear();
+    m_hasDigest = false;
     m_calculatedTime = CTime();
     m_modifiedTime = CTime();
     m_modifiedNanoseconds = 0;

@@ -34,7 +34,7 @@ public:
 
     [[nodiscard]] const QString& GetPath() const { return m_path; }
     // Empty when the file has not been read in this run.
-    [[nodiscard]] QString GetChecksumText() const { return m_checksumText; }
+    [[nodiscard]] QString GetChecksumText() const;
     [[nodiscard]] CTime GetModifiedTime() const { return m_modifiedTime; }
     [[nodiscard]] CTime GetCalculatedTime() const { return m_calculatedTime; }
     [[nodiscard]] RecordState GetState() const { return m_state; }
@@ -52,13 +52,16 @@ private:
     // KeepSeenNowAsBefore, and no values of this run from then on.
     void KeepOnlyWhatWasSeenBefore();
 
+    // A list of a million records keeps these in each: the checksum is held as its 16 bytes (its text
+    // is made when asked for), and the small fields come last, where they share one word.
     QString m_path;
-    QString m_checksumText;
+    SeenChecksum::Digest m_digest{};
     CTime m_modifiedTime;
     CTime m_calculatedTime;
     std::uint64_t m_size = 0;
+    SeenChecksum m_seenBefore;
     std::int32_t m_modifiedNanoseconds = 0;
     RecordState m_state = RecordState::NotRead;
+    bool m_hasDigest = false;
     bool m_hasSeenBefore = false;
-    SeenChecksum m_seenBefore;
 };

@@ -173,7 +173,7 @@ std::vector<ChecksumItem> StoredRecords(const IniFile& ini, std::uint64_t count)
     struct Found {
         std::uint64_t index;
         QString path;
-        std::optional<QString> lastSeen;
+        QString lastSeen;  // empty when the section has none
     };
     std::vector<Found> found;
     // Both give every distinct section once, in the same order.
@@ -183,15 +183,15 @@ std::vector<ChecksumItem> StoredRecords(const IniFile& ini, std::uint64_t count)
         auto& [name, path] = paths[i];
         const std::optional<std::uint64_t> index = ItemIndex(name);
         if (index && *index < count && path && !path->isEmpty())
-            found.push_back({*index, std::move(*path), std::move(lastSeen[i].second)});
+            found.push_back({*index, std::move(*path), std::move(lastSeen[i].second).value_or(QString())});
     }
     std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) { return a.index < b.index; });
     std::vector<ChecksumItem> items;
     items.reserve(found.size());
     for (Found& entry : found) {
         std::optional<SeenChecksum> seen;
-        if (entry.lastSeen)
-            seen = ReadLastSeenValue(entry.lastSeen->toStdString(), EncodeFileName(entry.path));
+        if (!entry.lastSeen.isEmpty())
+            seen = ReadLastSeenValue(entry.lastSeen.toStdString(), EncodeFileName(entry.path));
         items.emplace_back(std::move(entry.path), seen);
     }
     return items;
