@@ -118,53 +118,39 @@ std::vector<QString> ChecksumList::GetPaths() const
 
 namespace {
 
-// Applies results to records in order. Kept records slide down over dropped ones as the pass goes,
-// and the gap is closed once at the end, however the pass ends, so dropping many records costs one
-// pass instead of one shift per record. failed(item, result) handles a file that could not be read:
-// it returns whether the record stays, or throws to end the pass.
+// Applies results to records in order. A file that is not there keeps its record, marked not found.
+// failed(item, result) handles a file that could not be read, or throws to end the pass there.
 template <typename OnFailed>
 void ApplyInOrder(std::vector<ChecksumItem>& items, std::vector<FileChecksum>& results, OnFailed failed)
 {
-    std::size_t kept = 0;
-    std::size_t next = 0;
-    const auto closeGap = [&] {
-        items.erase(items.begin() + static_cast<std::ptrdiff_t>(kept),
-                    items.begin() + static_cast<std::ptrdiff_t>(next));
-    };
-    const std::size_t count = std::min(items.size(), results.size());
-    try {
-        for (; next < count; ++next) {
-            ChecksumItem& item = items[next];
-            FileChecksum& result = results[next];
-            if (result.m_outcome == FileChecksum::Outcome::Gone)
-                continue;
-            if (result.m_outcome == FileChecksum::Outcome::Computed)
-                item.SetComputed(result);
-            else if (!failed(item, result))
-                continue;
-            if (kept != next)
-                items[kept] = std::move(item);
-            ++kept;
-        }
-    } catch (...) {
-        closeGap();
-        throw;
-    }
     // Records beyond the results were not reached: they stay as they are.
-    closeGap();
+    const std::size_t count = std::min(items.size(), results.size());
+    for (std::size_t i = 0; i < count; ++i) {
+        switch (results[i].m_outcome) {
+        case FileChecksum::Outcome::Computed:
+            items[i].SetComputed(results[i]);
+            break;
+        case FileChecksum::Outcome::Gone:
+            items[i].SetNotFound();
+            break;
+        case FileChecksum::Outcome::Failed:
+            failed(items[i], results[i]);
+            break;
+        }
+    }
 }
 
 }  // namespace
 
 void ChecksumList::ApplyRefresh(std::vector<FileChecksum> results)
 {
-    ApplyInOrder(ItemsToChange(), results, [](ChecksumItem&, FileChecksum& result) -> bool { throw *result.m_error; });
+    ApplyInOrder(ItemsToChange(), results, [](ChecksumItem&, FileChecksum& result) { throw *result.m_error; });
 }
 
 void ChecksumList::ApplyLoadRefresh(std::vector<FileChecksum> results)
 {
     // From a cancel on, nothing counts as read, not even files that other threads finished: every
-    // record from there stays listed with its path alone, as if the reads had stopped there.
+    // record from there stays listed as loaded, as if the reads had stopped there.
     const auto cancel = std::find_if(results.begin(), results.end(), [](const FileChecksum& result) {
         return result.m_error && result.m_error->m_cause == CFileException::cancelled;
     });
@@ -176,9 +162,23 @@ void ChecksumList::ApplyLoadRefresh(std::vector<FileChecksum> results)
     ApplyInOrder(ItemsToChange(), results, [this](ChecksumItem& item, const FileChecksum& result) {
         if (result.m_error->m_cause != CFileException::cancelled)
             m_unreadableAtLoad.push_back(*result.m_error);
-        item = ChecksumItem(item.GetPath());
-        return true;
+        item.SetNotRead();
     });
+}
+
+int ChecksumList::CountNotFound() const
+{
+    return static_cast<int>(std::count_if(m_items->begin(), m_items->end(), [](const ChecksumItem& item) {
+        return item.GetState() == RecordState::NotFound;
+    }));
+}
+
+int ChecksumList::RemoveNotFound()
+{
+    if (CountNotFound() == 0)
+        return 0;
+    return static_cast<int>(std::erase_if(
+        ItemsToChange(), [](const ChecksumItem& item) { return item.GetState() == RecordState::NotFound; }));
 }
 
 bool ChecksumList::IsHeldElsewhere() const

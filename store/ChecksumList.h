@@ -31,6 +31,10 @@ public:
 
     // Removes the record at index; does nothing for an index outside the list.
     void RemoveAt(int index);
+    // The records whose last read found no file there, and their removal, which leaves the others
+    // in their order; returns how many were removed.
+    [[nodiscard]] int CountNotFound() const;
+    int RemoveNotFound();
 
     // The long operations come in two steps, so that only the thread that owns the list touches it:
     // the files are read anywhere (ComputeChecksums over the paths the first step names), and the
@@ -56,25 +60,28 @@ public:
     // added and nothing counts as failed. results may be shorter than paths.
     [[nodiscard]] std::vector<CFileException> ApplyAddEach(const std::vector<QString>& paths,
                                                            std::vector<FileChecksum> results);
-    // The refresh: drops the records whose file is gone (it does not exist, or its path can never
-    // name a file) and takes the others' new checksums in order. The paths to read are the records'
-    // paths (GetPaths); results[i] belongs to record i and may end at the first one that stops the
-    // pass. Throws at the first file that may exist but cannot be read, its status included: records
-    // before it are refreshed, the rest untouched.
+    // The refresh: takes the records' new checksums in order and compares each with what was seen of
+    // its file before (ChecksumItem::GetState). A file that is gone (it does not exist, a folder on its
+    // path is gone, or its path can never name a file) keeps its record, marked not found. The paths
+    // to read are the records' paths (GetPaths); results[i] belongs to record i and may end at the
+    // first one that stops the pass. Throws at the first file that may exist but cannot be read, its
+    // status included: records before it are refreshed, the rest untouched.
     void ApplyRefresh(std::vector<FileChecksum> results);
-    // The refresh after the load: a file that exists but cannot be read is kept with its path alone
+    // The refresh after the load: a file that exists but cannot be read is kept as loaded (not read)
     // and its error kept for TakeUnreadableAtLoad; after a cancel, what was not read stays listed
-    // with its path alone.
+    // as loaded.
     void ApplyLoadRefresh(std::vector<FileChecksum> results);
     [[nodiscard]] std::vector<QString> GetPaths() const;
 
-    // Appends one record per path stored in its settings file (paths only, no status). When the file
-    // exists but cannot be read, throws CFileException and from then on refuses every save of this
-    // list, so that a list it never saw is not written over it.
+    // Appends one record per path stored in its settings file, with what the last stored read of its
+    // file saw (no status of this run). When the file exists but cannot be read, throws CFileException
+    // and from then on refuses every save of this list, so that a list it never saw is not written
+    // over it.
     void LoadSettings();
-    // Writes the count and every path to the settings file, in one piece (WriteWholeFile). Throws
-    // CFileException naming the file when it cannot be written, or when the load failed, or when
-    // the file cannot hold a path (bytes that are not UTF-8 in a UTF-16 file: badPath, EILSEQ).
+    // Writes the count, every path and what was last seen of its file to the settings file, in one
+    // piece (WriteWholeFile). Throws CFileException naming the file when it cannot be written, or when
+    // the load failed, or when the file cannot hold a path (bytes that are not UTF-8 in a UTF-16 file:
+    // badPath, EILSEQ).
     void SaveSettings() const;
 
     // The list of one run of the program: claims the settings file's folder, so that a second

@@ -7,6 +7,7 @@
 #include "store/SettingsListing.h"
 
 #include <cerrno>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -44,29 +45,32 @@ std::optional<CFileException> ChecksumList::SaveUnlessHeldElsewhere() const
 
 void ChecksumList::LoadSettings()
 {
-    std::vector<QString> paths;
+    std::vector<ChecksumItem> loaded;
     try {
         const QByteArray bytes = ReadIniFileBytes(m_settingsFile);
         // A file as the program writes it (the usual case) is read in one pass over its bytes;
         // the whole document of a list of a million paths would take hundreds of bytes per path.
-        if (std::optional<std::vector<QString>> own = ReadOwnListing(bytes)) {
-            paths = std::move(*own);
+        if (std::optional<std::vector<ChecksumItem>> own = ReadOwnListing(bytes)) {
+            loaded = std::move(*own);
             m_settingsHoldRawBytes = true;
         } else {
             const IniFile document = ParseIniFile(bytes, m_settingsFile);
             m_settingsHoldRawBytes = document.CanHoldRawBytes();
-            paths = ReadListing(document);
+            loaded = ReadListing(document);
         }
     } catch (const CFileException& error) {
         m_settingsLoadError = error;
         throw;
     }
 
-    // Room first, so that the list either gains every record or none.
     std::vector<ChecksumItem>& items = ItemsToChange();
-    items.reserve(items.size() + paths.size());
-    for (const QString& path : paths)
-        items.emplace_back(path);
+    if (items.empty()) {
+        items = std::move(loaded);
+        return;
+    }
+    // Room first, so that the list either gains every record or none.
+    items.reserve(items.size() + loaded.size());
+    std::move(loaded.begin(), loaded.end(), std::back_inserter(items));
 }
 
 void ChecksumList::SaveSettings() const
@@ -87,7 +91,7 @@ void ChecksumList::SaveSettings() const
             bytes = RewriteListing(std::move(document), *m_items);
         } catch (const std::invalid_argument&) {
             // Only a loaded path gets here: a UTF-16 file may hold a lone surrogate that stands for
-            // a byte that is not UTF-8, which it cannot be given back as, just as AddPath refuses one.
+            // a byte that is not UTF-8, which it cannot be given back as, just as an add refuses one.
             throw CFileException(CFileException::badPath, EILSEQ, path);
         }
     }

@@ -1,6 +1,7 @@
 #include "store/SettingsListing.h"
 
 #include "platform/FileSystemPath.h"
+#include "store/LastSeenValue.h"
 
 #include <QStringView>
 
@@ -59,6 +60,9 @@ public:
         return line;
     }
 
+    // Whether the next line begins with the text; nothing is taken.
+    [[nodiscard]] bool NextStartsWith(std::string_view text) const { return m_bytes.substr(m_at).starts_with(text); }
+
     // Whether the next line is exactly the text.
     [[nodiscard]] bool NextIs(std::string_view text)
     {
@@ -84,8 +88,9 @@ private:
 };
 
 // Walks a file exactly as this program writes it: gives the count's digits (none in an empty
-// file), and calls visit(index, offset, value) for each [ITEMindex] section in order, offset where
-// its header begins, value its path's bytes. False for any other file.
+// file), and calls visit(index, offset, path, lastSeen) for each [ITEMindex] section in order, offset
+// where its header begins, path its path's bytes, lastSeen its LASTSEEN value if it has one. False for
+// any other file.
 template <typename Visit>
 bool WalkOwnListing(std::string_view bytes, std::string_view& count, Visit visit)
 {
@@ -112,22 +117,38 @@ bool WalkOwnListing(std::string_view bytes, std::string_view& count, Visit visit
         const std::optional<std::string_view> value = lines.NextPlainValueOf("FILEPATH");
         if (!value)
             return false;
-        visit(index, offset, *value);
+        std::optional<std::string_view> lastSeen;
+        if (lines.NextStartsWith("LASTSEEN=")) {
+            lastSeen = lines.NextPlainValueOf("LASTSEEN");
+            if (!lastSeen)
+                return false;
+        }
+        visit(index, offset, *value, lastSeen);
     }
     return true;
 }
 
-// Where the sections from [ITEMfirstKept] on begin in a file as this program writes it (its size
-// when it has fewer), or nothing for any other file.
-std::optional<std::size_t> StaleSectionsOfOwnListing(std::string_view old, std::size_t firstKept)
+// What a save of a file as this program writes it needs of the old one: where the sections from
+// [ITEMfirstKept] on begin (its size when it has fewer), and which sections below that hold a
+// LASTSEEN. Nothing for any other file.
+struct OwnListingShape {
+    std::size_t staleFrom = 0;
+    std::vector<bool> holdsLastSeen;
+};
+
+std::optional<OwnListingShape> ShapeOfOwnListing(std::string_view old, std::size_t firstKept)
 {
-    std::size_t staleFrom = old.size();
+    OwnListingShape shape{old.size(), std::vector<bool>(firstKept, false)};
     std::string_view count;
-    const bool own = WalkOwnListing(old, count, [&](std::size_t index, std::size_t offset, std::string_view) {
-        if (index == firstKept)
-            staleFrom = offset;
-    });
-    return own ? std::optional(staleFrom) : std::nullopt;
+    const bool own = WalkOwnListing(
+        old, count,
+        [&](std::size_t index, std::size_t offset, std::string_view, const std::optional<std::string_view>& lastSeen) {
+            if (index == firstKept)
+                shape.staleFrom = offset;
+            if (index < firstKept)
+                shape.holdsLastSeen[index] = lastSeen.has_value();
+        });
+    return own ? std::optional(std::move(shape)) : std::nullopt;
 }
 
 // The number i for which "ITEM%d" names this section, if there is one. A hand-written number may
@@ -146,79 +167,114 @@ std::optional<std::uint64_t> ItemIndex(QStringView name)
     return number.value;
 }
 
-// The paths of the "ITEM%d" sections that the count covers, in ascending order of their number.
-// A number below the count without a section would give a record with an empty path, which the
-// refresh after every load drops; leaving it out gives the same list, and a count of billions
-// written by hand costs nothing.
-std::vector<QString> StoredPaths(const IniFile& ini, std::uint64_t count)
+// The records of the "ITEM%d" sections that the count covers, in ascending order of their number.
+std::vector<ChecksumItem> StoredRecords(const IniFile& ini, std::uint64_t count)
 {
-    std::vector<std::pair<std::uint64_t, QString>> found;
-    for (auto& [name, path] : ini.SectionsWithValueOf(listing::kPathKey)) {
+    struct Found {
+        std::uint64_t index;
+        QString path;
+        QString lastSeen;  // empty when the section has none
+    };
+    std::vector<Found> found;
+    // Both give every distinct section once, in the same order.
+    auto paths = ini.SectionsWithValueOf(listing::kPathKey);
+    auto lastSeen = ini.SectionsWithValueOf(listing::kLastSeenKey);
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        auto& [name, path] = paths[i];
         const std::optional<std::uint64_t> index = ItemIndex(name);
-        if (index && *index < count)
-            found.emplace_back(*index, std::move(path).value_or(QString()));
+        if (index && *index < count && path && !path->isEmpty())
+            found.push_back({*index, std::move(*path), std::move(lastSeen[i].second).value_or(QString())});
     }
-    std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    std::vector<QString> paths;
-    paths.reserve(found.size());
-    for (auto& entry : found)
-        paths.push_back(std::move(entry.second));
-    return paths;
+    std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) { return a.index < b.index; });
+    std::vector<ChecksumItem> items;
+    items.reserve(found.size());
+    for (Found& entry : found) {
+        std::optional<SeenChecksum> seen;
+        if (!entry.lastSeen.isEmpty())
+            seen = ReadLastSeenValue(entry.lastSeen.toStdString(), EncodeFileName(entry.path));
+        items.emplace_back(std::move(entry.path), seen);
+    }
+    return items;
+}
+
+// The LASTSEEN value of what was last seen of the record's file, for the document.
+QString LastSeenText(const SeenChecksum& seen, const QString& path)
+{
+    char value[kLastSeenValueCapacity];
+    const char* const end = WriteLastSeenValue(seen, EncodeFileName(path), value);
+    return QString::fromLatin1(value, end - value);
 }
 
 }  // namespace
 
-std::vector<QString> ReadListing(const IniFile& document)
+std::vector<ChecksumItem> ReadListing(const IniFile& document)
 {
-    return StoredPaths(document, document.GetUnsigned(listing::kSystemSection, listing::kCountKey, 0));
+    return StoredRecords(document, document.GetUnsigned(listing::kSystemSection, listing::kCountKey, 0));
 }
 
-std::optional<std::vector<QString>> ReadOwnListing(QByteArrayView bytes)
+std::optional<std::vector<ChecksumItem>> ReadOwnListing(QByteArrayView bytes)
 {
-    std::vector<QString> paths;
+    std::vector<ChecksumItem> items;
     std::string_view digits;
     std::uint64_t count = 0;
     const std::string_view text(bytes.data(), static_cast<std::size_t>(bytes.size()));
-    const bool own = WalkOwnListing(text, digits, [&](std::size_t index, std::size_t, std::string_view value) {
-        if (index == 0) {
-            count = ReadLeadingDecimal(QString::fromLatin1(digits.data(), static_cast<qsizetype>(digits.size()))).value;
-            // Every section takes 20 bytes at least.
-            paths.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(count, text.size() / 20)));
-        }
-        if (index < count)
-            paths.push_back(DecodeFileName(QByteArrayView(value.data(), static_cast<qsizetype>(value.size()))));
-    });
+    const bool own = WalkOwnListing(
+        text, digits,
+        [&](std::size_t index, std::size_t, std::string_view value, const std::optional<std::string_view>& lastSeen) {
+            if (index == 0) {
+                count =
+                    ReadLeadingDecimal(QString::fromLatin1(digits.data(), static_cast<qsizetype>(digits.size()))).value;
+                // Every section takes 20 bytes at least.
+                items.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(count, text.size() / 20)));
+            }
+            if (index >= count || value.empty())
+                return;
+            const QByteArrayView path(value.data(), static_cast<qsizetype>(value.size()));
+            std::optional<SeenChecksum> seen;
+            if (lastSeen)
+                seen = ReadLastSeenValue(*lastSeen, path);
+            items.emplace_back(DecodeFileName(path), seen);
+        });
     if (!own)
         return std::nullopt;
-    return paths;
+    return items;
 }
 
 QByteArray RewriteListing(IniFile document, const std::vector<ChecksumItem>& items)
 {
     document.SetValue(listing::kSystemSection, listing::kCountKey, QString::number(items.size()));
-    for (std::size_t i = 0; i < items.size(); ++i)
-        document.SetValue(ItemSection(i), listing::kPathKey, items[i].GetPath());
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const QString section = ItemSection(i);
+        const QString& path = items[i].GetPath();
+        document.SetValue(section, listing::kPathKey, path);
+        if (const std::optional<SeenChecksum> seen = items[i].GetLastSeen())
+            document.SetValue(section, listing::kLastSeenKey, LastSeenText(*seen, path));
+        else if (document.GetValue(section, listing::kLastSeenKey))
+            document.SetValue(section, listing::kLastSeenKey, QString());
+    }
     return document.Serialize();
 }
 
 std::optional<QByteArray> RewriteOwnListing(QByteArray& old, const std::vector<ChecksumItem>& items)
 {
-    const std::optional<std::size_t> staleFrom =
-        StaleSectionsOfOwnListing({old.constData(), static_cast<std::size_t>(old.size())}, items.size());
-    if (!staleFrom)
+    const std::optional<OwnListingShape> shape =
+        ShapeOfOwnListing({old.constData(), static_cast<std::size_t>(old.size())}, items.size());
+    if (!shape)
         return std::nullopt;
-    // Room for the worst case (three bytes per UTF-16 unit of a path), taken at once and written
-    // through a cursor; pages of it that are never written are never taken from the system.
-    qsizetype capacity = 64 + old.size() - static_cast<qsizetype>(*staleFrom);
+    // Room for the worst case (three bytes per UTF-16 unit of a path, and a LASTSEEN line), taken at
+    // once and written through a cursor; pages of it that are never written are never taken from the
+    // system.
+    constexpr qsizetype kLastSeenLine = 11 + static_cast<qsizetype>(kLastSeenValueCapacity);
+    qsizetype capacity = 64 + old.size() - static_cast<qsizetype>(shape->staleFrom);
     for (const ChecksumItem& item : items) {
         // A line break or a NUL: IniFile refuses the path, and says why.
         if (HoldsLineBreak(item.GetPath()) || item.GetPath().contains(QChar(u'\0')))
             return std::nullopt;
-        capacity += 48 + 3 * item.GetPath().size();
+        capacity += 48 + kLastSeenLine + 3 * item.GetPath().size();
     }
     // Sections beyond the list (it got shorter) stay as they were, as IniFile keeps them. The rest
     // of the old bytes makes room for the new ones.
-    const QByteArray stale = old.sliced(static_cast<qsizetype>(*staleFrom));
+    const QByteArray stale = old.sliced(static_cast<qsizetype>(shape->staleFrom));
     old = QByteArray();
     QByteArray out(capacity, Qt::Uninitialized);
     char* cursor = out.data();
@@ -238,10 +294,19 @@ std::optional<QByteArray> RewriteOwnListing(QByteArray& old, const std::vector<C
         const bool quoted = IniFile::IsWrittenInQuotes(path);
         if (quoted)
             put("\"");
+        char* const pathBegin = cursor;
         cursor = EncodeFileNameInto(path, cursor);
+        const QByteArrayView pathBytes(pathBegin, cursor - pathBegin);
         if (quoted)
             put("\"");
         put("\r\n");
+        if (const std::optional<SeenChecksum> seen = items[i].GetLastSeen()) {
+            put("LASTSEEN=");
+            cursor = WriteLastSeenValue(*seen, pathBytes, cursor);
+            put("\r\n");
+        } else if (shape->holdsLastSeen[i]) {
+            put("LASTSEEN=\r\n");
+        }
     }
     put({stale.constData(), static_cast<std::size_t>(stale.size())});
     out.truncate(cursor - out.constData());

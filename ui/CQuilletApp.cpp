@@ -9,6 +9,7 @@
 #include "messages/MessageTexts.h"
 #include "ui/BackgroundWork.h"
 #include "ui/CQuilletDlg.h"
+#include "ui/ChangeReport.h"
 #include "ui/HandedOverPaths.h"
 #include "ui/MessageService.h"
 
@@ -94,6 +95,9 @@ int CQuilletApp::InitInstance()
     DeliverPendingSignals();
     if (!filesText.isEmpty() && !IsCloseRequested())
         MessageService::ShowMessageBox(QMessageBox::Critical, filesText, FileErrorLines(unreadable));
+    // What the read found against the last run: files changed or not found, in one message.
+    if (!IsCloseRequested())
+        ReportChanges(m_list);
     if (!m_pathsToAdd.isEmpty())
         handedOver.Add(m_pathsToAdd);
     if (!IsCloseRequested())

@@ -116,6 +116,18 @@ void ShowComparison(const QString& copied, const std::vector<FileDigestText>& di
                                    ComparisonHtml(comparison, copied, digests, path), {}, Qt::RichText);
 }
 
+// Why the records without a checksum of this run have none: their files were not found, or could
+// not be read at start-up.
+QString SkippedFilesText(int skipped, int notFound)
+{
+    QStringList kinds;
+    if (notFound > 0)
+        kinds << QStringLiteral("見つからないもの %1 件").arg(notFound);
+    if (skipped > notFound)
+        kinds << QStringLiteral("起動時に読み取れなかったもの %1 件").arg(skipped - notFound);
+    return kinds.join(QStringLiteral("、"));
+}
+
 }  // namespace
 
 void ChecksumFileCommands::OnSaveChecksumFile(const CommandContext& context)
@@ -126,11 +138,12 @@ void ChecksumFileCommands::OnSaveChecksumFile(const CommandContext& context)
     for (int i = 0; i < list.GetCount(); ++i)
         files.push_back({list.GetAt(i).GetPath(), list.GetAt(i).GetChecksumText()});
     const Md5SumExport exported = FormatChecksumFile(files);
+    const QString skipped = SkippedFilesText(exported.skipped, list.CountNotFound());
     if (exported.written == 0) {
         QString text = QStringLiteral("保存できるチェックサムがありません。");
         if (exported.skipped > 0)
-            text += QStringLiteral("\n一覧の %1 件のファイルは読み取れなかったため、チェックサムがありません。")
-                        .arg(exported.skipped);
+            text += QStringLiteral("\n一覧の %1 件のファイルには、チェックサムがありません (%2)。")
+                        .arg(QString::number(exported.skipped), skipped);
         MessageService::ShowMessageBox(QMessageBox::Warning, text);
         return;
     }
@@ -140,11 +153,11 @@ void ChecksumFileCommands::OnSaveChecksumFile(const CommandContext& context)
     WriteWholeFile(*path, exported.content);
     context.pane.ShowResult(QStringLiteral("保存しました（%1 件）").arg(exported.written));
     if (exported.skipped > 0) {
-        MessageService::ShowMessageBox(
-            QMessageBox::Warning,
-            QStringLiteral("%1 件のチェックサムを %2 に保存しました。\n"
-                           "チェックサムのない %3 件のファイル (起動時に読み取れなかったもの) は書き出していません。")
-                .arg(QString::number(exported.written), IsolatedFileName(*path), QString::number(exported.skipped)));
+        MessageService::ShowMessageBox(QMessageBox::Warning,
+                                       QStringLiteral("%1 件のチェックサムを %2 に保存しました。\n"
+                                                      "チェックサムのない %3 件のファイル (%4) は書き出していません。")
+                                           .arg(QString::number(exported.written), IsolatedFileName(*path),
+                                                QString::number(exported.skipped), skipped));
     }
 }
 

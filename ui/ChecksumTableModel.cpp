@@ -1,11 +1,14 @@
 #include "ui/ChecksumTableModel.h"
 
 #include "messages/DisplayName.h"
+#include "messages/RecordStateText.h"
 #include "platform/FileSystemPath.h"
 #include "store/ChecksumList.h"
 #include "store/FormatItemTime.h"
 
 #include <QApplication>
+#include <QBrush>
+#include <QPalette>
 #include <QStyle>
 
 #include <algorithm>
@@ -47,6 +50,44 @@ QString MarkedNameHtml(const QString& name)
     return html + shown.sliced(at).toHtmlEscaped();
 }
 
+// The mark of a row whose state the user should see: none for a file found unchanged (or not read).
+QVariant StateIcon(RecordState state)
+{
+    const auto icon = [](QStyle::StandardPixmap pixmap) { return QApplication::style()->standardIcon(pixmap); };
+    switch (state) {
+    case RecordState::ChangedWithoutWrite:
+        return icon(QStyle::SP_MessageBoxCritical);
+    case RecordState::Changed:
+        return icon(QStyle::SP_MessageBoxWarning);
+    case RecordState::NotFound:
+        return icon(QStyle::SP_MessageBoxQuestion);
+    case RecordState::New:
+        return icon(QStyle::SP_MessageBoxInformation);
+    case RecordState::NotRead:
+    case RecordState::Unchanged:
+        break;
+    }
+    return {};
+}
+
+// A file that is not found has no values of this run: its row shows those seen last, greyed.
+QString SeenBeforeText(const ChecksumItem& item, int column)
+{
+    const SeenChecksum* const before = item.GetSeenBefore();
+    if (before == nullptr)
+        return {};
+    switch (column) {
+    case ChecksumTableModel::ModifiedColumn:
+        return FormatItemTime(before->m_modifiedTime);
+    case ChecksumTableModel::ChecksumColumn:
+        return TextOfDigest(before->m_digest);
+    case ChecksumTableModel::CalculatedColumn:
+        return FormatItemTime(before->m_calculatedTime);
+    default:
+        return {};
+    }
+}
+
 }  // namespace
 
 ChecksumTableModel::ChecksumTableModel(QObject* parent) : QAbstractTableModel(parent) {}
@@ -71,6 +112,8 @@ QString ChecksumTableModel::Text(int row, int column) const
     if (found == nullptr)
         return {};
     const ChecksumItem& item = *found;
+    if (column != PathColumn && item.GetState() == RecordState::NotFound)
+        return SeenBeforeText(item, column);
     // A record kept with its path alone (its file could not be read) has no times to show.
     const bool computed = !item.GetChecksumText().isEmpty();
     switch (column) {
@@ -116,7 +159,6 @@ QVariant ChecksumTableModel::data(const QModelIndex& index, int role) const
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return {};
     const ChecksumItem* const item = ItemAt(index.row());
-    const QString previous = item != nullptr ? item->GetPreviousChecksumText() : QString();
     switch (role) {
     case Qt::DisplayRole:
         break;
@@ -129,18 +171,22 @@ QVariant ChecksumTableModel::data(const QModelIndex& index, int role) const
             return QVariant::fromValue(item->GetCalculatedTime().GetTime());
         return Text(index.row(), index.column());
     case Qt::DecorationRole:
-        // A row whose checksum changed at the last recomputation shows it until the next one.
-        if (previous.isEmpty() || index.column() != PathColumn)
+        // What the last comparison found shows until the next one.
+        if (item == nullptr || index.column() != PathColumn)
             return {};
-        return QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning);
+        return StateIcon(item->GetState());
+    case Qt::ForegroundRole:
+        if (item == nullptr || index.column() == PathColumn || item->GetState() != RecordState::NotFound)
+            return {};
+        return QApplication::palette().brush(QPalette::Disabled, QPalette::Text);
     case Qt::ToolTipRole: {
-        // The path's cell tells the whole path; every cell of a row that changed tells what it was.
-        // Always rich text, with every outside text escaped: never markup of a name's making.
+        // The path's cell tells the whole path; every cell tells the row's state. Always rich text,
+        // with every outside text escaped: never markup of a name's making.
         QStringList tip;
         if (index.column() == PathColumn)
             tip << PathToolTip(Text(index.row(), index.column()));
-        if (!previous.isEmpty())
-            tip << RichTextOf(QStringLiteral("前回の再計算から変わりました。\n以前のチェックサム: %1").arg(previous));
+        if (item != nullptr)
+            tip << RichTextOf(RecordStateToolTip(*item));
         if (tip.isEmpty())
             return {};
         return QStringLiteral("<p style=\"white-space:pre\">%1</p>").arg(tip.join(QStringLiteral("<br><br>")));

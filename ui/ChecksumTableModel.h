@@ -13,9 +13,9 @@ class ChecksumList;
 // The list control's rows: the records of the checksum list as they stood at the last reload.
 // Row i shows record i. The rows are a snapshot of the list, so that between a change of the list
 // and the rebuild that follows it the rows still say what the user saw (the rebuild looks up the
-// current row's old path among them); the times are formatted only for the rows that are drawn. A row whose
-// checksum changed at the last recomputation is marked with an icon in its first cell, and its
-// tooltip gives the checksum before.
+// current row's old path among them); the times are formatted only for the rows that are drawn. What
+// the last comparison of a row's file found (ChecksumItem::GetState) is marked with an icon in its
+// first cell and told in its tooltip; a row whose file is not found shows the values seen last, greyed.
 class ChecksumTableModel : public QAbstractTableModel {
     Q_OBJECT
 public:

@@ -5,9 +5,11 @@
 #include "messages/DisplayName.h"
 #include "messages/MessageTexts.h"
 #include "platform/CFileException.h"
+#include "store/ChangeSummary.h"
 #include "store/ChecksumList.h"
 #include "ui/AlreadyListed.h"
 #include "ui/CControlDlg.h"
+#include "ui/ChangeReport.h"
 #include "ui/Clipboard.h"
 #include "ui/Command.h"
 #include "ui/MessageService.h"
@@ -46,10 +48,11 @@ void ListCommands::OnRecalculate(const CommandContext& context)
         },
         [&pane, &list, results] {
             pane.ApplyAndRebuild([&] { list.ApplyRefresh(std::move(*results)); });
-            const auto snapshot = list.Snapshot();
-            const auto changed = std::ranges::count_if(
-                *snapshot, [](const ChecksumItem& item) { return !item.GetPreviousChecksumText().isEmpty(); });
-            pane.ShowResult(QStringLiteral("再計算: %1 件、変更 %2 件").arg(snapshot->size()).arg(changed));
+            const ChangeSummary summary = SummariseChanges(*list.Snapshot());
+            pane.ShowResult(QStringLiteral("再計算: %1 件、変更 %2 件")
+                                .arg(list.GetCount())
+                                .arg(summary.m_changed.size() + summary.m_changedWithoutWrite.size()));
+            ReportChanges(list);
         });
 }
 
@@ -99,6 +102,24 @@ void ListCommands::OnClearLine(const CommandContext& context)
     for (auto record = records.rbegin(); record != records.rend(); ++record)
         context.list.RemoveAt(*record);
     context.pane.RebuildListView(firstPath);
+}
+
+void ListCommands::OnRemoveNotFoundRows(const CommandContext& context)
+{
+    const int count = context.list.CountNotFound();
+    if (count == 0) {
+        MessageService::ShowMessageBox(QMessageBox::Information, QStringLiteral("見つからない行はありません。"));
+        return;
+    }
+    QMessageBox confirm(QMessageBox::Question, MessageService::Caption(),
+                        QStringLiteral("見つからないファイルの行 %1 件を一覧から削除しますか？").arg(count),
+                        QMessageBox::Yes | QMessageBox::No, context.pane.window());
+    // Removing is not undone: only a deliberate Yes removes.
+    confirm.setDefaultButton(QMessageBox::No);
+    if (confirm.exec() != QMessageBox::Yes)
+        return;
+    context.list.RemoveNotFound();
+    context.pane.RebuildListView();
 }
 
 void ListCommands::OnAddFolder(const CommandContext& context)

@@ -7,14 +7,17 @@ class ChecksumList;
 class CControlDlg;
 struct CommandContext;
 
-// The commands that work on the checksum list itself: the pane's four buttons and
-// "フォルダーを追加...". Those that change the list rebuild the pane's rows afterwards.
+// The commands that work on the checksum list itself: the pane's four buttons and the context menu's
+// entries "フォルダーを追加..." and "見つからない行をすべて削除...". Those that change the list rebuild
+// the pane's rows afterwards.
 class ListCommands {
 public:
     // "ファイル追加": a file chosen in the file dialog is added at the end of the list.
     static void OnAddFile(const CommandContext& context);
-    // "再計算": every checksum again; records of files that are gone leave the list. The rows are
-    // rebuilt even when a file cannot be read, before its error goes on.
+    // "再計算": every checksum again, each compared with what was seen of its file before; records of
+    // files that are gone stay, marked not found. The rows are rebuilt even when a file cannot be
+    // read, before its error goes on; after a whole pass, changed and missing files are named in one
+    // message (ReportChanges).
     static void OnRecalculate(const CommandContext& context);
     // "１行COPY": the row's path and checksum onto the clipboard.
     static void OnCopyLine(const CommandContext& context);
@@ -22,6 +25,9 @@ public:
     static void OnCopyRows(const CommandContext& context);
     // "１行クリア": the records leave the list; more than one only once the user has confirmed it.
     static void OnClearLine(const CommandContext& context);
+    // "見つからない行をすべて削除...": after one confirmation that names their count, every record whose
+    // file the last read did not find leaves the list.
+    static void OnRemoveNotFoundRows(const CommandContext& context);
     // "フォルダーを追加...": every regular file below a folder chosen in a folder dialog is added at
     // the end of the list, in the walk's order. Files that cannot be read are left out and named,
     // all in one message, once the rest are added.

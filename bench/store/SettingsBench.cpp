@@ -1,5 +1,8 @@
 // Loading and saving the settings file, as start-up and exit do: the time per path should stay the
-// same from 10,000 to 100,000 paths; the save alone also at a million.
+// same from 10,000 to 100,000 paths; the load alone and the save alone also at a million. Each
+// record carries what was last seen of its file, as every record read in a run does (stored:1), or
+// its path alone, as a list saved before values were stored holds it (stored:0).
+#include "engine/FileChecksum.h"
 #include "store/ChecksumList.h"
 #include "tests/support/TestFiles.h"
 
@@ -12,6 +15,8 @@
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -24,16 +29,36 @@ QByteArray SettingsWith(int count)
     return SettingsFileListing(paths);
 }
 
-// Writes a settings file of that many paths into a directory of its own (one per size, kept for
-// the run) and returns its path.
-QString UseSettingsWith(int paths)
+// A checksum as a read gives it, different for every record.
+FileChecksum ReadOf(int i)
 {
-    static std::map<int, std::unique_ptr<QTemporaryDir>> made;
-    std::unique_ptr<QTemporaryDir>& dir = made[paths];
+    CFileStatus status;
+    status.m_size = 4096;
+    status.m_mtime = CTime(1600000000 + i);
+    status.m_mtimeNanoseconds = 123456789;
+    return ComputedChecksum(QString::number(0x10000000 + i, 16).repeated(4).toStdString(), status);
+}
+
+// Writes a settings file of that many paths into a directory of its own (one per size and kind,
+// kept for the run) and returns its path. With stored values, the program's own save writes them.
+QString UseSettingsWith(int paths, bool stored = false)
+{
+    static std::map<std::pair<int, bool>, std::unique_ptr<QTemporaryDir>> made;
+    std::unique_ptr<QTemporaryDir>& dir = made[{paths, stored}];
     if (!dir)
         dir = std::make_unique<QTemporaryDir>();
     const QString file = dir->filePath("Quillet.ini");
     WriteFile(file, SettingsWith(paths));
+    if (stored) {
+        ChecksumList list(file);
+        list.LoadSettings();
+        std::vector<FileChecksum> reads;
+        reads.reserve(static_cast<std::size_t>(paths));
+        for (int i = 0; i < paths; ++i)
+            reads.push_back(ReadOf(i));
+        list.ApplyRefresh(std::move(reads));
+        list.SaveSettings();
+    }
     return file;
 }
 
@@ -47,7 +72,7 @@ void CheckCount(benchmark::State& state, const ChecksumList& list, int expected)
 void BM_LoadAndSave(benchmark::State& state)
 {
     const int paths = static_cast<int>(state.range(0));
-    const QString settingsFile = UseSettingsWith(paths);
+    const QString settingsFile = UseSettingsWith(paths, true);
     for (auto _ : state) {
         ChecksumList list(settingsFile);
         list.LoadSettings();
@@ -63,7 +88,7 @@ void BM_LoadRemoveFirstAndSave(benchmark::State& state)
     const int paths = static_cast<int>(state.range(0));
     for (auto _ : state) {
         state.PauseTiming();
-        const QString settingsFile = UseSettingsWith(paths);  // the previous iteration changed the file
+        const QString settingsFile = UseSettingsWith(paths, true);  // the previous iteration changed the file
         state.ResumeTiming();
         ChecksumList list(settingsFile);
         list.LoadSettings();
@@ -77,7 +102,7 @@ void BM_LoadRemoveFirstAndSave(benchmark::State& state)
 void BM_Load(benchmark::State& state)
 {
     const int paths = static_cast<int>(state.range(0));
-    const QString settingsFile = UseSettingsWith(paths);
+    const QString settingsFile = UseSettingsWith(paths, state.range(1) != 0);
     for (auto _ : state) {
         ChecksumList list(settingsFile);
         list.LoadSettings();
@@ -90,7 +115,7 @@ void BM_Load(benchmark::State& state)
 void BM_Save(benchmark::State& state)
 {
     const int paths = static_cast<int>(state.range(0));
-    ChecksumList list(UseSettingsWith(paths));
+    ChecksumList list(UseSettingsWith(paths, state.range(1) != 0));
     list.LoadSettings();
     CheckCount(state, list, paths);
     for (auto _ : state)
@@ -113,15 +138,15 @@ BENCHMARK(BM_LoadRemoveFirstAndSave)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 BENCHMARK(BM_Save)
-    ->Arg(100000)
-    ->Arg(1000000)
+    ->ArgNames({"paths", "stored"})
+    ->ArgsProduct({{100000, 1000000}, {0, 1}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 BENCHMARK(BM_Load)
-    ->Arg(10000)
-    ->Arg(100000)
+    ->ArgNames({"paths", "stored"})
+    ->ArgsProduct({{10000, 100000, 1000000}, {0, 1}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Repetitions(5)

@@ -1,6 +1,7 @@
 // A list of a million small files, the way a user meets it: the real program started on it (on the
 // benchmark's virtual display), from the start to its main window ("Quillet", shown once every
-// listed file is read), then ended with SIGTERM, which saves the list. Per round:
+// listed file is read and compared with what the last run saw of it), then ended with SIGTERM, which
+// saves the list with what this run saw. Per round:
 // - start to the main window, against `xargs -0 -P2 md5sum` reading the same files (two md5sum
 //   processes at a time, as many paths each as fit on a command line);
 // - SIGTERM to the end of the process, and the end of the save to the end of the process: the
@@ -42,10 +43,12 @@ double SecondsOf(const timespec& time)
     return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_nsec) / 1e9;
 }
 
-ListRun RunOnList(const QString& folder, const std::vector<QString>& paths)
+// From a list of paths alone (pathsOnly), as a list saved before values were stored holds them;
+// otherwise from the list the last run saved, with what was seen of each file, as a user's list is.
+ListRun RunOnList(const QString& folder, const std::vector<QString>& paths, bool pathsOnly)
 {
-    // Its last run saved the list; written again so that every run starts from the same file.
-    bench::WriteSettingsFile(folder, paths);
+    if (pathsOnly)
+        bench::WriteSettingsFile(folder, paths);
     const QString settings = folder + QStringLiteral("/Quillet.ini");
     const std::string program = QFile::encodeName(folder + QStringLiteral("/quillet")).toStdString();
     ListRun run;
@@ -88,9 +91,10 @@ void BM_LargeList(benchmark::State& state)
         names += QFile::encodeName(path) + '\0';
     WriteFile(pathList, names);
     bench::UseDisplayForPrograms();
-    // Once each untimed: the files, the program and its libraries into the page cache.
+    // Once each untimed: the files, the program and its libraries into the page cache, and the
+    // values of every file into the list.
     RunXargsMd5sum(pathList);
-    RunOnList(folder, paths);
+    RunOnList(folder, paths, true);
 
     bench::Rounds startUp({"main_window", "xargs_P2_md5sum"}, "s");
     bench::Rounds sigterm({"sigterm_to_exit"}, "s");
@@ -100,11 +104,11 @@ void BM_LargeList(benchmark::State& state)
         ListRun run;
         double reference = 0;
         if (startUp.Count() % 2 == 0) {
-            run = RunOnList(folder, paths);
+            run = RunOnList(folder, paths, false);
             reference = RunXargsMd5sum(pathList);
         } else {
             reference = RunXargsMd5sum(pathList);
-            run = RunOnList(folder, paths);
+            run = RunOnList(folder, paths, false);
         }
         state.SetIterationTime(run.toMainWindow);
         startUp.Add({run.toMainWindow, reference});

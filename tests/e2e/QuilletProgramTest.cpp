@@ -83,7 +83,14 @@ TEST_P(QuilletProgramTest, shouldRefreshAndSaveTheList)
     EXPECT_EQ(saved[QStringLiteral("SYSTEM")][QStringLiteral("ITEMCOUNT")], QString::number(c.expectedPaths.size()));
     for (int i = 0; i < c.expectedPaths.size(); ++i) {
         const QString expected = QString(c.expectedPaths[i]).replace(QStringLiteral("$DIR"), dir.path());
-        EXPECT_EQ(saved[QStringLiteral("ITEM%1").arg(i)][QStringLiteral("FILEPATH")], expected) << i;
+        const QMap<QString, QString>& section = saved[QStringLiteral("ITEM%1").arg(i)];
+        EXPECT_EQ(section[QStringLiteral("FILEPATH")], expected) << i;
+        // What the start-up read saw of each file that exists is kept beside its path.
+        const QString file = QDir(dir.path()).filePath(expected);
+        if (QFile::exists(file))
+            EXPECT_TRUE(section[QStringLiteral("LASTSEEN")].startsWith(Md5OfFile(file) + u' ')) << i;
+        else
+            EXPECT_FALSE(section.contains(QStringLiteral("LASTSEEN"))) << i;
     }
     for (auto stale = c.staleItems.cbegin(); stale != c.staleItems.cend(); ++stale) {
         const QString expected = QString(stale.value()).replace(QStringLiteral("$DIR"), dir.path());
@@ -98,12 +105,17 @@ TEST_P(QuilletProgramTest, shouldRefreshAndSaveTheList)
 INSTANTIATE_TEST_SUITE_P(
     Rows, QuilletProgramTest,
     ::testing::Values(
-        ProgramCase{"vanishedFileDropped",
+        ProgramCase{"fileNotFoundKept",
                     {"a.txt", "b.txt"},
                     "[SYSTEM]\r\nITEMCOUNT=3\r\n[ITEM0]\r\nFILEPATH=$DIR/a.txt\r\n[ITEM1]\r\nFILEPATH=$DIR/gone.txt\r\n"
                     "[ITEM2]\r\nFILEPATH=$DIR/b.txt\r\n",
-                    {"$DIR/a.txt", "$DIR/b.txt"},
-                    {{"ITEM2", "$DIR/b.txt"}}},
+                    {"$DIR/a.txt", "$DIR/gone.txt", "$DIR/b.txt"},
+                    {}},
+        ProgramCase{"sectionsBeyondTheCountLeft",
+                    {"a.txt"},
+                    "[SYSTEM]\r\nITEMCOUNT=1\r\n[ITEM0]\r\nFILEPATH=$DIR/a.txt\r\n[ITEM1]\r\nFILEPATH=$DIR/b.txt\r\n",
+                    {"$DIR/a.txt"},
+                    {{"ITEM1", "$DIR/b.txt"}}},
         ProgramCase{"firstStart", {"a.txt"}, "", {}, {}},
         ProgramCase{"relativeToProgram",
                     {"a.txt"},
@@ -146,9 +158,15 @@ TEST(QuilletProgramSignalTest, shouldSaveTheListWhenTerminatedInNormalMode)
 
         ASSERT_TRUE(run.TerminateAndWait()) << withStartupMessage;
 
-        // Written anew: the line ends are the program's own.
-        EXPECT_EQ(ReadAll(settings), "[SYSTEM]\r\nITEMCOUNT=1\r\n[ITEM0]\r\nFILEPATH=" + listed + "\r\n")
-            << withStartupMessage;
+        // Written anew: the line ends are the program's own. The folder, which cannot be read, has
+        // its path alone; what a read saw of the file may follow its path (the signal may come
+        // before the read).
+        const QByteArray saved = ReadAll(settings);
+        const QByteArray path = "[SYSTEM]\r\nITEMCOUNT=1\r\n[ITEM0]\r\nFILEPATH=" + listed + "\r\n";
+        if (withStartupMessage)
+            EXPECT_EQ(saved, path);
+        else
+            EXPECT_TRUE(saved.startsWith(path)) << saved.toStdString();
     }
 }
 
@@ -237,10 +255,13 @@ TEST(QuilletProgramDisplayTest, shouldSaveTheListWhenTheDisplayConnectionBreaks)
     ASSERT_TRUE(server.waitForFinished(ProgramRun::kTimeoutMs));
     ASSERT_TRUE(run.Process().waitForFinished(ProgramRun::kTimeoutMs)) << "the program outlived its display";
 
+    // The file that is not there stays listed.
     const IniSections saved = ReadIni(settings);
-    EXPECT_EQ(saved.value(QStringLiteral("SYSTEM")).value(QStringLiteral("ITEMCOUNT")), QStringLiteral("1"))
+    EXPECT_EQ(saved.value(QStringLiteral("SYSTEM")).value(QStringLiteral("ITEMCOUNT")), QStringLiteral("2"))
         << run.Process().readAllStandardError().toStdString();
     EXPECT_EQ(saved.value(QStringLiteral("ITEM0")).value(QStringLiteral("FILEPATH")),
+              dir.filePath(QStringLiteral("gone.txt")));
+    EXPECT_EQ(saved.value(QStringLiteral("ITEM1")).value(QStringLiteral("FILEPATH")),
               dir.filePath(QStringLiteral("a.txt")));
 }
 

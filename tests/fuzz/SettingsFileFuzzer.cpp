@@ -1,7 +1,8 @@
 // Fuzz target: the settings file's load and save. The input is Quillet.ini as it might lie beside
 // the program, written or edited by anyone. It is loaded into a list (without the refresh, so no
-// listed file is read), saved, and loaded again; the save's one-pass rewrite of the program's own
-// files is held against the document's.
+// listed file is read), saved, and loaded again with the same paths and the same values of what was
+// last seen of their files; the save's one-pass rewrite of the program's own files is held against
+// the document's.
 
 #include "FuzzSupport.h"
 
@@ -29,8 +30,9 @@ namespace {
 constexpr std::uint64_t kWalkedCount = 512;
 
 // The paths of "ITEM<i>" for i from 0 below the count, read one at a time: the loading rule at
-// its plainest. The load skips numbers without a section and so gives exactly these paths for a
-// count up to kWalkedCount; for a larger count they are the first of its paths.
+// its plainest. The load skips numbers without a section and sections without a path, and so gives
+// exactly these paths for a count up to kWalkedCount; for a larger count they are the first of its
+// paths.
 QStringList WalkedPaths(const IniFile& ini, std::uint64_t count)
 {
     // Section names match without regard to ASCII case: "item7" is ITEM7.
@@ -46,10 +48,20 @@ QStringList WalkedPaths(const IniFile& ini, std::uint64_t count)
     QStringList paths;
     for (std::uint64_t i = 0; i < std::min(count, kWalkedCount); ++i) {
         const QString section = QStringLiteral("ITEM") + QString::number(i);
-        if (sections.contains(section))
-            paths.append(ini.GetValue(section, QStringLiteral("FILEPATH")).value_or(QString()));
+        const QString path = ini.GetValue(section, QStringLiteral("FILEPATH")).value_or(QString());
+        if (sections.contains(section) && !path.isEmpty())
+            paths.append(path);
     }
     return paths;
+}
+
+// What each record keeps of its file's last read.
+std::vector<std::optional<SeenChecksum>> LastSeenOf(const ChecksumList& list)
+{
+    std::vector<std::optional<SeenChecksum>> seen;
+    for (int i = 0; i < list.GetCount(); ++i)
+        seen.push_back(list.GetAt(i).GetLastSeen());
+    return seen;
 }
 
 void CheckLoadFailure(const fuzz::SettingsFolder& folder, const QByteArray& bytes, ChecksumList& list)
@@ -80,6 +92,12 @@ void CheckOwnListingRewrite(const QByteArray& input, const ChecksumList& loaded)
     if (!items.empty())
         lists[0].pop_back();
     lists[1].emplace_back(QStringLiteral("/fuzz"));
+    // A record with what was seen of its file, written where the loaded list may hold none.
+    SeenChecksum seen;
+    seen.m_digest.fill(0xa5);
+    seen.m_size = 4096;
+    lists.push_back(items);
+    lists.back().emplace(lists.back().begin(), QStringLiteral("/fuzz/seen"), seen);
     lists.push_back(std::move(items));
     for (const std::vector<ChecksumItem>& list : lists) {
         QByteArray old = input;
@@ -114,6 +132,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fuzz::Fail(__FILE__, __LINE__, "a load fails only with a file error", fuzz::Describe(error));
     }
     const QStringList paths = PathsOf(loaded);
+    const std::vector<std::optional<SeenChecksum>> seen = LastSeenOf(loaded);
     CheckOwnListingRewrite(input, loaded);
 
     const IniFile ini = IniFile::Parse(input);
@@ -147,6 +166,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ChecksumList reloaded(folder.IniPath());
     const QStringList pathsAgain = fuzz::LoadOrFail(reloaded, saved);
     FUZZ_CHECK(pathsAgain == paths, fuzz::Show(paths) + " saved, " + fuzz::Show(pathsAgain) + " loaded");
+    FUZZ_CHECK(LastSeenOf(reloaded) == seen, "what was last seen of the files changed through a save");
     FUZZ_CHECK(IniFile::Parse(saved).GetUnsigned(QStringLiteral("SYSTEM"), QStringLiteral("ITEMCOUNT"), 0) ==
                    static_cast<std::uint64_t>(paths.size()),
                "count written: " + fuzz::ShowBytes(saved));

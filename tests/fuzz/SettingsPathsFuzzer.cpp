@@ -18,7 +18,7 @@ namespace {
 constexpr std::size_t kMaxPaths = 64;
 
 // The paths as file names give them to the list; names a UTF-16 settings file cannot hold are
-// refused when they are added (ChecksumList::PrepareAdd), so no list has them.
+// refused when they are added (ChecksumList::PrepareAdd), and so is an empty path, so no list has them.
 QStringList PathsIn(QByteArrayView bytes, bool utf16)
 {
     QStringList paths;
@@ -27,7 +27,7 @@ QStringList PathsIn(QByteArrayView bytes, bool utf16)
         if (i < bytes.size() && bytes[i] != '\r' && bytes[i] != '\n' && bytes[i] != '\0')
             continue;
         const QString path = DecodeFileName(bytes.sliced(begin, i - begin));
-        if (!utf16 || !HoldsRawBytes(path))
+        if (!path.isEmpty() && (!utf16 || !HoldsRawBytes(path)))
             paths.append(path);
         begin = i + 1;
     }

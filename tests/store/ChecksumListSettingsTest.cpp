@@ -50,7 +50,13 @@ protected:
         return {MakeFile("setup.exe", "a"), MakeFile("photos.zip", "abc"), MakeFile("report.pdf", "")};
     }
 
-    // A fresh list read from the settings file and refreshed.
+    // The line a save writes for what the last read of record i's file saw.
+    [[nodiscard]] static QString LastSeenOf(const ChecksumList& list, int i)
+    {
+        return LastSeenLine(list.GetAt(i).GetPath(), list.GetAt(i).GetCalculatedTime().GetTime());
+    }
+
+    // A fresh list read from the settings file, and refreshed.
     [[nodiscard]] QStringList LoadAndRefresh() const
     {
         ChecksumList list(IniPath());
@@ -72,8 +78,9 @@ TEST_F(ChecksumListSettingsTest, shouldWriteThreeRecordsAsCountAndOneSectionEach
 
     list.SaveSettings();
 
-    EXPECT_EQ(ReadFile(IniPath()), Crlf({"[SYSTEM]", "ITEMCOUNT=3", "[ITEM0]", "FILEPATH=" + setup, "[ITEM1]",
-                                         "FILEPATH=" + photos, "[ITEM2]", "FILEPATH=" + report}));
+    EXPECT_EQ(ReadFile(IniPath()),
+              Crlf({"[SYSTEM]", "ITEMCOUNT=3", "[ITEM0]", "FILEPATH=" + setup, LastSeenOf(list, 0), "[ITEM1]",
+                    "FILEPATH=" + photos, LastSeenOf(list, 1), "[ITEM2]", "FILEPATH=" + report, LastSeenOf(list, 2)}));
 }
 
 TEST_F(ChecksumListSettingsTest, shouldLeaveSectionsBeyondTheCountAfterARemoval)
@@ -91,8 +98,9 @@ TEST_F(ChecksumListSettingsTest, shouldLeaveSectionsBeyondTheCountAfterARemoval)
 
     list.SaveSettings();
 
-    EXPECT_EQ(ReadFile(IniPath()), Crlf({"[SYSTEM]", "ITEMCOUNT=2", "[ITEM0]", "FILEPATH=" + setup, "[ITEM1]",
-                                         "FILEPATH=" + report, "[ITEM2]", "FILEPATH=" + report}));
+    EXPECT_EQ(ReadFile(IniPath()),
+              Crlf({"[SYSTEM]", "ITEMCOUNT=2", "[ITEM0]", "FILEPATH=" + setup, LastSeenOf(list, 0), "[ITEM1]",
+                    "FILEPATH=" + report, LastSeenOf(list, 1), "[ITEM2]", "FILEPATH=" + report}));
     EXPECT_EQ(LoadAndRefresh(), QStringList({setup, report}));
 }
 
@@ -109,22 +117,28 @@ TEST_F(ChecksumListSettingsTest, shouldStartEmptyWithoutASettingsFile)
     EXPECT_FALSE(QFile::exists(IniPath()));
 }
 
-TEST_F(ChecksumListSettingsTest, shouldWriteAnUnchangedListBackByteForByte)
+// Every line stays where it was; only what was seen of the files is written anew, in place.
+TEST_F(ChecksumListSettingsTest, shouldWriteAnUnchangedListBackInPlace)
 {
     const QString a = MakeFile("a", "a");
     const QString b = MakeFile("b", "b");
-    const QByteArray original =
-        Crlf({"; written by hand", "", "[SYSTEM]", "ITEMCOUNT=3", "Theme=dark", "", "[ITEM0]", "FILEPATH=" + a,
-              "[Window]", "Left=10", "[ITEM1]", "FILEPATH=" + b, "Note=keep", "[ITEM2]", "FILEPATH=" + a});
+    const auto file = [&](const QString& seenA0, const QString& seenB, const QString& seenA2) {
+        return Crlf({"; written by hand", "", "[SYSTEM]", "ITEMCOUNT=3", "Theme=dark", "", "[ITEM0]", "FILEPATH=" + a,
+                     seenA0, "[Window]", "Left=10", "[ITEM1]", "FILEPATH=" + b, "Note=keep", seenB, "[ITEM2]",
+                     "FILEPATH=" + a, seenA2});
+    };
+    const QByteArray original = file(LastSeenLine(a, 1000), LastSeenLine(b, 1000), LastSeenLine(a, 1000));
     WriteFile(IniPath(), original);
     ChecksumList list(IniPath());
     list.LoadSettings();
-    Recalculate(list);
-    ASSERT_EQ(list.GetCount(), 3);
 
     list.SaveSettings();
-
     EXPECT_EQ(ReadFile(IniPath()), original);
+
+    Recalculate(list);
+    ASSERT_EQ(list.GetCount(), 3);
+    list.SaveSettings();
+    EXPECT_EQ(ReadFile(IniPath()), file(LastSeenOf(list, 0), LastSeenOf(list, 1), LastSeenOf(list, 2)));
 }
 
 TEST_F(ChecksumListSettingsTest, shouldKeepForeignLinesAndAddNewSectionsAtTheEnd)
@@ -141,10 +155,28 @@ TEST_F(ChecksumListSettingsTest, shouldKeepForeignLinesAndAddNewSectionsAtTheEnd
 
     list.SaveSettings();
 
-    EXPECT_EQ(ReadFile(IniPath()),
-              Crlf({"; comment", "[Window]", "Left=10", "", "[system]", "Theme=dark", "ITEMCOUNT=3", "", "[ITEM0]",
-                    "Note=first", "FILEPATH=" + a, "", "[ITEM7]", "FILEPATH=/stale", "; tail", "[ITEM1]",
-                    "FILEPATH=" + b, "[ITEM2]", "FILEPATH=" + c}));
+    EXPECT_EQ(ReadFile(IniPath()), Crlf({"; comment",
+                                         "[Window]",
+                                         "Left=10",
+                                         "",
+                                         "[system]",
+                                         "Theme=dark",
+                                         "ITEMCOUNT=3",
+                                         "",
+                                         "[ITEM0]",
+                                         "Note=first",
+                                         "FILEPATH=" + a,
+                                         LastSeenOf(list, 0),
+                                         "",
+                                         "[ITEM7]",
+                                         "FILEPATH=/stale",
+                                         "; tail",
+                                         "[ITEM1]",
+                                         "FILEPATH=" + b,
+                                         LastSeenOf(list, 1),
+                                         "[ITEM2]",
+                                         "FILEPATH=" + c,
+                                         LastSeenOf(list, 2)}));
 }
 
 struct LoadCase {
@@ -252,8 +284,8 @@ TEST_F(ChecksumListSettingsTest, shouldKeepTwoRecordsOfTheSamePathAsTwoSections)
 
     list.SaveSettings();
 
-    EXPECT_EQ(ReadFile(IniPath()),
-              Crlf({"[SYSTEM]", "ITEMCOUNT=2", "[ITEM0]", "FILEPATH=" + a, "[ITEM1]", "FILEPATH=" + a}));
+    EXPECT_EQ(ReadFile(IniPath()), Crlf({"[SYSTEM]", "ITEMCOUNT=2", "[ITEM0]", "FILEPATH=" + a, LastSeenOf(list, 0),
+                                         "[ITEM1]", "FILEPATH=" + a, LastSeenOf(list, 1)}));
     EXPECT_EQ(LoadAndRefresh(), QStringList({a, a}));
 }
 
@@ -270,7 +302,8 @@ TEST_F(ChecksumListSettingsTest, shouldRoundTripJapanesePathsInUtf8)
 
     const QByteArray bytes = ReadFile(IniPath());
     EXPECT_FALSE(bytes.startsWith("\xEF\xBB\xBF"));
-    EXPECT_EQ(bytes, Crlf({"[SYSTEM]", "ITEMCOUNT=2", "[ITEM0]", "FILEPATH=" + photo, "[ITEM1]", "FILEPATH=" + memo}));
+    EXPECT_EQ(bytes, Crlf({"[SYSTEM]", "ITEMCOUNT=2", "[ITEM0]", "FILEPATH=" + photo, LastSeenOf(list, 0), "[ITEM1]",
+                           "FILEPATH=" + memo, LastSeenOf(list, 1)}));
     EXPECT_EQ(LoadAndRefresh(), QStringList({photo, memo}));
 }
 
@@ -290,7 +323,8 @@ TEST_F(ChecksumListSettingsTest, shouldKeepAUtf16FileInUtf16)
     list.SaveSettings();
 
     EXPECT_EQ(ReadFile(IniPath()), Utf16LeWithMark(comment + "[SYSTEM]\r\nITEMCOUNT=2\r\n[ITEM0]\r\nFILEPATH=" + photo +
-                                                   "\r\n[ITEM1]\r\nFILEPATH=" + memo + "\r\n"));
+                                                   "\r\n" + LastSeenOf(list, 0) + "\r\n[ITEM1]\r\nFILEPATH=" + memo +
+                                                   "\r\n" + LastSeenOf(list, 1) + "\r\n"));
     EXPECT_EQ(LoadAndRefresh(), QStringList({photo, memo}));
 }
 
@@ -333,9 +367,11 @@ TEST_F(ChecksumListSettingsTest, shouldReadBackPathsWithBlanksAndQuotesAtEnds)
 
     list.SaveSettings();
 
-    EXPECT_EQ(ReadFile(IniPath()), Crlf({"[SYSTEM]", "ITEMCOUNT=5", "[ITEM0]", "FILEPATH=\" lead.txt\"", "[ITEM1]",
-                                         "FILEPATH=\"trail.txt \"", "[ITEM2]", "FILEPATH=\"\"quoted.txt\"\"", "[ITEM3]",
-                                         "FILEPATH=\" \"both\" \"", "[ITEM4]", "FILEPATH=mid\"dle.txt"}));
+    EXPECT_EQ(ReadFile(IniPath()),
+              Crlf({"[SYSTEM]", "ITEMCOUNT=5", "[ITEM0]", "FILEPATH=\" lead.txt\"", LastSeenOf(list, 0), "[ITEM1]",
+                    "FILEPATH=\"trail.txt \"", LastSeenOf(list, 1), "[ITEM2]", "FILEPATH=\"\"quoted.txt\"\"",
+                    LastSeenOf(list, 2), "[ITEM3]", "FILEPATH=\" \"both\" \"", LastSeenOf(list, 3), "[ITEM4]",
+                    "FILEPATH=mid\"dle.txt", LastSeenOf(list, 4)}));
     EXPECT_EQ(LoadAndRefresh(), names);
 }
 

@@ -25,6 +25,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -212,7 +213,9 @@ TEST_F(ChecksumListTest, shouldRecomputeEveryRecordOnRefresh)
     EXPECT_GE(list.GetAt(1).GetCalculatedTime().GetTime(), before.GetTime());
 }
 
-TEST_F(ChecksumListTest, shouldDropVanishedFilesOnRefreshAndKeepTheOrder)
+// A file that is not found keeps its record in its place, with what was seen of it last; a refresh
+// after it comes back compares it with that.
+TEST_F(ChecksumListTest, shouldKeepFilesThatAreNotFoundInTheirPlaces)
 {
     const QStringList names = {"a", "b", "c", "d", "e"};
     QStringList paths;
@@ -221,31 +224,64 @@ TEST_F(ChecksumListTest, shouldDropVanishedFilesOnRefreshAndKeepTheOrder)
         paths.append(MakeFile(name, name.toUtf8()));
         AddFiles(list, {paths.last()});
     }
+    const ChecksumItem oldC = list.GetAt(2);
     ASSERT_TRUE(QFile::remove(paths[0]));
     ASSERT_TRUE(QFile::remove(paths[2]));
     ASSERT_TRUE(QFile::remove(paths[3]));
 
     Recalculate(list);
 
-    EXPECT_EQ(PathsOf(list), QStringList({paths[1], paths[4]}));
+    ASSERT_EQ(PathsOf(list), paths);
+    const RecordState expected[] = {RecordState::NotFound, RecordState::Unchanged, RecordState::NotFound,
+                                    RecordState::NotFound, RecordState::Unchanged};
+    for (int i = 0; i < list.GetCount(); ++i)
+        EXPECT_EQ(list.GetAt(i).GetState(), expected[i]) << i;
+    const ChecksumItem& c = list.GetAt(2);
+    EXPECT_TRUE(c.GetChecksumText().isEmpty());
+    EXPECT_EQ(c.GetModifiedTime(), CTime(0));
+    ASSERT_NE(c.GetSeenBefore(), nullptr);
+    EXPECT_EQ(*c.GetSeenBefore(), oldC.GetSeenNow().value());
+    EXPECT_EQ(c.GetLastSeen(), oldC.GetSeenNow());
+
+    // Still not there: what was seen last stays.
+    Recalculate(list);
+    EXPECT_EQ(list.GetAt(2).GetState(), RecordState::NotFound);
+    EXPECT_EQ(list.GetAt(2).GetLastSeen(), oldC.GetSeenNow());
+
+    MakeFile("c", "c");
+    MakeFile("d", "changed", 1700000000);
+    Recalculate(list);
+    EXPECT_EQ(list.GetAt(0).GetState(), RecordState::NotFound);
+    EXPECT_EQ(list.GetAt(2).GetState(), RecordState::Unchanged);
+    EXPECT_EQ(list.GetAt(2).GetChecksumText(), oldC.GetChecksumText());
+    EXPECT_EQ(list.GetAt(3).GetState(), RecordState::Changed);
 }
 
-TEST_F(ChecksumListTest, shouldRefreshToAnEmptyListWhenEveryFileIsGone)
+TEST_F(ChecksumListTest, shouldRemoveEveryRecordNotFoundAndKeepTheOthersInOrder)
 {
     ChecksumList list;
-    AddFiles(list, {MakeFile("a.txt", "a")});
-    AddFiles(list, {MakeFile("b.txt", "b")});
-    ASSERT_TRUE(QFile::remove(PathOf("a.txt")));
-    ASSERT_TRUE(QFile::remove(PathOf("b.txt")));
-
+    QStringList paths;
+    for (const char* name : {"a", "b", "c", "d"}) {
+        paths.append(MakeFile(name, name));
+        AddFiles(list, {paths.last()});
+    }
+    EXPECT_EQ(list.CountNotFound(), 0);
+    EXPECT_EQ(list.RemoveNotFound(), 0);
+    ASSERT_TRUE(QFile::remove(paths[0]));
+    ASSERT_TRUE(QFile::remove(paths[2]));
     Recalculate(list);
-    EXPECT_EQ(list.GetCount(), 0);
+    const std::shared_ptr<const std::vector<ChecksumItem>> rows = list.Snapshot();
 
-    Recalculate(list);
-    EXPECT_EQ(list.GetCount(), 0);
+    EXPECT_EQ(list.CountNotFound(), 2);
+    EXPECT_EQ(list.RemoveNotFound(), 2);
+
+    EXPECT_EQ(PathsOf(list), QStringList({paths[1], paths[3]}));
+    EXPECT_EQ(list.CountNotFound(), 0);
+    EXPECT_EQ(rows->size(), 4u) << "the rows shown keep their records until they are rebuilt";
 }
 
-TEST_F(ChecksumListTest, shouldDropEmptyAndOverlongStoredPathsOnRefresh)
+// An empty path names no file: it gives no record. A path too long to name a file is kept, not found.
+TEST_F(ChecksumListTest, shouldKeepOverlongStoredPathsAndLoadNoEmptyOnes)
 {
     const QString a = MakeFile("a.txt", "a");
     const QString b = MakeFile("b.txt", "abc");
@@ -258,8 +294,9 @@ TEST_F(ChecksumListTest, shouldDropEmptyAndOverlongStoredPathsOnRefresh)
 
     Recalculate(list);
 
-    EXPECT_EQ(PathsOf(list), QStringList({a, b}));
-    EXPECT_EQ(list.GetAt(1).GetChecksumText(), kMd5OfAbc);
+    EXPECT_EQ(PathsOf(list), QStringList({a, overlong, b}));
+    EXPECT_EQ(list.GetAt(1).GetState(), RecordState::NotFound);
+    EXPECT_EQ(list.GetAt(2).GetChecksumText(), kMd5OfAbc);
 }
 
 enum class Unreadable { lockedFile, directory };
@@ -299,16 +336,21 @@ TEST_P(ChecksumListRefreshStopTest, shouldStopAtTheFile)
                                                          : CFileException::accessDenied,
                     PathOf("c"));
 
-    ASSERT_EQ(PathsOf(list), QStringList({PathOf("a"), PathOf("c"), PathOf("d"), PathOf("e")}));
+    ASSERT_EQ(PathsOf(list), QStringList({PathOf("a"), PathOf("b"), PathOf("c"), PathOf("d"), PathOf("e")}));
     EXPECT_EQ(list.GetAt(0).GetChecksumText(), kMd5OfA);
     EXPECT_EQ(list.GetAt(0).GetModifiedTime(), CTime(1700000000));
-    for (const auto& [index, old] : {std::pair{1, oldC}, std::pair{2, oldD}}) {
+    EXPECT_EQ(list.GetAt(0).GetState(), RecordState::Changed);
+    EXPECT_EQ(list.GetAt(1).GetState(), RecordState::NotFound);
+    for (const auto& [index, old] : {std::pair{2, oldC}, std::pair{3, oldD}}) {
         const ChecksumItem& now = list.GetAt(index);
         EXPECT_EQ(now.GetChecksumText(), kMd5OfAbc) << index;
         EXPECT_EQ(now.GetModifiedTime(), old.GetModifiedTime()) << index;
         EXPECT_EQ(now.GetCalculatedTime(), old.GetCalculatedTime()) << index;
+        EXPECT_EQ(now.GetState(), RecordState::New) << index;
     }
-    EXPECT_EQ(list.GetAt(3).GetChecksumText(), kMd5OfAbc);
+    // Not reached: it keeps its checksum although its file is gone.
+    EXPECT_EQ(list.GetAt(4).GetChecksumText(), kMd5OfAbc);
+    EXPECT_EQ(list.GetAt(4).GetState(), RecordState::New);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, ChecksumListRefreshStopTest,

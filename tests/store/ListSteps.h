@@ -31,8 +31,8 @@ inline void AddFiles(ChecksumList& list, const QStringList& paths)
                   ComputeChecksums(pending.m_toRead, StatusFailure::IsAnError, FailedFile::EndsTheWork, progress));
 }
 
-// Every record recomputed as "再計算" does it: the records of files that are gone dropped, and a
-// CFileException thrown at the first file that cannot be read.
+// Every record recomputed as "再計算" does it: the records of files that are gone kept, marked not
+// found, and a CFileException thrown at the first file that cannot be read.
 inline void Recalculate(ChecksumList& list)
 {
     WorkProgress progress;

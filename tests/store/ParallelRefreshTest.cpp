@@ -71,7 +71,8 @@ QStringList Describe(const ChecksumList& list)
     for (int i = 0; i < list.GetCount(); ++i) {
         const ChecksumItem& item = list.GetAt(i);
         lines << item.GetPath() + u' ' + item.GetChecksumText() + u' ' +
-                     QString::number(item.GetModifiedTime().GetTime());
+                     QString::number(item.GetModifiedTime().GetTime()) + u' ' +
+                     QString::number(static_cast<int>(item.GetState() == RecordState::NotFound));
     }
     return lines;
 }
@@ -83,7 +84,7 @@ std::optional<CFileException> RefreshOneByOne(std::vector<ChecksumItem>& items)
         CFileStatus status;
         long osError = 0;
         if (!CFile::GetStatus(items[i].GetPath(), status, osError) && CFile::IsGone(osError)) {
-            items.erase(items.begin() + static_cast<std::ptrdiff_t>(i));
+            items[i++].SetNotFound();
             continue;
         }
         const FileChecksum computed = ComputeFileDigest(items[i].GetPath(), DigestKind::Md5, nullptr);
@@ -126,7 +127,8 @@ TEST_P(ParallelRefreshTest, shouldRefreshExactlyAsOneFileAfterTheOther)
     QStringList want;
     for (const ChecksumItem& item : reference)
         want << item.GetPath() + u' ' + item.GetChecksumText() + u' ' +
-                    QString::number(item.GetModifiedTime().GetTime());
+                    QString::number(item.GetModifiedTime().GetTime()) + u' ' +
+                    QString::number(static_cast<int>(item.GetState() == RecordState::NotFound));
     EXPECT_EQ(Describe(list), want);
 }
 

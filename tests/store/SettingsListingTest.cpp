@@ -1,6 +1,7 @@
 // The load reads, and a save rewrites, a settings file as the program writes it in one pass over
-// its bytes: for every such file that pass gives exactly the paths and bytes that the document
-// (IniFile) gives, and it leaves every other file to the document.
+// its bytes: for every such file that pass gives exactly the records (paths and what was last seen of
+// their files) and bytes that the document (IniFile) gives, and it leaves every other file to the
+// document.
 
 #include "store/SettingsListing.h"
 
@@ -11,18 +12,34 @@
 
 #include <QStringList>
 
+#include <cstdint>
 #include <optional>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
 
-std::vector<ChecksumItem> ItemsOf(const QStringList& paths)
+// What a save keeps of every other record when seenEvery is set: a value of its own for each.
+SeenChecksum SeenFor(std::size_t i)
+{
+    SeenChecksum seen;
+    seen.m_digest.fill(static_cast<std::uint8_t>(i * 37 + 1));
+    seen.m_size = i * 1000;
+    seen.m_modifiedTime = CTime(1600000000 + static_cast<std::int64_t>(i));
+    seen.m_modifiedNanoseconds = static_cast<std::int32_t>(i * 7);
+    seen.m_calculatedTime = CTime(1700000000);
+    return seen;
+}
+
+std::vector<ChecksumItem> ItemsOf(const QStringList& paths, bool seenEvery = false)
 {
     std::vector<ChecksumItem> items;
-    for (const QString& path : paths)
-        items.emplace_back(path);
+    for (std::size_t i = 0; i < static_cast<std::size_t>(paths.size()); ++i) {
+        const bool seen = seenEvery && i % 2 == 0;
+        items.emplace_back(paths[static_cast<qsizetype>(i)], seen ? std::optional(SeenFor(i)) : std::nullopt);
+    }
     return items;
 }
 
@@ -31,21 +48,25 @@ QByteArray ThroughDocument(const QByteArray& old, const std::vector<ChecksumItem
     return RewriteListing(IniFile::Parse(old), items);
 }
 
-std::string Joined(const std::vector<QString>& paths)
+// Each record's path and what was last seen of its file.
+std::vector<std::pair<std::string, std::optional<SeenChecksum>>> Described(const std::vector<ChecksumItem>& items)
 {
-    return QStringList(paths.begin(), paths.end()).join(u'|').toStdString();
+    std::vector<std::pair<std::string, std::optional<SeenChecksum>>> described;
+    for (const ChecksumItem& item : items)
+        described.emplace_back(item.GetPath().toStdString(), item.GetLastSeen());
+    return described;
 }
 
-// The one-pass load of the file gives the document's paths, or leaves the file to the document;
+// The one-pass load of the file gives the document's records, or leaves the file to the document;
 // it must take the file when told so.
 void ExpectLoadLikeTheDocument(const QByteArray& bytes, std::optional<bool> ownListing, const char* name)
 {
-    const std::optional<std::vector<QString>> own = ReadOwnListing(bytes);
+    const std::optional<std::vector<ChecksumItem>> own = ReadOwnListing(bytes);
     if (ownListing) {
         ASSERT_EQ(own.has_value(), *ownListing) << name;
     }
     if (own) {
-        EXPECT_EQ(Joined(*own), Joined(ReadListing(IniFile::Parse(bytes)))) << name;
+        EXPECT_EQ(Described(*own), Described(ReadListing(IniFile::Parse(bytes)))) << name;
     }
 }
 
@@ -58,6 +79,23 @@ struct ListingCase {
     QStringList paths;
     bool ownListing;  // whether the one-pass rewrite takes it
 };
+
+// Both ways give the same bytes, the list's records with and without values to keep.
+void ExpectRewriteLikeTheDocument(const ListingCase& c)
+{
+    for (const bool seen : {false, true}) {
+        const std::vector<ChecksumItem> items = ItemsOf(c.paths, seen);
+        QByteArray old = c.old;
+        const std::optional<QByteArray> own = RewriteOwnListing(old, items);
+        EXPECT_EQ(old.isEmpty(), own.has_value() || c.old.isEmpty())
+            << c.name << ": the old bytes are released when taken";
+        ASSERT_EQ(own.has_value(), c.ownListing) << c.name;
+        if (own) {
+            EXPECT_EQ(own->toStdString(), ThroughDocument(c.old, items).toStdString()) << c.name << ' ' << seen;
+            ExpectLoadLikeTheDocument(*own, std::nullopt, c.name);
+        }
+    }
+}
 
 TEST(SettingsListingTest, shouldGiveTheDocumentsBytesForAFileAsTheProgramWritesItAndLeaveOthersToIt)
 {
@@ -122,16 +160,41 @@ TEST(SettingsListingTest, shouldGiveTheDocumentsBytesForAFileAsTheProgramWritesI
     };
     for (const ListingCase& c : cases) {
         ExpectLoadLikeTheDocument(c.old, c.ownListing, c.name);
-        const std::vector<ChecksumItem> items = ItemsOf(c.paths);
-        QByteArray old = c.old;
-        const std::optional<QByteArray> own = RewriteOwnListing(old, items);
-        EXPECT_EQ(old.isEmpty(), own.has_value() || c.old.isEmpty())
-            << c.name << ": the old bytes are released when taken";
-        ASSERT_EQ(own.has_value(), c.ownListing) << c.name;
-        if (own) {
-            EXPECT_EQ(own->toStdString(), ThroughDocument(c.old, items).toStdString()) << c.name;
-        }
+        ExpectRewriteLikeTheDocument(c);
     }
+}
+
+// What the last reads saw stands on a line of its own after the path; a file with it in any other
+// form goes through the document, and so does the rest of the file.
+TEST(SettingsListingTest, shouldTakeWhatWasLastSeenOnlyInTheProgramsOwnForm)
+{
+    const QStringList ab = {QStringLiteral("/a"), QStringLiteral("/b")};
+    const QByteArray seen = ThroughDocument(QByteArray(), ItemsOf(ab, true));
+    ASSERT_TRUE(seen.contains("\r\nLASTSEEN=")) << seen.toStdString();
+    const QByteArray line =
+        seen.mid(seen.indexOf("LASTSEEN="), seen.indexOf("\r\n[ITEM1]") - seen.indexOf("LASTSEEN="));
+    const QByteArray head = "[SYSTEM]\r\nITEMCOUNT=2\r\n[ITEM0]\r\nFILEPATH=/a\r\n";
+    const QByteArray tail = "[ITEM1]\r\nFILEPATH=/b\r\n";
+    const ListingCase cases[] = {
+        {"written", seen, ab, true},
+        {"writtenThenShorter", seen, {QStringLiteral("/a")}, true},
+        {"writtenThenMovedUp", seen, {QStringLiteral("/b")}, true},
+        // An empty value keeps nothing; a save of a record without values empties the one there.
+        {"emptied", head + "LASTSEEN=\r\n" + tail, ab, true},
+        {"foreignValue", head + "LASTSEEN=not a value\r\n" + tail, ab, true},
+        {"quoted", head + "LASTSEEN=\"" + line.mid(9) + "\"\r\n" + tail, ab, false},
+        {"blankAfter", head + line + " \r\n" + tail, ab, false},
+        {"lowerCaseKey", head + line.toLower() + "\r\n" + tail, ab, false},
+        {"twice", head + line + "\r\n" + line + "\r\n" + tail, ab, false},
+        {"beforeThePath", "[SYSTEM]\r\nITEMCOUNT=2\r\n[ITEM0]\r\n" + line + "\r\nFILEPATH=/a\r\n" + tail, ab, false},
+    };
+    for (const ListingCase& c : cases) {
+        ExpectLoadLikeTheDocument(c.old, c.ownListing, c.name);
+        ExpectRewriteLikeTheDocument(c);
+    }
+    const std::optional<std::vector<ChecksumItem>> loaded = ReadOwnListing(seen);
+    ASSERT_TRUE(loaded.has_value());
+    EXPECT_EQ(Described(*loaded), Described(ItemsOf(ab, true)));
 }
 
 // Paths that the document refuses are left to it, so that the save fails the way it always has.
@@ -140,7 +203,7 @@ TEST(SettingsListingTest, shouldLeaveAPathThatALineCannotHoldToTheDocument)
     const QByteArray ab = SettingsFileListing({QStringLiteral("/a"), QStringLiteral("/b")});
     for (const QString& path :
          {QStringLiteral("/a\nb"), QStringLiteral("/a\rb"), QStringLiteral("/a") + QChar(u'\0')}) {
-        const std::vector<ChecksumItem> items = ItemsOf({QStringLiteral("/ok"), path});
+        const std::vector<ChecksumItem> items = ItemsOf({QStringLiteral("/ok"), path}, true);
         QByteArray old = ab;
         EXPECT_FALSE(RewriteOwnListing(old, items).has_value());
         EXPECT_EQ(old, ab);
@@ -168,9 +231,9 @@ TEST(SettingsListingTest, shouldAgreeWithTheDocumentOnRandomListsOfItsOwnFiles)
         return paths;
     };
     for (int round = 0; round < 300; ++round) {
-        const QByteArray old = ThroughDocument(QByteArray(), ItemsOf(randomPaths()));
+        const QByteArray old = ThroughDocument(QByteArray(), ItemsOf(randomPaths(), random() % 2 == 0));
         ExpectLoadLikeTheDocument(old, old.contains('"') ? std::nullopt : std::optional(true), "random");
-        const std::vector<ChecksumItem> items = ItemsOf(randomPaths());
+        const std::vector<ChecksumItem> items = ItemsOf(randomPaths(), random() % 2 == 0);
         QByteArray taken = old;
         const std::optional<QByteArray> own = RewriteOwnListing(taken, items);
         // Its own files are taken unless a value needed quotes there.

@@ -1,6 +1,6 @@
-// What the list promises about the paths it stores: a path is dropped only when its file is surely
-// gone, a file name is kept byte for byte, and a settings file that this run could not read, or that
-// another running program holds, is never written over.
+// What the list promises about the paths it stores: a path stays listed, and saved, whether its file
+// is found or not, a file name is kept byte for byte, and a settings file that this run could not
+// read, or that another running program holds, is never written over.
 
 #include "store/ChecksumList.h"
 #include "tests/store/ListSteps.h"
@@ -84,9 +84,11 @@ TEST_P(StatusFailureTest, shouldKeepAFileWhoseStatusFailsForAReasonOtherThanGone
 
     ChecksumList list = OpenAndRefresh(IniPath());
 
-    ASSERT_EQ(PathsOf(list), QStringList({kept, good}));
+    ASSERT_EQ(PathsOf(list), QStringList({kept, PathOf("gone.txt"), good}));
     EXPECT_TRUE(list.GetAt(0).GetChecksumText().isEmpty());
-    EXPECT_EQ(list.GetAt(1).GetChecksumText(), kMd5OfAbc);
+    EXPECT_EQ(list.GetAt(0).GetState(), RecordState::NotRead);
+    EXPECT_EQ(list.GetAt(1).GetState(), RecordState::NotFound);
+    EXPECT_EQ(list.GetAt(2).GetChecksumText(), kMd5OfAbc);
     const std::vector<CFileException> unreadable = list.TakeUnreadableAtLoad();
     ASSERT_EQ(unreadable.size(), 1U);
     EXPECT_EQ(unreadable[0].m_strFileName, kept);
@@ -98,7 +100,7 @@ TEST_P(StatusFailureTest, shouldKeepAFileWhoseStatusFailsForAReasonOtherThanGone
     } catch (const CFileException& error) {
         EXPECT_EQ(error.m_lOsError, GetParam().osError);
     }
-    EXPECT_EQ(PathsOf(list), QStringList({kept, good}));
+    EXPECT_EQ(PathsOf(list), QStringList({kept, PathOf("gone.txt"), good}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Failures, StatusFailureTest,
@@ -106,16 +108,62 @@ INSTANTIATE_TEST_SUITE_P(Failures, StatusFailureTest,
                                          StatusFailureCase{"closedFolder", "closed/a.txt", EACCES, true}),
                          RowName());
 
-TEST_F(StoredListSafetyTest, shouldDropOnlyWhatIsSurelyGone)
+// What is not found stays listed and is saved; only an empty path, which names no file, gives no
+// record.
+TEST_F(StoredListSafetyTest, shouldKeepWhatIsNotFound)
 {
     const QString good = PathOf("good.txt");
     WriteFile(good, "abc");
     // No such file; a file used as a folder; a name longer than any path; an empty path.
-    StoreList({PathOf("gone.txt"), good + "/inside", "/" + QString(5000, u'x'), QString(), good});
+    const QStringList notFound = {PathOf("gone.txt"), good + "/inside", "/" + QString(5000, u'x')};
+    StoreList(notFound + QStringList{QString(), good});
 
-    ChecksumList list = OpenAndRefresh(IniPath());
-    EXPECT_EQ(PathsOf(list), QStringList({good}));
-    EXPECT_TRUE(list.TakeUnreadableAtLoad().empty());
+    {
+        ChecksumList list = OpenAndRefresh(IniPath());
+        EXPECT_EQ(PathsOf(list), notFound + QStringList{good});
+        for (int i = 0; i < notFound.size(); ++i)
+            EXPECT_EQ(list.GetAt(i).GetState(), RecordState::NotFound) << i;
+        EXPECT_TRUE(list.TakeUnreadableAtLoad().empty());
+        EXPECT_FALSE(list.SaveUnlessHeldElsewhere().has_value());
+    }
+    ChecksumList saved(IniPath());
+    saved.LoadSettings();
+    EXPECT_EQ(PathsOf(saved), notFound + QStringList{good});
+}
+
+// A list whose folder is missing at start-up (a disk not mounted) loses nothing: every path is saved
+// with what was last seen of its file, and when the folder is back the next read compares with that.
+TEST_F(StoredListSafetyTest, shouldSaveEveryPathOfAFolderThatIsMissingAtStart)
+{
+    ASSERT_TRUE(QDir(m_dir.path()).mkdir("disk"));
+    const QStringList paths = {PathOf("disk/a.txt"), PathOf("disk/b.txt")};
+    WriteFile(paths[0], "abc");
+    WriteFile(paths[1], "a");
+    std::optional<SeenChecksum> seenA;
+    {
+        ChecksumList first = OpenAndRefresh(IniPath());
+        AddFiles(first, paths);
+        seenA = first.GetAt(0).GetLastSeen();
+        ASSERT_TRUE(seenA.has_value());
+        ASSERT_FALSE(first.SaveUnlessHeldElsewhere().has_value());
+    }
+    const QByteArray stored = ReadFile(IniPath());
+    ASSERT_TRUE(QDir(m_dir.path()).rename("disk", "unmounted"));
+
+    {
+        ChecksumList missing = OpenAndRefresh(IniPath());
+        ASSERT_EQ(PathsOf(missing), paths);
+        EXPECT_EQ(missing.GetAt(0).GetState(), RecordState::NotFound);
+        EXPECT_FALSE(missing.SaveUnlessHeldElsewhere().has_value());
+    }
+
+    EXPECT_EQ(ReadFile(IniPath()), stored) << "what the missing files were stays as it was";
+    ASSERT_TRUE(QDir(m_dir.path()).rename("unmounted", "disk"));
+    const ChecksumList back = OpenAndRefresh(IniPath());
+    ASSERT_EQ(PathsOf(back), paths);
+    EXPECT_EQ(back.GetAt(0).GetState(), RecordState::Unchanged);
+    EXPECT_EQ(*back.GetAt(0).GetSeenBefore(), *seenA);
+    EXPECT_EQ(back.GetAt(1).GetState(), RecordState::Unchanged);
 }
 
 TEST_F(StoredListSafetyTest, shouldKeepNamesThatAreNotUtf8ByteForByte)
@@ -190,8 +238,9 @@ TEST_F(StoredListSafetyTest, shouldReadAListWithRepeatedByteOrderMarks)
 
     EXPECT_EQ(PathsOf(list), QStringList({a}));
     EXPECT_FALSE(list.GetSettingsLoadError().has_value());
+    const QString seen = LastSeenLine(a, list.GetAt(0).GetCalculatedTime().GetTime());
     ASSERT_EQ(list.SaveUnlessHeldElsewhere(), std::nullopt);
-    EXPECT_EQ(ReadFile(IniPath()), Crlf({"[SYSTEM]", "ITEMCOUNT=1", "[ITEM0]", "FILEPATH=" + a}));
+    EXPECT_EQ(ReadFile(IniPath()), Crlf({"[SYSTEM]", "ITEMCOUNT=1", "[ITEM0]", "FILEPATH=" + a, seen}));
 }
 
 TEST_F(StoredListSafetyTest, shouldNeverSaveAListThatAnotherRunningProgramHolds)

@@ -101,3 +101,19 @@ QByteArray SettingsFileListing(const QStringList& paths)
         bytes += "[ITEM" + QByteArray::number(i) + "]\r\nFILEPATH=" + EncodeFileName(paths[i]) + "\r\n";
     return bytes;
 }
+
+QString LastSeenLine(const QString& path, std::int64_t calculated)
+{
+    const QByteArray name = EncodeFileName(path);
+    struct stat status {};
+    if (::stat(name.constData(), &status) != 0)
+        Refused("cannot read the status of", path);
+    const QByteArray check = QCryptographicHash::hash(name, QCryptographicHash::Md5).toHex().left(16);
+    return QStringLiteral("LASTSEEN=%1 %2 %3 %4 %5 %6")
+        .arg(Md5OfFile(path))
+        .arg(static_cast<qint64>(status.st_size))
+        .arg(static_cast<qint64>(status.st_mtim.tv_sec))
+        .arg(static_cast<qint64>(status.st_mtim.tv_nsec))
+        .arg(calculated)
+        .arg(QString::fromLatin1(check));
+}

@@ -22,7 +22,12 @@ void WriteFile(const QString& path, const QByteArray& bytes);
 void SetModifiedTime(const QString& path, std::int64_t seconds);
 // The lines, each ended by CR LF, as a settings file written on another system holds them.
 [[nodiscard]] QByteArray Crlf(const QStringList& lines);
-// A settings file (UTF-8, CR LF) that lists the paths in order, as the program writes one.
+// A settings file (UTF-8, CR LF) that lists the paths in order, as the program writes one, with
+// nothing stored of their files (as the program wrote it before it stored what it saw).
 [[nodiscard]] QByteArray SettingsFileListing(const QStringList& paths);
+// The line "LASTSEEN=..." that a save writes for the file at path read at the calculated time (seconds
+// since 1970), made from the file as it stands (its bytes' MD5, size and last-write time) and Qt's MD5
+// of the path's bytes for its check: a reference of its own.
+[[nodiscard]] QString LastSeenLine(const QString& path, std::int64_t calculated);
 // Every name in the directory, hidden ones included, sorted.
 [[nodiscard]] QStringList EntryNames(const QString& directory);

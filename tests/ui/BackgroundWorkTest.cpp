@@ -155,7 +155,11 @@ TEST_F(BackgroundWorkTest, shouldRunOneRefreshForTwoClicksInOneBatch)
     WaitForWork();
 
     EXPECT_EQ(m_finished, 1);
-    EXPECT_TRUE(m_messages.empty());
+    // One refresh, and no error: its one message tells of the two files that changed.
+    ASSERT_EQ(m_messages.size(), 1U);
+    EXPECT_EQ(m_messages[0].icon, QMessageBox::Warning);
+    EXPECT_TRUE(m_messages[0].text.startsWith(QStringLiteral("前回の読み取りから内容が変わったファイル: 2 件")))
+        << m_messages[0].text.toStdString();
     EXPECT_EQ(RowPaths(), RecordPaths());
     EXPECT_EQ(List().GetAt(0).GetChecksumText(), QString::fromLatin1(kMd5OfA));
     EXPECT_EQ(List().GetAt(1).GetChecksumText(), QString::fromLatin1(kMd5OfAbc));

@@ -129,7 +129,8 @@ TEST_F(ChecksumFileCommandsTest, shouldOfferTheThreeEntriesBeforeTheAboutEntry)
     ShowWindow();
     EXPECT_EQ(
         ChooseFromContextMenu(),
-        (QStringList{QStringLiteral("フォルダーを追加(&D)..."), QStringLiteral("MD5 チェックサムファイルに保存(&S)..."),
+        (QStringList{QStringLiteral("フォルダーを追加(&D)..."), QStringLiteral("見つからない行をすべて削除(&R)..."),
+                     QStringLiteral("MD5 チェックサムファイルに保存(&S)..."),
                      QStringLiteral("チェックサムファイルで検証(&V)..."),
                      QStringLiteral("クリップボードのチェックサムと比較(&C)"), QStringLiteral("---"),
                      QStringLiteral("バージョン情報 Quillet(&A)...")}));
@@ -171,9 +172,9 @@ TEST_F(ChecksumFileCommandsTest, shouldLeaveOutRecordsWithoutAChecksumAndSaySoHo
     const QString locked = MakeFile(QStringLiteral("locked.txt"), "abc");
     QFile ini(PathIn(QStringLiteral("Quillet.ini")));
     ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-    ini.write(QStringLiteral("[SYSTEM]\r\nITEMCOUNT=3\r\n[ITEM0]\r\nFILEPATH=%1\r\n[ITEM1]\r\nFILEPATH=%2\r\n"
-                             "[ITEM2]\r\nFILEPATH=%1\r\n")
-                  .arg(locked, readable)
+    ini.write(QStringLiteral("[SYSTEM]\r\nITEMCOUNT=4\r\n[ITEM0]\r\nFILEPATH=%1\r\n[ITEM1]\r\nFILEPATH=%2\r\n"
+                             "[ITEM2]\r\nFILEPATH=%1\r\n[ITEM3]\r\nFILEPATH=%3\r\n")
+                  .arg(locked, readable, PathIn(QStringLiteral("gone.txt")))
                   .toUtf8());
     ini.close();
     {
@@ -183,7 +184,7 @@ TEST_F(ChecksumFileCommandsTest, shouldLeaveOutRecordsWithoutAChecksumAndSaySoHo
         static_cast<void>(List().TakeUnreadableAtLoad());
     }
     ShowWindow();
-    ASSERT_EQ(RecordChecksums(), (QStringList{QString(), kHexOfAbc, QString()}));
+    ASSERT_EQ(RecordChecksums(), (QStringList{QString(), kHexOfAbc, QString(), QString()}));
     const QString target = PathIn(QStringLiteral("partial.md5"));
     ChecksumFileDialog::SetNextAnswerForTesting(target);
 
@@ -196,7 +197,8 @@ TEST_F(ChecksumFileCommandsTest, shouldLeaveOutRecordsWithoutAChecksumAndSaySoHo
     EXPECT_EQ(m_messages[0].icon, QMessageBox::Warning);
     EXPECT_TRUE(m_messages[0].text.contains(QStringLiteral("1 件のチェックサムを")))
         << m_messages[0].text.toStdString();
-    EXPECT_TRUE(m_messages[0].text.contains(QStringLiteral("チェックサムのない 2 件")))
+    EXPECT_TRUE(m_messages[0].text.contains(
+        QStringLiteral("チェックサムのない 3 件のファイル (見つからないもの 1 件、起動時に読み取れなかったもの 2 件)")))
         << m_messages[0].text.toStdString();
 }
 

@@ -6,7 +6,6 @@
 #include "ui/ChecksumTableModel.h"
 
 #include <QAbstractItemModelTester>
-#include <QIcon>
 
 #include <iterator>
 
@@ -95,51 +94,6 @@ TEST_F(ChecksumTableModelTest, shouldTitleTheColumnsAndMarkThemAscendingFirst)
                   Qt::AscendingOrder);
     }
     EXPECT_FALSE(model.headerData(0, Qt::Vertical).isValid());
-}
-
-}  // namespace
-
-namespace {
-
-class ChangedRowsTest : public UiTestFixture {
-protected:
-    [[nodiscard]] QVariant Data(int row, int column, int role)
-    {
-        return ListControl().model()->index(row, column).data(role);
-    }
-};
-
-TEST_F(ChangedRowsTest, shouldMarkChangedRowsUntilTheNextRecalculation)
-{
-    const QString a = MakeFile(QStringLiteral("a.txt"), "abc");
-    const QString b = MakeFile(QStringLiteral("b.txt"), "abc");
-    AddToList({a, b});
-    ShowWindow();
-    const QString before = List().GetAt(0).GetChecksumText();
-    const QString changed = QStringLiteral("以前のチェックサム");
-    for (int column = 0; column < ChecksumTableModel::ColumnCount; ++column) {
-        EXPECT_FALSE(Data(0, column, Qt::DecorationRole).isValid()) << column;
-        EXPECT_FALSE(Data(0, column, Qt::ToolTipRole).toString().contains(changed)) << column;
-    }
-
-    MakeFile(QStringLiteral("a.txt"), "abd");
-    ClickButton("recalculateButton");
-
-    ASSERT_NE(List().GetAt(0).GetChecksumText(), before);
-    const QVariant icon = Data(0, ChecksumTableModel::PathColumn, Qt::DecorationRole);
-    ASSERT_TRUE(icon.canConvert<QIcon>());
-    EXPECT_FALSE(icon.value<QIcon>().isNull());
-    EXPECT_FALSE(Data(0, ChecksumTableModel::ChecksumColumn, Qt::DecorationRole).isValid());
-    for (int column = 0; column < ChecksumTableModel::ColumnCount; ++column)
-        EXPECT_TRUE(Data(0, column, Qt::ToolTipRole).toString().contains(before)) << column;
-    // The other row's file did not change.
-    EXPECT_FALSE(Data(1, ChecksumTableModel::PathColumn, Qt::DecorationRole).isValid());
-    EXPECT_FALSE(Data(1, ChecksumTableModel::PathColumn, Qt::ToolTipRole).toString().contains(changed));
-
-    ClickButton("recalculateButton");
-
-    EXPECT_FALSE(Data(0, ChecksumTableModel::PathColumn, Qt::DecorationRole).isValid());
-    EXPECT_FALSE(Data(0, ChecksumTableModel::PathColumn, Qt::ToolTipRole).toString().contains(changed));
 }
 
 }  // namespace

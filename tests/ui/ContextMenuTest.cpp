@@ -33,6 +33,7 @@ namespace {
 
 const QString kMd5OfAbc = QStringLiteral("900150983cd24fb0d6963f7d28e17f72");
 const QStringList kWindowEntries = {QStringLiteral("フォルダーを追加(&D)..."),
+                                    QStringLiteral("見つからない行をすべて削除(&R)..."),
                                     QStringLiteral("MD5 チェックサムファイルに保存(&S)..."),
                                     QStringLiteral("チェックサムファイルで検証(&V)..."),
                                     QStringLiteral("クリップボードのチェックサムと比較(&C)"),

@@ -2,6 +2,7 @@
 #include "tests/ui/UiTestFixture.h"
 
 #include "messages/DisplayName.h"
+#include "messages/RecordStateText.h"
 #include "platform/FileSystemPath.h"
 #include "store/ChecksumList.h"
 #include "ui/CMD5MFCListCtrl.h"
@@ -63,7 +64,9 @@ TEST_F(ListDisplayTest, shouldShowTheWholePathInATooltip)
     AddToList({path});
     ShowWindow();
 
-    EXPECT_EQ(ToolTipOfRow(0), path);
+    // The whole path, then what the last read found.
+    const QString tip = ToolTipOfRow(0);
+    EXPECT_EQ(tip, path + QStringLiteral("\n\n") + RecordStateToolTip(List().GetAt(0)));
     EXPECT_EQ(ListControl().textElideMode(), Qt::ElideMiddle);
 }
 
