@@ -1,6 +1,6 @@
 #include "messages/ChangeMessageText.h"
 
-#include "platform/FileSystemPath.h"
+#include "messages/DisplayName.h"
 
 #include <QStringList>
 

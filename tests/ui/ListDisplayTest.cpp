@@ -154,9 +154,9 @@ TEST_F(ListDisplayTest, shouldShowANameThatLooksLikeMarkupAsItIsAndLoadNothing)
     AddToList({image, bold, entity});
     ShowWindow();
 
-    EXPECT_EQ(ToolTipOfRow(0), image);
-    EXPECT_EQ(ToolTipOfRow(1), bold);
-    EXPECT_EQ(ToolTipOfRow(2), entity);
+    EXPECT_EQ(ToolTipOfRow(0), image + QStringLiteral("\n\n") + RecordStateToolTip(List().GetAt(0)));
+    EXPECT_EQ(ToolTipOfRow(1), bold + QStringLiteral("\n\n") + RecordStateToolTip(List().GetAt(1)));
+    EXPECT_EQ(ToolTipOfRow(2), entity + QStringLiteral("\n\n") + RecordStateToolTip(List().GetAt(2)));
     EXPECT_FALSE(ToolTipSourceOfRow(0).contains(QStringLiteral("<img"))) << ToolTipSourceOfRow(0).toStdString();
     EXPECT_FALSE(watched.WasOpened());
     // The cells show the names as they are.
@@ -237,7 +237,8 @@ TEST_F(ListDisplayTest, shouldExplainTheEscapesAndGiveTheBytesOfANameThatIsNotUt
         tip.startsWith(QString::fromUtf8(QFile::encodeName(m_dir.path())) + QStringLiteral("/\\x83e\\x83X.txt\n")))
         << tip.toStdString();
     EXPECT_TRUE(tip.contains(QStringLiteral("\\xNN"))) << tip.toStdString();
-    EXPECT_TRUE(tip.endsWith(QStringLiteral("83 65 83 58 2e 74 78 74"))) << tip.toStdString();
+    EXPECT_TRUE(tip.endsWith(QStringLiteral("83 65 83 58 2e 74 78 74\n\n") + RecordStateToolTip(List().GetAt(0))))
+        << tip.toStdString();
 }
 
 TEST_F(ListDisplayTest, shouldSetEachEscapedByteApartInThePalettesLinkColour)

@@ -23,6 +23,7 @@
 #include <QMessageBox>
 #include <QStyle>
 #include <QTest>
+#include <QTextDocument>
 
 #include <gtest/gtest.h>
 
@@ -33,6 +34,14 @@
 #include <sys/stat.h>
 
 namespace {
+
+// A tooltip as it shows: the model gives it as rich text in which every outside text is escaped.
+QString PlainText(const QString& richText)
+{
+    QTextDocument shown;
+    shown.setHtml(richText);
+    return shown.toPlainText();
+}
 
 class RecordStateMarksTest : public UiTestFixture {
 protected:
@@ -124,7 +133,7 @@ TEST_F(RecordStateMarksTest, shouldMarkEachRowWithWhatItsFileWasFound)
                                   RecordState::NotFound, RecordState::New};
     for (int row = 0; row < 5; ++row) {
         for (int column = 0; column < ChecksumTableModel::ColumnCount; ++column) {
-            const QString tip = Data(row, column, Qt::ToolTipRole).toString();
+            const QString tip = PlainText(Data(row, column, Qt::ToolTipRole).toString());
             EXPECT_TRUE(tip.contains(RecordStateName(states[row]))) << row << ' ' << column << tip.toStdString();
             if (row < 4) {
                 // What it was compared with: the checksum of the first run, when it was computed.
@@ -135,7 +144,7 @@ TEST_F(RecordStateMarksTest, shouldMarkEachRowWithWhatItsFileWasFound)
             EXPECT_EQ(tip.contains(QStringLiteral("現在の更新日時: ")), row != 3) << row << ' ' << column;
         }
     }
-    EXPECT_TRUE(Data(0, ChecksumTableModel::PathColumn, Qt::ToolTipRole).toString().startsWith(m_same));
+    EXPECT_TRUE(PlainText(Data(0, ChecksumTableModel::PathColumn, Qt::ToolTipRole).toString()).startsWith(m_same));
 
     // The file not found shows what was seen of it last, greyed; its path stays as it was.
     ASSERT_TRUE(m_goneSeen.has_value());
