@@ -1,4 +1,5 @@
 #include "app/CommandLine.h"
+#include "app/ListCheck.h"
 #include "app/ProgramArguments.h"
 #include "platform/FileSystemPath.h"
 #include "ui/CQuilletApp.h"
@@ -10,8 +11,9 @@
 int main(int argc, char** argv)
 {
     // Read before anything changes the directory: relative paths mean the one the program started in.
+    const QStringList arguments = DecodeArguments(argc, argv);
     const ProgramArguments program =
-        ReadProgramArguments(DecodeArguments(argc, argv), CurrentDirectoryPath().value_or(QDir::currentPath()));
+        ReadProgramArguments(arguments, CurrentDirectoryPath().value_or(QDir::currentPath()));
     switch (program.mode) {
     case ProgramMode::Help:
         std::fputs(UsageText().toUtf8().constData(), stdout);
@@ -21,6 +23,7 @@ int main(int argc, char** argv)
                      UsageText().toUtf8().constData());
         return 2;
     case ProgramMode::Check:
+        return RunListCheck(ProgramSettingsFile(arguments));
     case ProgramMode::Window:
         break;
     }

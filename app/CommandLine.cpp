@@ -89,6 +89,14 @@ CommandLineResult ParseCommandLine(const QStringList& arguments, const QString& 
     return result;
 }
 
+QString ProgramSettingsFile(const QStringList& arguments)
+{
+    AppEnvironment environment;
+    environment.m_exeDir = ParseCommandLine(arguments, CurrentDirectory(), RunningExecutableDirectory()).exeDir;
+    environment.m_settingsDir = SettingsDirectoryOf(environment.m_exeDir);
+    return environment.SettingsFilePath();
+}
+
 AppEnvironment ProcessCommandLine(const QStringList& arguments)
 {
     AppEnvironment environment;
@@ -122,17 +130,21 @@ AppEnvironment ProcessCommandLine(const QStringList& arguments)
 
     std::printf("CurrentDir=%s\n", EncodeFileName(currentDir).constData());
 
-    const QByteArray exeDir = EncodeFileName(currentDir);
-    const bool settingsFileExists = ::access((exeDir + "/Quillet.ini").constData(), F_OK) == 0;
-    const bool exeDirIsSystem = IsSystemFolder(environment.m_exeDir, QStringLiteral("/var/lib/dpkg/info"));
-    environment.m_settingsDir = ChooseSettingsDirectory(
-        environment.m_exeDir, exeDirIsSystem, ::access(exeDir.constData(), W_OK) == 0, settingsFileExists,
-        DecodeFileName(qgetenv("XDG_CONFIG_HOME")), DecodeFileName(qgetenv("HOME")));
+    environment.m_settingsDir = SettingsDirectoryOf(environment.m_exeDir);
     if (environment.m_settingsDir != environment.m_exeDir)
         QDir().mkpath(environment.m_settingsDir);
     std::printf("%s\n", EncodeFileName(environment.SettingsFilePath()).constData());
     std::fflush(stdout);
     return environment;
+}
+
+QString SettingsDirectoryOf(const QString& exeDir)
+{
+    const QByteArray folder = EncodeFileName(EnterableDirectory(exeDir));
+    const bool settingsFileExists = ::access((folder + "/Quillet.ini").constData(), F_OK) == 0;
+    const bool exeDirIsSystem = IsSystemFolder(exeDir, QStringLiteral("/var/lib/dpkg/info"));
+    return ChooseSettingsDirectory(exeDir, exeDirIsSystem, ::access(folder.constData(), W_OK) == 0, settingsFileExists,
+                                   DecodeFileName(qgetenv("XDG_CONFIG_HOME")), DecodeFileName(qgetenv("HOME")));
 }
 
 QString ChooseSettingsDirectory(const QString& exeDir, bool exeDirIsSystem, bool exeDirWritable,

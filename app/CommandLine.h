@@ -23,6 +23,14 @@ struct CommandLineResult {
 [[nodiscard]] CommandLineResult ParseCommandLine(const QStringList& arguments, const QString& startDir,
                                                  const QString& runningExecutableDir);
 
+// The settings file of the program these arguments started, as ProcessCommandLine finds it, without
+// touching the process (no folder is made or entered, no stream bound).
+[[nodiscard]] QString ProgramSettingsFile(const QStringList& arguments);
+
+// The folder of the settings file of the program in exeDir (an environment's m_exeDir), chosen by
+// ChooseSettingsDirectory from what the file system says now; nothing is made.
+[[nodiscard]] QString SettingsDirectoryOf(const QString& exeDir);
+
 // Pure: where the settings file lives. For a program in a folder of the system (exeDirIsSystem) always
 // in $XDG_CONFIG_HOME/quillet, or ~/.config/quillet when the variable is empty or not absolute, even
 // where the folder may be written (by root): a list there would outlive the package. Otherwise

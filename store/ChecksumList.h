@@ -90,6 +90,10 @@ public:
     // saved (GetSettingsLoadError). The caller then runs the refresh (GetPaths, ComputeChecksums,
     // ApplyLoadRefresh).
     [[nodiscard]] static ChecksumList Open(const QString& settingsFile);
+    // The stored list for a reader that never saves it (the check for scripts): claims nothing, so
+    // that a running program's list can be read, which a save replaces in one step. Throws
+    // CFileException when the settings file cannot be read.
+    [[nodiscard]] static ChecksumList OpenToRead(const QString& settingsFile);
     // The save at the end of the run: SaveSettings, unless another running program holds the
     // settings file. Returns the save's failure, if any.
     [[nodiscard]] std::optional<CFileException> SaveUnlessHeldElsewhere() const;

@@ -31,6 +31,13 @@ ChecksumList ChecksumList::Open(const QString& settingsFile)
     return list;
 }
 
+ChecksumList ChecksumList::OpenToRead(const QString& settingsFile)
+{
+    ChecksumList list(settingsFile);
+    list.LoadSettings();
+    return list;
+}
+
 std::optional<CFileException> ChecksumList::SaveUnlessHeldElsewhere() const
 {
     if (IsHeldElsewhere())
