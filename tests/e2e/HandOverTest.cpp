@@ -147,6 +147,18 @@ TEST_F(HandOverTest, shouldAddThePathsOfItsCommandLineAfterTheStartupRead)
     EXPECT_EQ(StoredPaths(), QStringList({FilePath(QStringLiteral("a.txt")), FilePath(QStringLiteral("b.txt"))}));
 }
 
+// A folder on the command line adds the files below it, as a folder dropped on the list does.
+TEST_F(HandOverTest, shouldAddTheFilesBelowAFolderOnItsCommandLine)
+{
+    ASSERT_NO_FATAL_FAILURE(MakeFile(QStringLiteral("a.txt")));
+    ASSERT_TRUE(QDir(FilePath(QString())).mkdir(QStringLiteral("sub")));
+    ASSERT_NO_FATAL_FAILURE(MakeFile(QStringLiteral("sub/b.txt")));
+    const auto run = Start({QStringLiteral("-Q406"), QStringLiteral(".")});
+    ASSERT_NO_FATAL_FAILURE(WaitForAddsEnded(*run, 1));
+    ASSERT_NO_FATAL_FAILURE(TerminateAndWait(*run));
+    EXPECT_EQ(StoredPaths(), QStringList({FilePath(QStringLiteral("a.txt")), FilePath(QStringLiteral("sub/b.txt"))}));
+}
+
 // The second start hands its paths over and ends without a window; the first one adds them and
 // saves them as its own. Ten thousand paths go through one message.
 TEST_F(HandOverTest, shouldHandThePathsOfASecondStartToTheProgramThatHoldsTheList)
