@@ -1,6 +1,7 @@
 // Paths on the command line: added by the program that starts, or handed to the one that already
 // holds the list over its socket, which a hostile peer cannot bring down.
 
+#include "ProgramFolderTest.h"
 #include "app/PathHandOver.h"
 #include "tests/support/ErrorOutput.h"
 
@@ -52,28 +53,8 @@ struct StartedProgram {
     ErrorOutput errors{process};
 };
 
-// A folder with the program, its settings file and the files to list, and a runtime folder of its
-// own for the socket.
-class HandOverTest : public ::testing::Test {
+class HandOverTest : public ProgramFolderTest {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_dir.isValid());
-        ASSERT_TRUE(m_runtime.isValid());
-        ASSERT_TRUE(QFile::setPermissions(m_runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-        ASSERT_TRUE(QFile::copy(QStringLiteral(QUILLET_PROGRAM), Program()));
-        ASSERT_TRUE(QDir(m_dir.path()).mkdir(QStringLiteral("files")));
-        m_environment = QProcessEnvironment::systemEnvironment();
-        m_environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        m_environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_runtime.path());
-    }
-
-    [[nodiscard]] QString Program() const { return m_dir.filePath(QStringLiteral("quillet")); }
-    [[nodiscard]] QString Settings() const { return m_dir.filePath(QStringLiteral("Quillet.ini")); }
-    [[nodiscard]] QString FilePath(const QString& name) const
-    {
-        return m_dir.filePath(QStringLiteral("files/") + name);
-    }
     [[nodiscard]] QString SocketPath() const
     {
         // Named as the program names it, in the runtime folder the program is given.
@@ -91,9 +72,7 @@ protected:
     std::unique_ptr<StartedProgram> Start(const QStringList& arguments)
     {
         auto run = std::make_unique<StartedProgram>();
-        run->process.setProcessEnvironment(m_environment);
-        run->process.setWorkingDirectory(m_dir.filePath(QStringLiteral("files")));
-        run->process.setChildProcessModifier([] { ::setsid(); });
+        Prepare(run->process);
         run->process.start(Program(), arguments);
         EXPECT_TRUE(run->process.waitForStarted(kTimeoutMs)) << run->process.errorString().toStdString();
         return run;
@@ -130,10 +109,6 @@ protected:
         }
         return paths;
     }
-
-    QTemporaryDir m_dir;
-    QTemporaryDir m_runtime;
-    QProcessEnvironment m_environment;
 };
 
 TEST_F(HandOverTest, shouldAddThePathsOfItsCommandLineAfterTheStartupRead)

@@ -1,6 +1,7 @@
 // quillet --check against lists that a real run of the program saved: what changed since, what is
 // gone, what is new, with the exit codes scripts rely on; beside a running window; stopped by a signal.
 
+#include "ProgramFolderTest.h"
 #include "tests/support/ErrorOutput.h"
 
 #include <QByteArray>
@@ -29,39 +30,13 @@ struct CheckRun {
     QByteArray errors;
 };
 
-// The program copied into a folder of its own, with the files it lists in "files".
-class ListCheckTest : public ::testing::Test {
+class ListCheckTest : public ProgramFolderTest {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_dir.isValid());
-        ASSERT_TRUE(m_runtime.isValid());
-        ASSERT_TRUE(QFile::copy(QStringLiteral(QUILLET_PROGRAM), Program()));
-        ASSERT_TRUE(QDir(m_dir.path()).mkdir(QStringLiteral("files")));
-        m_environment = QProcessEnvironment::systemEnvironment();
-        m_environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        m_environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_runtime.path());
-    }
-
-    [[nodiscard]] QString Program() const { return m_dir.filePath(QStringLiteral("quillet")); }
-    [[nodiscard]] QString Settings() const { return m_dir.filePath(QStringLiteral("Quillet.ini")); }
-    [[nodiscard]] QString FilePath(const QString& name) const
-    {
-        return m_dir.filePath(QStringLiteral("files/") + name);
-    }
-
     void WriteFile(const QString& name, const QByteArray& bytes)
     {
         QFile file(FilePath(name));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         ASSERT_EQ(file.write(bytes), bytes.size());
-    }
-
-    void Prepare(QProcess& process) const
-    {
-        process.setProcessEnvironment(m_environment);
-        process.setWorkingDirectory(m_dir.filePath(QStringLiteral("files")));
-        process.setChildProcessModifier([] { ::setsid(); });
     }
 
     // A run of the window that lists the files named and saves the list with what it saw of them.
@@ -93,10 +68,6 @@ protected:
     }
 
     [[nodiscard]] QByteArray Path(const QString& name) const { return QFile::encodeName(FilePath(name)); }
-
-    QTemporaryDir m_dir;
-    QTemporaryDir m_runtime;
-    QProcessEnvironment m_environment;
 };
 
 // Rewrites a file's bytes with others of the same length and puts its modification time back:
